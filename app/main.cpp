@@ -1,0 +1,57 @@
+// canopy: the game's executable.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    int frames = -1;
+    std::string dataDir;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Canopy: a one-finger umbrella runner", "canopy"};
+    Options opt;
+    cli.add_flag("--headless", opt.headless, "Run without a window on the deterministic clock");
+    cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", opt.dataDir, "Directory for saves and preferences");
+    cli.set_version_flag("--version", CANOPY_VERSION);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // CLI11 answers --help with exit code 0 and usage errors with non-zero; keep 2 for the latter.
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    canopy::EngineOptions engineOptions;
+    engineOptions.persistentDataPath = opt.dataDir;
+    engineOptions.version = CANOPY_VERSION;
+    canopy::Engine engine(engineOptions, std::make_unique<canopy::ManualClock>(1.0 / 60.0));
+
+    // The main scene; its content arrives with the content loader.
+    canopy::SceneManager::SetBuildList({{"Main", "content/scenes/main.json", nullptr}});
+    canopy::SceneManager::LoadScene(0);
+
+    if (!opt.headless) {
+        canopy::Log::Error("The windowed game is not available in this build; run with --headless");
+        return 1;
+    }
+    const int frames = opt.frames < 0 ? 600 : opt.frames;
+    for (int i = 0; i < frames && !canopy::Application::isQuitting(); ++i) {
+        engine.Frame();
+    }
+    canopy::Log::Info("Ran {} frames headless", frames);
+    return 0;
+}

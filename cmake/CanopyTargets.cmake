@@ -1,0 +1,21 @@
+# Shared compile settings for every Canopy target.
+add_library(canopy_options INTERFACE)
+target_compile_features(canopy_options INTERFACE cxx_std_20)
+target_compile_options(canopy_options INTERFACE -Wall -Wextra -Wpedantic)
+if(CANOPY_WARNINGS_AS_ERRORS)
+  target_compile_options(canopy_options INTERFACE -Werror)
+endif()
+if(CANOPY_SANITIZE)
+  target_compile_options(canopy_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined)
+  target_link_options(canopy_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# canopy_add_library(NAME FOLDER DEPS...): a library made of every source below FOLDER, so that a
+# new file needs no CMake edit. Its include root is the repository root.
+function(canopy_add_library name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  target_link_libraries(${name} PUBLIC canopy_options ${ARGN})
+endfunction()

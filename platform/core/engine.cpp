@@ -1,0 +1,508 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/core/application.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/log.h"
+#include "platform/core/preferences.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/scene_state.h"
+#include "platform/core/transform.h"
+
+namespace canopy {
+namespace {
+
+Engine* g_current = nullptr;
+
+bool RunsBefore(const Component* a, const Component* b) {
+    if (a->ExecutionOrder() != b->ExecutionOrder()) {
+        return a->ExecutionOrder() < b->ExecutionOrder();
+    }
+    return a->CreationIndex() < b->CreationIndex();
+}
+
+// A message that throws must not take the frame down with it: report and go on, as content
+// errors do.
+template <class F>
+void Deliver(Behaviour& b, const char* message, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error("{} of '{}' threw: {}", message, b.Name(), e.what());
+    }
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
+    : clock_(std::move(clock)),
+      preferences_(std::make_unique<PreferenceStore>()),
+      resources_(std::make_unique<ResourceStore>()),
+      scenes_(std::make_unique<SceneState>()) {
+    if (g_current) {
+        throw std::logic_error("Engine: only one engine may exist at a time");
+    }
+    g_current = this;
+    app_.persistentDataPath =
+        options.persistentDataPath.empty() ? Application::DefaultPersistentDataPath() : options.persistentDataPath;
+    app_.version = options.version;
+    scenes_->kept = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    scenes_->kept->loaded_ = true;
+    keptScene_ = scenes_->kept.get();
+    // There is always an active scene, so objects made before the first load have a home.
+    auto untitled = std::make_unique<Scene>("Untitled", -1);
+    untitled->loaded_ = true;
+    scenes_->active = untitled.get();
+    scenes_->loaded.push_back(std::move(untitled));
+}
+
+Engine::~Engine() {
+    preferences_->Save();
+    DestroyAllScenes();
+    routines_.StopAll();
+    while (!modules_.empty()) {
+        modules_.pop_back();
+    }
+    resources_.reset();
+    g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        throw std::logic_error("Engine: no engine is running");
+    }
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() noexcept { return g_current; }
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        Frame();
+    }
+}
+
+void Engine::Frame() { Frame(clock_->NextFrameSeconds()); }
+
+void Engine::Frame(double seconds) {
+    seconds = std::max(0.0, seconds);
+    // 1. time
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = static_cast<float>(seconds);
+    time_.realTime += seconds;
+    const double gameDelta = std::min(seconds, static_cast<double>(time_.maximumDeltaTime)) * time_.timeScale;
+    time_.deltaTime = static_cast<float>(gameDelta);
+    time_.gameTime += gameDelta;
+    time_.fixedAccumulatorNs += std::llround(gameDelta * 1e9);
+
+    // 2. physics steps
+    RunPhysicsSteps();
+
+    // 3. input
+    for (auto& m : modules_) {
+        m.second->OnReadInput();
+    }
+
+    // 4. Start, then Update
+    RunStarts();
+    MergeLive();
+    for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
+        if (Behaviour* b = live_[i]) {
+            Deliver(*b, "Update", [b] { b->Update(); });
+        }
+    }
+
+    // 5. frame routines
+    routines_.ResumeReady();
+
+    // 6. tweens and delayed calls
+    for (auto& m : modules_) {
+        m.second->OnTweens();
+    }
+
+    // 7. LateUpdate
+    MergeLive();
+    for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
+        if (Behaviour* b = live_[i]) {
+            Deliver(*b, "LateUpdate", [b] { b->LateUpdate(); });
+        }
+    }
+
+    // 8. render
+    for (auto& m : modules_) {
+        m.second->OnRender();
+    }
+
+    // 9. end of frame
+    FlushDestroyed();
+    AdvanceSceneOperations();
+    FlushDestroyed();
+    for (auto& m : modules_) {
+        m.second->OnEndOfFrame();
+    }
+}
+
+void Engine::RunPhysicsSteps() {
+    const std::int64_t stepNs = std::llround(static_cast<double>(time_.fixedDeltaTime) * 1e9);
+    if (stepNs <= 0) {
+        time_.fixedAccumulatorNs = 0;
+        return;
+    }
+    const float frameDelta = time_.deltaTime;
+    while (time_.fixedAccumulatorNs >= stepNs) {
+        time_.fixedAccumulatorNs -= stepNs;
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        MergeLive();
+        for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
+            if (Behaviour* b = live_[i]) {
+                Deliver(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
+            }
+        }
+        for (auto& m : modules_) {
+            m.second->OnPhysicsStep(time_.fixedDeltaTime);
+        }
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
+    }
+}
+
+void Engine::MergeLive() {
+    if (liveHasHoles_) {
+        live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+        liveHasHoles_ = false;
+    }
+    if (pendingLive_.empty()) {
+        return;
+    }
+    for (Behaviour* b : pendingLive_) {
+        const auto at = std::upper_bound(live_.begin(), live_.end(), b,
+                                         [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); });
+        live_.insert(at, b);
+        b->listState_ = 2;
+    }
+    pendingLive_.clear();
+}
+
+void Engine::RunStarts() {
+    while (!startQueue_.empty()) {
+        startBatch_.swap(startQueue_);
+        std::stable_sort(startBatch_.begin(), startBatch_.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+            return RunsBefore(a.GetUnchecked(), b.GetUnchecked());
+        });
+        for (const Ref<Behaviour>& ref : startBatch_) {
+            Behaviour* b = ref.Get();
+            if (!b) {
+                continue;
+            }
+            b->startQueued_ = false;
+            if (!b->live_ || b->started_) {
+                continue;
+            }
+            b->started_ = true;
+            Deliver(*b, "Start", [b] { b->Start(); });
+            if (ref && b->live_ && b->listState_ == 0) {
+                pendingLive_.push_back(b);
+                b->listState_ = 1;
+            }
+        }
+        startBatch_.clear();
+    }
+}
+
+void Engine::OnComponentAdded(Component& c) {
+    c.creationIndex_ = ++nextCreationIndex_;
+    c.order_ = c.ExecutionOrder();
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b || !c.sceneObject().activeInHierarchy_) {
+        return;
+    }
+    if (batchDepth_ > 0) {
+        batch_.emplace_back(b);
+        return;
+    }
+    std::vector<Ref<Behaviour>> one{Ref<Behaviour>(b)};
+    RunActivation(one);
+}
+
+void Engine::CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& out, bool activate) {
+    if (!root.activeSelf_) {
+        return;
+    }
+    root.activeInHierarchy_ = activate;
+    for (const auto& c : root.components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            out.emplace_back(b);
+        }
+    }
+    for (const auto& child : root.children_) {
+        CollectBehaviours(*child, out, activate);
+    }
+}
+
+void Engine::ActivateSubtree(SceneObject& root) {
+    std::vector<Ref<Behaviour>> list;
+    CollectBehaviours(root, list, true);
+    if (batchDepth_ > 0) {
+        batch_.insert(batch_.end(), list.begin(), list.end());
+        return;
+    }
+    RunActivation(list);
+}
+
+void Engine::RunActivation(std::vector<Ref<Behaviour>>& list) {
+    for (const Ref<Behaviour>& ref : list) {
+        Behaviour* b = ref.Get();
+        if (!b || !b->sceneObject().activeInHierarchy_ || b->destroying_) {
+            continue;
+        }
+        if (!b->awake_) {
+            b->awake_ = true;
+            Deliver(*b, "Awake", [b] { b->Awake(); });
+        }
+        if (ref && b->enabled_ && b->sceneObject().activeInHierarchy_) {
+            EnableBehaviour(*b);
+        }
+    }
+}
+
+void Engine::EndBatch() {
+    if (--batchDepth_ > 0) {
+        return;
+    }
+    std::vector<Ref<Behaviour>> list;
+    list.swap(batch_);
+    // Entries may have died while the batch was open.
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Behaviour>& r) { return !r; }), list.end());
+    std::stable_sort(list.begin(), list.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+        return RunsBefore(a.GetUnchecked(), b.GetUnchecked());
+    });
+    RunActivation(list);
+}
+
+void Engine::DeactivateSubtree(SceneObject& root) {
+    std::vector<Ref<Behaviour>> list;
+    CollectBehaviours(root, list, false);
+    for (const Ref<Behaviour>& ref : list) {
+        if (Behaviour* b = ref.Get()) {
+            routines_.StopAllOwnedBy(b);
+            DisableBehaviour(*b);
+        }
+    }
+}
+
+void Engine::EnableBehaviour(Behaviour& b) {
+    if (b.live_) {
+        return;
+    }
+    b.live_ = true;
+    Ref<Behaviour> ref(&b);
+    Deliver(b, "OnEnable", [&b] { b.OnEnable(); });
+    if (!ref || !b.live_) {
+        return;
+    }
+    if (!b.started_) {
+        if (!b.startQueued_) {
+            b.startQueued_ = true;
+            startQueue_.emplace_back(&b);
+        }
+    } else if (b.listState_ == 0) {
+        pendingLive_.push_back(&b);
+        b.listState_ = 1;
+    }
+}
+
+void Engine::DisableBehaviour(Behaviour& b) {
+    if (!b.live_) {
+        return;
+    }
+    b.live_ = false;
+    if (b.listState_ == 1) {
+        pendingLive_.erase(std::remove(pendingLive_.begin(), pendingLive_.end(), &b), pendingLive_.end());
+    } else if (b.listState_ == 2) {
+        auto it = std::find(live_.begin(), live_.end(), &b);
+        if (it != live_.end()) {
+            *it = nullptr;
+            liveHasHoles_ = true;
+        }
+    }
+    b.listState_ = 0;
+    Deliver(b, "OnDisable", [&b] { b.OnDisable(); });
+}
+
+void Engine::QueueDestroy(Object& o) { pendingDestroy_.emplace_back(&o); }
+
+void Engine::FlushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        destroyBatch_.swap(pendingDestroy_);
+        for (const Ref<Object>& ref : destroyBatch_) {
+            if (Object* o = ref.Get()) {
+                Object::DestroyImmediate(o);
+            }
+        }
+        destroyBatch_.clear();
+    }
+}
+
+namespace {
+
+void MarkDestroying(SceneObject& o, std::vector<Ref<Behaviour>>& awake) {
+    // Children first, so that OnDestroy runs bottom-up.
+    for (const auto& child : o.children()) {
+        MarkDestroying(*child, awake);
+    }
+    for (const auto& c : o.components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            awake.emplace_back(b);
+        }
+    }
+}
+
+}  // namespace
+
+void Engine::DestroyObjectNow(SceneObject& o) {
+    if (o.destroying_) {
+        return;
+    }
+    Ref<SceneObject> self(&o);
+    o.destroying_ = true;
+    o.destroyRequested_ = true;
+    if (o.activeInHierarchy_) {
+        DeactivateSubtree(o);
+    }
+    std::vector<Ref<Behaviour>> behaviours;
+    MarkDestroying(o, behaviours);
+    for (const Ref<Behaviour>& ref : behaviours) {
+        Behaviour* b = ref.Get();
+        if (!b) {
+            continue;
+        }
+        routines_.StopAllOwnedBy(b);
+        DisableBehaviour(*b);
+        b->destroying_ = true;
+        if (b->awake_) {
+            Deliver(*b, "OnDestroy", [b] { b->OnDestroy(); });
+        }
+        if (b->startQueued_) {
+            std::erase_if(startQueue_, [b](const Ref<Behaviour>& r) { return r.GetUnchecked() == b; });
+            b->startQueued_ = false;
+        }
+    }
+    if (!self) {
+        return;
+    }
+    // Release ownership: from the parent, or from the scene's roots.
+    std::unique_ptr<SceneObject> owned;
+    auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
+        if (it != list.end()) {
+            owned = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (o.parent_) {
+        take(o.parent_->children_);
+        o.parent_->transform_->Invalidate();
+    } else if (o.scene_) {
+        take(o.scene_->roots_);
+    }
+    owned.reset();
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (c.destroying_) {
+        return;
+    }
+    if (dynamic_cast<Transform*>(&c)) {
+        Log::Error("Cannot destroy the transform of '{}': destroy the scene object instead", c.Name());
+        return;
+    }
+    c.destroying_ = true;
+    Ref<Component> ref(&c);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        routines_.StopAllOwnedBy(b);
+        DisableBehaviour(*b);
+        if (b->awake_ && ref) {
+            Deliver(*b, "OnDestroy", [b] { b->OnDestroy(); });
+        }
+        if (ref && b->startQueued_) {
+            std::erase_if(startQueue_, [b](const Ref<Behaviour>& r) { return r.GetUnchecked() == b; });
+            b->startQueued_ = false;
+        }
+    }
+    if (!ref) {
+        return;
+    }
+    auto& list = c.owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) {
+        std::unique_ptr<Component> owned = std::move(*it);
+        list.erase(it);
+    }
+}
+
+Scene& Engine::SceneForNewObjects() {
+    if (scenes_->building) {
+        return *scenes_->building;
+    }
+    return *scenes_->active;
+}
+
+void Engine::Quit() {
+    if (app_.quitting) {
+        return;
+    }
+    app_.quitting = true;
+    std::vector<Ref<Behaviour>> all;
+    SceneManager::ForEachLoadedScene([&](Scene& s) {
+        s.ForEachObject([&](SceneObject& o) {
+            if (o.activeInHierarchy()) {
+                for (const auto& c : o.components()) {
+                    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                        all.emplace_back(b);
+                    }
+                }
+            }
+        });
+    });
+    for (const Ref<Behaviour>& ref : all) {
+        if (Behaviour* b = ref.Get()) {
+            Deliver(*b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
+        }
+    }
+    app_.quit.Invoke();
+    preferences_->Save();
+}
+
+void Engine::DestroyAllScenes() {
+    auto destroyScene = [this](Scene& scene) {
+        std::vector<Ref<SceneObject>> roots;
+        for (const auto& r : scene.roots_) {
+            roots.emplace_back(r.get());
+        }
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+            if (SceneObject* o = it->Get()) {
+                DestroyObjectNow(*o);
+            }
+        }
+        scene.roots_.clear();
+    };
+    for (auto& s : scenes_->loaded) {
+        destroyScene(*s);
+    }
+    destroyScene(*scenes_->kept);
+    FlushDestroyed();
+    scenes_->loaded.clear();
+    scenes_->active = nullptr;
+    scenes_->kept.reset();
+    keptScene_ = nullptr;
+}
+
+}  // namespace canopy

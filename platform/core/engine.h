@@ -1,0 +1,183 @@
+#pragma once
+// Engine: the frame loop and everything one run of the game owns (scenes, time, frame routines,
+// modules, preferences, resources). One engine exists at a time; static facades (Time,
+// SceneManager, Application, Preferences, Resources) reach it through Engine::Current().
+//
+// One frame, in this order:
+//   1. advance time (real time by the frame's duration; game time by that times the time scale)
+//   2. zero or more physics steps: FixedUpdate, then each module's physics step
+//   3. read input
+//   4. Start for components not yet started, then Update
+//   5. frame routines whose wait is over
+//   6. tweens and delayed calls
+//   7. LateUpdate
+//   8. render
+//   9. end of frame: pending destructions, then scene loads and unloads that complete
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/core/async_operation.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine_scheduler.h"
+#include "platform/core/scene_manager.h"
+
+namespace canopy {
+
+class Behaviour;
+class Component;
+class DataAsset;
+class Scene;
+class SceneObject;
+class PreferenceStore;
+class ResourceStore;
+
+struct EngineOptions {
+    // Where saves and preferences go; empty means the per-user default directory.
+    std::string persistentDataPath;
+    std::string version = "0.1.0";
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {}, std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine. Throws std::logic_error when there is none.
+    [[nodiscard]] static Engine& Current();
+    [[nodiscard]] static Engine* TryCurrent() noexcept;
+
+    void SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+    [[nodiscard]] Clock& clock() { return *clock_; }
+
+    // One frame lasting what the clock says, or exactly `seconds`.
+    void Frame();
+    void Frame(double seconds);
+    void RunFrames(int count);
+
+    // The module of type M, created on first use (M needs a default constructor).
+    template <class M>
+    M& Module() {
+        if (M* m = FindModule<M>()) {
+            return *m;
+        }
+        auto owned = std::make_unique<M>();
+        M& ref = *owned;
+        modules_.push_back({std::type_index(typeid(M)), std::move(owned)});
+        return ref;
+    }
+    template <class M>
+    [[nodiscard]] M* FindModule() const {
+        for (const auto& [type, module] : modules_) {
+            if (type == std::type_index(typeid(M))) {
+                return static_cast<M*>(module.get());
+            }
+        }
+        return nullptr;
+    }
+
+    // Calls OnApplicationQuit on live components and the quit listeners; the app then stops.
+    void Quit();
+
+    [[nodiscard]] RoutineScheduler& routines() { return routines_; }
+    [[nodiscard]] PreferenceStore& preferences() { return *preferences_; }
+    [[nodiscard]] ResourceStore& resources() { return *resources_; }
+
+    // Internal: called by the core classes.
+    struct TimeState {
+        double realTime = 0.0;      // seconds since start, unscaled
+        double gameTime = 0.0;      // seconds since start, scaled
+        double fixedTime = 0.0;     // game time of the latest physics step
+        float deltaTime = 0.0f;
+        float unscaledDeltaTime = 0.0f;
+        float fixedDeltaTime = 0.02f;
+        float timeScale = 1.0f;
+        float maximumDeltaTime = 1.0f / 3.0f;
+        std::int64_t frameCount = 0;
+        std::int64_t fixedAccumulatorNs = 0;  // integer, so step counts are exact
+        bool inFixedStep = false;
+    };
+    [[nodiscard]] TimeState& time() { return time_; }
+
+    struct AppState {
+        std::string persistentDataPath;
+        std::string version;
+        bool quitting = false;
+        Event<> quit;
+    };
+    [[nodiscard]] AppState& app() { return app_; }
+
+    // --- lifecycle plumbing, for SceneObject / Behaviour ---
+    void OnComponentAdded(Component& c);
+    void ActivateSubtree(SceneObject& root);
+    void DeactivateSubtree(SceneObject& root);
+    void EnableBehaviour(Behaviour& b);
+    void DisableBehaviour(Behaviour& b);
+    void QueueDestroy(Object& o);
+    void DestroyObjectNow(SceneObject& o);
+    void DestroyComponentNow(Component& c);
+    [[nodiscard]] Scene& SceneForNewObjects();
+    [[nodiscard]] Scene& keptScene() { return *keptScene_; }
+
+    // Groups creations so that Awake and OnEnable run for all of them afterwards, in execution
+    // order (scene building and template instantiation).
+    class ActivationBatch {
+    public:
+        explicit ActivationBatch(Engine& e) : engine_(e) { ++engine_.batchDepth_; }
+        ~ActivationBatch() { engine_.EndBatch(); }
+        ActivationBatch(const ActivationBatch&) = delete;
+        ActivationBatch& operator=(const ActivationBatch&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+    // --- scene management, for SceneManager ---
+    struct SceneState;
+    [[nodiscard]] SceneState& scenes() { return *scenes_; }
+
+private:
+    void RunPhysicsSteps();
+    void MergeLive();
+    void RunStarts();
+    void FlushDestroyed();
+    void AdvanceSceneOperations();
+    void EndBatch();
+    void RunActivation(std::vector<Ref<Behaviour>>& list);
+    void CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& out, bool activate);
+    void DestroyAllScenes();
+
+    std::unique_ptr<Clock> clock_;
+    TimeState time_;
+    AppState app_;
+    RoutineScheduler routines_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+    std::unique_ptr<PreferenceStore> preferences_;
+    std::unique_ptr<ResourceStore> resources_;
+
+    // Live behaviours (enabled, active, started), sorted by execution order then creation; removed
+    // entries become nullptr until the next merge so that a walk in progress is never disturbed.
+    std::vector<Behaviour*> live_;
+    std::vector<Behaviour*> pendingLive_;
+    bool liveHasHoles_ = false;
+    std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<Ref<Behaviour>> startBatch_;  // reused buffer
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<Ref<Object>> destroyBatch_;  // reused buffer
+    int batchDepth_ = 0;
+    std::vector<Ref<Behaviour>> batch_;
+    std::unique_ptr<SceneState> scenes_;
+    Scene* keptScene_ = nullptr;
+    std::uint64_t nextCreationIndex_ = 0;
+};
+
+}  // namespace canopy

@@ -1,0 +1,61 @@
+#pragma once
+// Identity and liveness for everything the engine owns.
+//
+// Every Object takes a slot in one process-wide table; the slot's generation changes when the object
+// dies, so a Ref (ref.h) can tell a live target from a dead one without touching freed memory. The
+// rejected alternatives were shared_ptr/weak_ptr (ownership webs, an allocation per object) and a
+// map from id to pointer (a hash lookup on every dereference).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace canopy {
+
+using InstanceId = std::int32_t;
+
+// The address of a liveness slot: valid while the slot's generation still matches.
+struct ObjectHandle {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;  // 0 never names a live object
+    friend bool operator==(ObjectHandle, ObjectHandle) = default;
+};
+
+class Object {
+public:
+    Object();
+    explicit Object(std::string name);
+    // A copy is a new object: new identity, same name. Data assets rely on this for run-time copies.
+    Object(const Object& other);
+    Object& operator=(const Object& other);
+    virtual ~Object();
+
+    [[nodiscard]] InstanceId GetInstanceID() const noexcept { return id_; }
+    [[nodiscard]] ObjectHandle Handle() const noexcept { return handle_; }
+    [[nodiscard]] virtual const std::string& Name() const { return name_; }
+    virtual void SetName(std::string name) { name_ = std::move(name); }
+
+    // True while the object has not been destroyed (a pending Destroy still counts as alive).
+    [[nodiscard]] static bool IsAlive(ObjectHandle handle) noexcept;
+
+    // Deferred destruction: the object stays alive and reachable until the end of the frame.
+    // Implemented by the engine for scene objects and components; data assets are owned by value.
+    static void Destroy(Object* object);
+    static void Destroy(Object& object) { Destroy(&object); }
+    static void DestroyImmediate(Object* object);
+    static void DestroyImmediate(Object& object) { DestroyImmediate(&object); }
+
+protected:
+    // Hooks for the engine's deferred and immediate destruction of owned kinds.
+    virtual void RequestDestroy();
+    virtual void DestroyNow();
+
+private:
+    void Register();
+
+    std::string name_;
+    InstanceId id_ = 0;
+    ObjectHandle handle_{};
+};
+
+}  // namespace canopy

@@ -1,0 +1,239 @@
+#include "platform/core/scene_manager.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_state.h"
+
+namespace canopy {
+namespace {
+
+Engine::SceneState& State() { return Engine::Current().scenes(); }
+
+bool ValidIndex(int buildIndex) {
+    const auto& list = State().buildList;
+    return buildIndex >= 0 && buildIndex < static_cast<int>(list.size());
+}
+
+}  // namespace
+
+void SceneManager::SetBuildList(std::vector<SceneBuildEntry> entries) { State().buildList = std::move(entries); }
+
+void SceneManager::AddToBuildList(SceneBuildEntry entry) { State().buildList.push_back(std::move(entry)); }
+
+int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(State().buildList.size()); }
+
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    if (!ValidIndex(buildIndex)) {
+        Log::Error("Scene with build index {} is not in the build list ({} scenes)", buildIndex,
+                   sceneCountInBuildSettings());
+        return;
+    }
+    Engine::SceneState::Operation op;
+    op.op = std::make_shared<AsyncOperation>();
+    op.immediate = true;
+    op.buildIndex = buildIndex;
+    op.mode = mode;
+    State().operations.push_back(std::move(op));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    if (!ValidIndex(buildIndex)) {
+        Log::Error("Scene with build index {} is not in the build list ({} scenes)", buildIndex,
+                   sceneCountInBuildSettings());
+        return nullptr;
+    }
+    Engine::SceneState::Operation op;
+    op.op = std::make_shared<AsyncOperation>();
+    op.buildIndex = buildIndex;
+    op.mode = mode;
+    auto handle = op.op;
+    State().operations.push_back(std::move(op));
+    return handle;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
+    auto& state = State();
+    const bool loaded = std::any_of(state.loaded.begin(), state.loaded.end(),
+                                    [&](const auto& s) { return s.get() == &scene; });
+    if (!loaded) {
+        Log::Error("Cannot unload scene '{}': it is not loaded", scene.Name());
+        return nullptr;
+    }
+    if (state.loaded.size() == 1) {
+        Log::Error("Cannot unload scene '{}': it is the last loaded scene", scene.Name());
+        return nullptr;
+    }
+    Engine::SceneState::Operation op;
+    op.op = std::make_shared<AsyncOperation>();
+    op.load = false;
+    op.target = Ref<Scene>(&scene);
+    auto handle = op.op;
+    state.operations.push_back(std::move(op));
+    return handle;
+}
+
+Scene& SceneManager::GetActiveScene() { return *State().active; }
+
+bool SceneManager::SetActiveScene(Scene& scene) {
+    auto& state = State();
+    for (const auto& s : state.loaded) {
+        if (s.get() == &scene) {
+            state.active = &scene;
+            return true;
+        }
+    }
+    return false;
+}
+
+int SceneManager::sceneCount() { return static_cast<int>(State().loaded.size()); }
+
+Scene& SceneManager::GetSceneAt(int index) {
+    auto& loaded = State().loaded;
+    if (index < 0 || index >= static_cast<int>(loaded.size())) {
+        throw std::out_of_range("SceneManager::GetSceneAt: index out of range");
+    }
+    return *loaded[static_cast<std::size_t>(index)];
+}
+
+Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
+    for (const auto& s : State().loaded) {
+        if (s->buildIndex() == buildIndex) {
+            return s.get();
+        }
+    }
+    return nullptr;
+}
+
+void SceneManager::ForEachLoadedScene(const std::function<void(Scene&)>& f) {
+    auto& state = State();
+    for (std::size_t i = 0; i < state.loaded.size(); ++i) {
+        f(*state.loaded[i]);
+    }
+    if (state.kept) {
+        f(*state.kept);
+    }
+}
+
+Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() { return State().loadedEvent; }
+
+Event<Scene&>& SceneManager::sceneUnloaded() { return State().unloadedEvent; }
+
+// The engine's side: runs at the end of every frame.
+void Engine::AdvanceSceneOperations() {
+    SceneState& state = *scenes_;
+
+    auto unloadNow = [&](Scene& scene) {
+        std::vector<Ref<SceneObject>> roots;
+        for (const auto& r : scene.roots_) {
+            roots.emplace_back(r.get());
+        }
+        for (const Ref<SceneObject>& r : roots) {
+            if (SceneObject* o = r.Get()) {
+                DestroyObjectNow(*o);
+            }
+        }
+        auto it = std::find_if(state.loaded.begin(), state.loaded.end(),
+                               [&](const auto& s) { return s.get() == &scene; });
+        if (it == state.loaded.end()) {
+            return;
+        }
+        std::unique_ptr<Scene> owned = std::move(*it);
+        state.loaded.erase(it);
+        owned->loaded_ = false;
+        if (state.active == owned.get()) {
+            state.active = state.loaded.empty() ? nullptr : state.loaded.front().get();
+        }
+        state.unloadedEvent.Invoke(*owned);
+    };
+
+    auto loadNow = [&](const SceneState::Operation& op) -> bool {
+        const SceneBuildEntry& entry = state.buildList[static_cast<std::size_t>(op.buildIndex)];
+        auto scene = std::make_unique<Scene>(entry.name, op.buildIndex, entry.path);
+        Scene* raw = scene.get();
+        {
+            ActivationBatch batch(*this);
+            state.building = raw;
+            bool ok = false;
+            try {
+                ok = !entry.build || entry.build(*raw);
+            } catch (const std::exception& e) {
+                Log::Error("Building scene '{}' threw: {}", entry.name, e.what());
+            }
+            state.building = nullptr;
+            if (!ok) {
+                Log::Error("Scene '{}' (build index {}) failed to load; the loaded scenes are unchanged",
+                           entry.name, op.buildIndex);
+                // Nothing of the failed scene may wake up.
+                batch_.clear();
+                std::vector<Ref<SceneObject>> roots;
+                for (const auto& r : raw->roots_) {
+                    roots.emplace_back(r.get());
+                }
+                for (const Ref<SceneObject>& r : roots) {
+                    if (SceneObject* o = r.Get()) {
+                        DestroyObjectNow(*o);
+                    }
+                }
+                return false;
+            }
+            if (op.mode == LoadSceneMode::Single) {
+                std::vector<Ref<Scene>> old;
+                for (const auto& s : state.loaded) {
+                    old.emplace_back(s.get());
+                }
+                for (const Ref<Scene>& s : old) {
+                    if (Scene* sc = s.Get()) {
+                        unloadNow(*sc);
+                    }
+                }
+            }
+            raw->loaded_ = true;
+            state.loaded.push_back(std::move(scene));
+            if (op.mode == LoadSceneMode::Single || !state.active) {
+                state.active = raw;
+            }
+            // Objects of a loaded scene are active in the hierarchy from here on; the batch's end
+            // delivers Awake and OnEnable in execution order.
+            for (const auto& r : raw->roots_) {
+                if (r->activeSelf()) {
+                    ActivateSubtree(*r);
+                }
+            }
+        }
+        state.loadedEvent.Invoke(*raw, op.mode);
+        return true;
+    };
+
+    while (!state.operations.empty()) {
+        SceneState::Operation& op = state.operations.front();
+        if (op.load) {
+            if (!op.immediate && op.stage == 0) {
+                // The first end of frame reads the scene; activation waits for the next one.
+                op.stage = 1;
+                op.op->SetProgress(0.9f);
+                return;
+            }
+            if (!op.op->allowSceneActivation()) {
+                return;
+            }
+            SceneState::Operation current = std::move(op);
+            state.operations.pop_front();
+            const bool ok = loadNow(current);
+            current.op->Finish(ok);
+        } else {
+            SceneState::Operation current = std::move(op);
+            state.operations.pop_front();
+            bool ok = false;
+            if (Scene* scene = current.target.Get(); scene && state.loaded.size() > 1) {
+                unloadNow(*scene);
+                ok = true;
+            }
+            current.op->Finish(ok);
+        }
+    }
+}
+
+}  // namespace canopy
