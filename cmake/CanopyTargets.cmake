@@ -13,9 +13,15 @@ endif()
 
 # canopy_add_library(NAME FOLDER DEPS...): a library made of every source below FOLDER, so that a
 # new file needs no CMake edit. Its include root is the repository root.
+#
+# Classes join registries (types, start-up hooks) from static initialisers in their own files,
+# which a linker drops from a plain static archive when nothing names them. So NAME is an
+# interface target that links the archive NAME_archive whole; consumers just link NAME.
 function(canopy_add_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
-  target_link_libraries(${name} PUBLIC canopy_options ${ARGN})
+  add_library(${name}_archive STATIC ${sources})
+  target_include_directories(${name}_archive PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  target_link_libraries(${name}_archive PUBLIC canopy_options ${ARGN})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
 endfunction()

@@ -88,6 +88,10 @@ public:
     // Calls OnApplicationQuit on live components and the quit listeners; the app then stops.
     void Quit();
 
+    // Runs the registered start-up hooks (startup.h) once; the first scene load does it too.
+    void RunStartup();
+    [[nodiscard]] bool startupDone() const { return startupDone_; }
+
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] PreferenceStore& preferences() { return *preferences_; }
     [[nodiscard]] ResourceStore& resources() { return *resources_; }
@@ -178,6 +182,7 @@ private:
     std::unique_ptr<SceneState> scenes_;
     Scene* keptScene_ = nullptr;
     std::uint64_t nextCreationIndex_ = 0;
+    bool startupDone_ = false;
 };
 
 }  // namespace canopy

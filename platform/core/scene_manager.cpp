@@ -150,6 +150,7 @@ void Engine::AdvanceSceneOperations() {
     };
 
     auto loadNow = [&](const SceneState::Operation& op) -> bool {
+        RunStartup();
         const SceneBuildEntry& entry = state.buildList[static_cast<std::size_t>(op.buildIndex)];
         auto scene = std::make_unique<Scene>(entry.name, op.buildIndex, entry.path);
         Scene* raw = scene.get();
