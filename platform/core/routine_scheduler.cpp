@@ -7,6 +7,11 @@
 #include "platform/core/log.h"
 
 namespace canopy {
+namespace {
+
+constexpr double kTimeEpsilon = 1e-9;
+
+}  // namespace
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
@@ -115,10 +120,11 @@ bool RoutineScheduler::Ready(const Entry& e) const {
         case detail::WaitKind::None:
         case detail::WaitKind::Frame:
             return laterFrame;
+        // Times are sums of frame durations: allow for rounding, so ten 0.1 s frames make 1 s.
         case detail::WaitKind::GameTime:
-            return laterFrame && detail::CurrentGameTime() >= p.until;
+            return laterFrame && detail::CurrentGameTime() >= p.until - kTimeEpsilon;
         case detail::WaitKind::RealTime:
-            return laterFrame && detail::CurrentRealTime() >= p.until;
+            return laterFrame && detail::CurrentRealTime() >= p.until - kTimeEpsilon;
         case detail::WaitKind::Condition:
             return laterFrame && (!p.condition || p.condition() != p.conditionWhile);
         case detail::WaitKind::Routine:

@@ -31,6 +31,8 @@ EngineFixture::EngineFixture() {
 
 EngineFixture::~EngineFixture() { engine_.reset(); }
 
+void EngineFixture::TearDown() { engine_.reset(); }
+
 void EngineFixture::Frames(int count, double seconds) {
     for (int i = 0; i < count; ++i) {
         engine_->Frame(seconds);

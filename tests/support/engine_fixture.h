@@ -33,6 +33,9 @@ protected:
 
     EngineFixture();
     ~EngineFixture() override;
+    // Shuts the engine down while the test's own members still exist: components may report to
+    // them from OnDisable and OnDestroy. Fixtures that override this call it last.
+    void TearDown() override;
 
     // Runs `count` frames of `seconds` each.
     void Frames(int count, double seconds = kFrame);

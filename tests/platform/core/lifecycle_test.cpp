@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "tests/platform/core/probe.h"
+#include "tests/support/engine_fixture.h"
+
+namespace canopy::testing {
+namespace {
+
+class Lifecycle : public EngineFixture {
+protected:
+    // No physics steps unless a test asks for them, so the journals show frame messages only.
+    Lifecycle() { Time::SetFixedDeltaTime(1000.0f); }
+    Journal journal;
+};
+
+// One scripted case: what to do, then the messages expected from that moment on, frame by frame.
+struct LifecycleCase {
+    const char* name;
+    std::function<void(Journal&)> act;
+    int frames;
+    Journal expected;
+};
+
+class LifecycleTable : public Lifecycle, public ::testing::WithParamInterface<LifecycleCase> {};
+
+TEST_P(LifecycleTable, DeliversMessagesInOrder) {
+    const LifecycleCase& c = GetParam();
+    c.act(journal);
+    Frames(c.frames);
+    EXPECT_EQ(journal, c.expected) << c.name;
+}
+
+const LifecycleCase kCases[] = {
+    {"active object: Awake and OnEnable at once, Start before the first Update",
+     [](Journal& j) { SceneObject::Create("a").AddComponent<Probe>(&j, "a"); },
+     2,
+     {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}},
+    {"inactive object: nothing until activated",
+     [](Journal& j) {
+         auto& o = SceneObject::Create("a");
+         o.SetActive(false);
+         o.AddComponent<Probe>(&j, "a");
+     },
+     2,
+     {}},
+    {"component disabled before its object wakes: Awake only",
+     [](Journal& j) {
+         auto& o = SceneObject::Create("a");
+         o.SetActive(false);
+         o.AddComponent<Probe>(&j, "a").SetEnabled(false);
+         o.SetActive(true);
+     },
+     2,
+     {"a.Awake"}},
+    {"execution order, then creation order",
+     [](Journal& j) {
+         SceneObject::Create("x").AddComponent<Probe>(&j, "late", 90);
+         SceneObject::Create("y").AddComponent<Probe>(&j, "first", -1000);
+         SceneObject::Create("z").AddComponent<Probe>(&j, "plain1", 0);
+         SceneObject::Create("w").AddComponent<Probe>(&j, "plain2", 0);
+         j.clear();
+     },
+     1,
+     {"first.Start", "plain1.Start", "plain2.Start", "late.Start", "first.Update", "plain1.Update",
+      "plain2.Update", "late.Update", "first.LateUpdate", "plain1.LateUpdate", "plain2.LateUpdate",
+      "late.LateUpdate"}},
+    {"destroy: alive until the end of the frame, then OnDisable and OnDestroy",
+     [](Journal& j) {
+         auto& a = SceneObject::Create("a").AddComponent<Probe>(&j, "a");
+         auto& b = SceneObject::Create("b").AddComponent<Probe>(&j, "b");
+         a.onUpdate = [&a, &b] {
+             Object::Destroy(b.sceneObject());
+             a.onUpdate = nullptr;
+         };
+         j.clear();
+     },
+     2,
+     {"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "b.OnDisable",
+      "b.OnDestroy", "a.Update", "a.LateUpdate"}},
+    {"destroy immediate: gone before the next component's Update",
+     [](Journal& j) {
+         auto& a = SceneObject::Create("a").AddComponent<Probe>(&j, "a");
+         auto& b = SceneObject::Create("b").AddComponent<Probe>(&j, "b");
+         a.onUpdate = [&a, &b] {
+             Object::DestroyImmediate(b.sceneObject());
+             a.onUpdate = nullptr;
+         };
+         j.clear();
+     },
+     1,
+     {"a.Start", "b.Start", "a.Update", "b.OnDisable", "b.OnDestroy", "a.LateUpdate"}},
+    {"added during Update: Awake at once, Start and Update from the next frame",
+     [](Journal& j) {
+         auto& a = SceneObject::Create("a").AddComponent<Probe>(&j, "a");
+         a.onUpdate = [&a, &j] {
+             SceneObject::Create("n").AddComponent<Probe>(&j, "n");
+             a.onUpdate = nullptr;
+         };
+         j.clear();
+     },
+     2,
+     {"a.Start", "a.Update", "n.Awake", "n.OnEnable", "a.LateUpdate", "n.Start", "a.Update", "n.Update",
+      "a.LateUpdate", "n.LateUpdate"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTable, ::testing::ValuesIn(kCases));
+
+TEST_F(Lifecycle, ActivationWakesOnceAndStartsOnce) {
+    auto& o = SceneObject::Create("a");
+    o.SetActive(false);
+    o.AddComponent<Probe>(&journal, "a");
+    Frame();
+    o.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable"}));
+    Frame();
+    o.SetActive(false);
+    o.SetActive(true);
+    Frame();
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.OnDisable",
+                                "a.OnEnable", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDisablesTheWholeSubtree) {
+    auto& parent = SceneObject::Create("p");
+    auto& child = SceneObject::Create("c", &parent.transform());
+    auto& grandchild = SceneObject::Create("g", &child.transform());
+    parent.AddComponent<Probe>(&journal, "p");
+    grandchild.AddComponent<Probe>(&journal, "g");
+    Frame();
+    journal.clear();
+
+    parent.SetActive(false);
+    EXPECT_FALSE(grandchild.activeInHierarchy());
+    EXPECT_TRUE(grandchild.activeSelf());
+    EXPECT_EQ(journal, (Journal{"p.OnDisable", "g.OnDisable"}));
+    Frame();
+    EXPECT_EQ(journal.size(), 2u) << "nothing of an inactive subtree updates";
+
+    // A child that is inactive itself stays inactive when the parent comes back.
+    child.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_FALSE(grandchild.activeInHierarchy());
+    EXPECT_EQ(journal.back(), "p.OnEnable");
+}
+
+TEST_F(Lifecycle, DestroyedObjectsReadDeadOnlyAfterTheFrame) {
+    auto& o = SceneObject::Create("a");
+    auto& probe = o.AddComponent<Probe>(&journal, "a");
+    Ref<SceneObject> objectRef(o);
+    Ref<Probe> probeRef(probe);
+    Object::Destroy(o);
+    EXPECT_TRUE(objectRef) << "still reachable until the end of the frame";
+    EXPECT_TRUE(probeRef);
+    EXPECT_TRUE(o.isDestroyRequested());
+    Frame();
+    EXPECT_FALSE(objectRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(objectRef.Get(), nullptr);
+    EXPECT_THROW((void)*probeRef, std::logic_error);
+}
+
+TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
+    auto& o = SceneObject::Create("a");
+    auto& probe = o.AddComponent<Probe>(&journal, "a");
+    Frame();
+    journal.clear();
+    Object::Destroy(probe);
+    Frame();
+    EXPECT_EQ(journal, (Journal{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o.components().size(), 1u);
+}
+
+TEST_F(Lifecycle, TheTransformCannotBeDestroyedAlone) {
+    auto& o = SceneObject::Create("a");
+    Object::DestroyImmediate(o.transform());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "destroy the scene object instead"));
+    EXPECT_EQ(&o.transform(), o.GetComponent<Transform>());
+}
+
+TEST_F(Lifecycle, OnDestroyRunsChildrenFirstAndOnlyForAwakeComponents) {
+    auto& parent = SceneObject::Create("p");
+    parent.AddComponent<Probe>(&journal, "p");
+    auto& child = SceneObject::Create("c", &parent.transform());
+    child.AddComponent<Probe>(&journal, "c");
+    auto& sleeper = SceneObject::Create("s", &parent.transform());
+    sleeper.SetActive(false);
+    sleeper.AddComponent<Probe>(&journal, "s");
+    journal.clear();
+    Object::DestroyImmediate(parent);
+    EXPECT_EQ(journal, (Journal{"p.OnDisable", "c.OnDisable", "c.OnDestroy", "p.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, FixedUpdateRunsOnlyForStartedComponents) {
+    Time::SetFixedDeltaTime(0.02f);
+    SceneObject::Create("a").AddComponent<Probe>(&journal, "a");
+    journal.clear();
+    Frame(0.02);
+    EXPECT_EQ(journal, (Journal{"a.Start", "a.Update", "a.LateUpdate"}));
+    journal.clear();
+    Frame(0.02);
+    EXPECT_EQ(journal, (Journal{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ExceptionsInMessagesAreReportedAndTheFrameGoesOn) {
+    auto& a = SceneObject::Create("thrower").AddComponent<Probe>(&journal, "a");
+    SceneObject::Create("b").AddComponent<Probe>(&journal, "b");
+    a.onUpdate = [] { throw std::runtime_error("boom"); };
+    Frame();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Update of 'thrower' threw: boom"));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "b.Update"), journal.end());
+}
+
+TEST_F(Lifecycle, FindsComponentsInHierarchyOrder) {
+    struct Marker : Behaviour {};
+    auto& root = SceneObject::Create("root");
+    auto& a = SceneObject::Create("a", &root.transform());
+    auto& a1 = SceneObject::Create("a1", &a.transform());
+    auto& b = SceneObject::Create("b", &root.transform());
+    auto& ma1 = a1.AddComponent<Marker>();
+    auto& mb = b.AddComponent<Marker>();
+    a.SetActive(false);
+
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(), &mb) << "inactive subtrees are skipped";
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(true), &ma1);
+    EXPECT_EQ(root.GetComponentsInChildren<Marker>(true), (std::vector<Marker*>{&ma1, &mb}));
+    EXPECT_EQ(a1.GetComponentInParent<Marker>(true), &ma1);
+    EXPECT_EQ(FindFirstObjectByType<Marker>(), &mb);
+    b.SetActive(false);
+    EXPECT_EQ(FindFirstObjectByType<Marker>(), nullptr);
+    EXPECT_EQ(FindObjectsByType<Marker>(true).size(), 2u);
+}
+
+}  // namespace
+}  // namespace canopy::testing
