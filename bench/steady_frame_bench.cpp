@@ -41,9 +41,9 @@ void BM_SteadyFrame(benchmark::State& state) {
         ++frames;
     }
     const std::uint64_t allocations = canopy::bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_SteadyFrame);
 
 }  // namespace
-

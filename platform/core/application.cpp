@@ -7,7 +7,9 @@
 
 namespace canopy {
 
-const std::string& Application::persistentDataPath() { return Engine::Current().app().persistentDataPath; }
+const std::string& Application::persistentDataPath() {
+    return Engine::Current().app().persistentDataPath;
+}
 
 void Application::SetPersistentDataPath(std::string path) {
     Engine::Current().app().persistentDataPath = std::move(path);
@@ -23,14 +25,24 @@ std::string Application::DefaultPersistentDataPath() {
     return "canopy-data";
 }
 
-const std::string& Application::version() { return Engine::Current().app().version; }
+const std::string& Application::version() {
+    return Engine::Current().app().version;
+}
 
-void Application::SetVersion(std::string version) { Engine::Current().app().version = std::move(version); }
+void Application::SetVersion(std::string version) {
+    Engine::Current().app().version = std::move(version);
+}
 
-bool Application::isQuitting() { return Engine::Current().app().quitting; }
+bool Application::isQuitting() {
+    return Engine::Current().app().quitting;
+}
 
-void Application::Quit() { Engine::Current().Quit(); }
+void Application::Quit() {
+    Engine::Current().Quit();
+}
 
-Event<>& Application::quitting() { return Engine::Current().app().quit; }
+Event<>& Application::quitting() {
+    return Engine::Current().app().quit;
+}
 
 }  // namespace canopy

@@ -29,8 +29,12 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return Engine::Current().routines().Start(this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
+void Behaviour::StopRoutine(RoutineHandle handle) {
+    Engine::Current().routines().Stop(handle);
+}
 
-void Behaviour::StopAllRoutines() { Engine::Current().routines().StopAllOwnedBy(this); }
+void Behaviour::StopAllRoutines() {
+    Engine::Current().routines().StopAllOwnedBy(this);
+}
 
 }  // namespace canopy

@@ -48,10 +48,10 @@ public:
 private:
     friend class Engine;
     bool enabled_ = true;
-    bool awake_ = false;        // Awake delivered
-    bool started_ = false;      // Start delivered
-    bool live_ = false;         // OnEnable delivered and OnDisable not since
-    bool startQueued_ = false;  // waiting in the engine's start queue
+    bool awake_ = false;          // Awake delivered
+    bool started_ = false;        // Start delivered
+    bool live_ = false;           // OnEnable delivered and OnDisable not since
+    bool startQueued_ = false;    // waiting in the engine's start queue
     std::uint8_t listState_ = 0;  // 0: in no per-frame list, 1: waiting to join, 2: in the list
 };
 

@@ -7,9 +7,13 @@ namespace canopy {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-const std::string& Component::Name() const { return owner_ ? owner_->Name() : Object::Name(); }
+const std::string& Component::Name() const {
+    return owner_ ? owner_->Name() : Object::Name();
+}
 
 void Component::SetName(std::string name) {
     if (owner_) {
@@ -19,12 +23,20 @@ void Component::SetName(std::string name) {
     }
 }
 
-const std::string& Component::tag() const { return owner_->tag(); }
+const std::string& Component::tag() const {
+    return owner_->tag();
+}
 
-bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return owner_->CompareTag(tag);
+}
 
-void Component::RequestDestroy() { Engine::Current().QueueDestroy(*this); }
+void Component::RequestDestroy() {
+    Engine::Current().QueueDestroy(*this);
+}
 
-void Component::DestroyNow() { Engine::Current().DestroyComponentNow(*this); }
+void Component::DestroyNow() {
+    Engine::Current().DestroyComponentNow(*this);
+}
 
 }  // namespace canopy

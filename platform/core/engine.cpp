@@ -49,8 +49,8 @@ Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
         throw std::logic_error("Engine: only one engine may exist at a time");
     }
     g_current = this;
-    app_.persistentDataPath =
-        options.persistentDataPath.empty() ? Application::DefaultPersistentDataPath() : options.persistentDataPath;
+    app_.persistentDataPath = options.persistentDataPath.empty() ? Application::DefaultPersistentDataPath()
+                                                                 : options.persistentDataPath;
     app_.version = options.version;
     scenes_->kept = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     scenes_->kept->loaded_ = true;
@@ -80,7 +80,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() noexcept { return g_current; }
+Engine* Engine::TryCurrent() noexcept {
+    return g_current;
+}
 
 void Engine::RunFrames(int count) {
     for (int i = 0; i < count; ++i) {
@@ -88,7 +90,9 @@ void Engine::RunFrames(int count) {
     }
 }
 
-void Engine::Frame() { Frame(clock_->NextFrameSeconds()); }
+void Engine::Frame() {
+    Frame(clock_->NextFrameSeconds());
+}
 
 void Engine::Frame(double seconds) {
     seconds = std::max(0.0, seconds);
@@ -183,8 +187,9 @@ void Engine::MergeLive() {
         return;
     }
     for (Behaviour* b : pendingLive_) {
-        const auto at = std::upper_bound(live_.begin(), live_.end(), b,
-                                         [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); });
+        const auto at =
+            std::upper_bound(live_.begin(), live_.end(), b,
+                             [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); });
         live_.insert(at, b);
         b->listState_ = 2;
     }
@@ -194,9 +199,10 @@ void Engine::MergeLive() {
 void Engine::RunStarts() {
     while (!startQueue_.empty()) {
         startBatch_.swap(startQueue_);
-        std::stable_sort(startBatch_.begin(), startBatch_.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
-            return RunsBefore(a.GetUnchecked(), b.GetUnchecked());
-        });
+        std::stable_sort(startBatch_.begin(), startBatch_.end(),
+                         [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+                             return RunsBefore(a.GetUnchecked(), b.GetUnchecked());
+                         });
         for (const Ref<Behaviour>& ref : startBatch_) {
             Behaviour* b = ref.Get();
             if (!b) {
@@ -280,7 +286,8 @@ void Engine::EndBatch() {
     std::vector<Ref<Behaviour>> list;
     list.swap(batch_);
     // Entries may have died while the batch was open.
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Behaviour>& r) { return !r; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Behaviour>& r) { return !r; }),
+               list.end());
     std::stable_sort(list.begin(), list.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
         return RunsBefore(a.GetUnchecked(), b.GetUnchecked());
     });
@@ -337,7 +344,9 @@ void Engine::DisableBehaviour(Behaviour& b) {
     Deliver(b, "OnDisable", [&b] { b.OnDisable(); });
 }
 
-void Engine::QueueDestroy(Object& o) { pendingDestroy_.emplace_back(&o); }
+void Engine::QueueDestroy(Object& o) {
+    pendingDestroy_.emplace_back(&o);
+}
 
 void Engine::FlushDestroyed() {
     while (!pendingDestroy_.empty()) {

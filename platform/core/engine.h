@@ -47,7 +47,8 @@ struct EngineOptions {
 
 class Engine {
 public:
-    explicit Engine(EngineOptions options = {}, std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
+    explicit Engine(EngineOptions options = {},
+                    std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -98,9 +99,9 @@ public:
 
     // Internal: called by the core classes.
     struct TimeState {
-        double realTime = 0.0;      // seconds since start, unscaled
-        double gameTime = 0.0;      // seconds since start, scaled
-        double fixedTime = 0.0;     // game time of the latest physics step
+        double realTime = 0.0;   // seconds since start, unscaled
+        double gameTime = 0.0;   // seconds since start, scaled
+        double fixedTime = 0.0;  // game time of the latest physics step
         float deltaTime = 0.0f;
         float unscaledDeltaTime = 0.0f;
         float fixedDeltaTime = 0.02f;

@@ -39,7 +39,8 @@ struct MethodKey {
     std::size_t methodSize = 0;
 
     bool operator==(const MethodKey& o) const {
-        return object == o.object && methodSize == o.methodSize && std::memcmp(method, o.method, methodSize) == 0;
+        return object == o.object && methodSize == o.methodSize &&
+               std::memcmp(method, o.method, methodSize) == 0;
     }
 };
 

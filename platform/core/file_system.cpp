@@ -25,7 +25,9 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 namespace {
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
 
 // Writes every byte, retrying short writes and interruptions.
 std::error_code WriteAll(int fd, std::string_view bytes) {

@@ -15,7 +15,8 @@ struct LogState {
     bool consoleEnabled = true;
 
     LogState() {
-        console = std::make_shared<spdlog::logger>("canopy", std::make_shared<spdlog::sinks::stderr_color_sink_st>());
+        console = std::make_shared<spdlog::logger>("canopy",
+                                                   std::make_shared<spdlog::sinks::stderr_color_sink_st>());
         console->set_pattern("[%l] %v");
         console->set_level(spdlog::level::info);
     }
@@ -52,13 +53,19 @@ void Write(LogLevel level, std::string_view message) {
     }
 }
 
-void SetConsoleLevel(LogLevel level) { State().console->set_level(ToSpd(level)); }
+void SetConsoleLevel(LogLevel level) {
+    State().console->set_level(ToSpd(level));
+}
 
-void SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void SetConsoleEnabled(bool enabled) {
+    State().consoleEnabled = enabled;
+}
 
 }  // namespace Log
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& captures = State().captures;

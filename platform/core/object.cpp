@@ -24,11 +24,17 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-Object::Object() { Register(); }
+Object::Object() {
+    Register();
+}
 
-Object::Object(std::string name) : name_(std::move(name)) { Register(); }
+Object::Object(std::string name) : name_(std::move(name)) {
+    Register();
+}
 
-Object::Object(const Object& other) : name_(other.name_) { Register(); }
+Object::Object(const Object& other) : name_(other.name_) {
+    Register();
+}
 
 Object& Object::operator=(const Object& other) {
     name_ = other.name_;

@@ -29,7 +29,8 @@ void PreferenceStore::Open(const std::string& directory) {
         return;
     }
     const auto text = FileSystem::ReadFile(path);
-    nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
+    nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false)
+                              : nlohmann::json(nlohmann::json::value_t::discarded);
     if (!doc.is_object()) {
         // Keep the broken file for inspection rather than overwriting it on the next save.
         Log::Error("Preferences file '{}' is not a JSON object; starting with empty preferences", path);
@@ -44,12 +45,15 @@ void PreferenceStore::Open(const std::string& directory) {
         } else if (v.is_number()) {
             values_[key] = v.get<float>();
         } else {
-            Log::Warning("Preferences file '{}': entry '{}' is neither text nor a number; ignored", path, key);
+            Log::Warning("Preferences file '{}': entry '{}' is neither text nor a number; ignored", path,
+                         key);
         }
     }
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
     auto it = values_.find(key);
@@ -85,9 +89,15 @@ void PreferenceStore::Set(std::string_view key, Value v) {
     dirty_ = true;
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string value) { Set(key, std::move(value)); }
-void PreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
-void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void PreferenceStore::SetString(std::string_view key, std::string value) {
+    Set(key, std::move(value));
+}
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) {
@@ -132,17 +142,35 @@ PreferenceStore& Store() {
 
 }  // namespace
 
-bool Preferences::HasKey(std::string_view key) { return Store().HasKey(key); }
+bool Preferences::HasKey(std::string_view key) {
+    return Store().HasKey(key);
+}
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) {
     return Store().GetString(key, fallback);
 }
-int Preferences::GetInt(std::string_view key, int fallback) { return Store().GetInt(key, fallback); }
-float Preferences::GetFloat(std::string_view key, float fallback) { return Store().GetFloat(key, fallback); }
-void Preferences::SetString(std::string_view key, std::string value) { Store().SetString(key, std::move(value)); }
-void Preferences::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
-void Preferences::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-void Preferences::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void Preferences::DeleteAll() { Store().DeleteAll(); }
-bool Preferences::Save() { return Store().Save(); }
+int Preferences::GetInt(std::string_view key, int fallback) {
+    return Store().GetInt(key, fallback);
+}
+float Preferences::GetFloat(std::string_view key, float fallback) {
+    return Store().GetFloat(key, fallback);
+}
+void Preferences::SetString(std::string_view key, std::string value) {
+    Store().SetString(key, std::move(value));
+}
+void Preferences::SetInt(std::string_view key, int value) {
+    Store().SetInt(key, value);
+}
+void Preferences::SetFloat(std::string_view key, float value) {
+    Store().SetFloat(key, value);
+}
+void Preferences::DeleteKey(std::string_view key) {
+    Store().DeleteKey(key);
+}
+void Preferences::DeleteAll() {
+    Store().DeleteAll();
+}
+bool Preferences::Save() {
+    return Store().Save();
+}
 
 }  // namespace canopy

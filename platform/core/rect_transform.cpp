@@ -4,7 +4,9 @@
 
 namespace canopy {
 
-RectTransform::RectTransform() { isRect_ = true; }
+RectTransform::RectTransform() {
+    isRect_ = true;
+}
 
 Rect RectTransform::ParentRect() const {
     if (const Transform* p = parent(); p && p->isRect_) {
@@ -71,7 +73,9 @@ void RectTransform::SetPivot(Vector2 v) {
     Relayout();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_);
+}
 
 Vector2 RectTransform::offsetMax() const {
     return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_);

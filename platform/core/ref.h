@@ -19,8 +19,8 @@ public:
     Ref(T* target) noexcept : ptr_(target), handle_(target ? Base(target)->Handle() : ObjectHandle{}) {}
     Ref(T& target) noexcept : Ref(&target) {}
     template <class U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other) noexcept : ptr_(other.GetUnchecked()), handle_(other.Handle()) {}
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other)
+    noexcept : ptr_(other.GetUnchecked()), handle_(other.Handle()) {}
 
     // The target, or nullptr once it has been destroyed.
     [[nodiscard]] T* Get() const noexcept { return Object::IsAlive(handle_) ? ptr_ : nullptr; }

@@ -25,7 +25,9 @@ DataAsset* ResourceStore::Load(std::string_view name) {
     return nullptr;
 }
 
-DataAsset* Resources::LoadAsset(std::string_view name) { return Engine::Current().resources().Load(name); }
+DataAsset* Resources::LoadAsset(std::string_view name) {
+    return Engine::Current().resources().Load(name);
+}
 
 DataAsset& Resources::Add(std::string name, std::unique_ptr<DataAsset> asset) {
     return Engine::Current().resources().Add(std::move(name), std::move(asset));

@@ -10,7 +10,9 @@
 namespace canopy {
 namespace {
 
-Engine::SceneState& State() { return Engine::Current().scenes(); }
+Engine::SceneState& State() {
+    return Engine::Current().scenes();
+}
 
 bool ValidIndex(int buildIndex) {
     const auto& list = State().buildList;
@@ -19,11 +21,17 @@ bool ValidIndex(int buildIndex) {
 
 }  // namespace
 
-void SceneManager::SetBuildList(std::vector<SceneBuildEntry> entries) { State().buildList = std::move(entries); }
+void SceneManager::SetBuildList(std::vector<SceneBuildEntry> entries) {
+    State().buildList = std::move(entries);
+}
 
-void SceneManager::AddToBuildList(SceneBuildEntry entry) { State().buildList.push_back(std::move(entry)); }
+void SceneManager::AddToBuildList(SceneBuildEntry entry) {
+    State().buildList.push_back(std::move(entry));
+}
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(State().buildList.size()); }
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(State().buildList.size());
+}
 
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     if (!ValidIndex(buildIndex)) {
@@ -75,7 +83,9 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
     return handle;
 }
 
-Scene& SceneManager::GetActiveScene() { return *State().active; }
+Scene& SceneManager::GetActiveScene() {
+    return *State().active;
+}
 
 bool SceneManager::SetActiveScene(Scene& scene) {
     auto& state = State();
@@ -88,7 +98,9 @@ bool SceneManager::SetActiveScene(Scene& scene) {
     return false;
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(State().loaded.size()); }
+int SceneManager::sceneCount() {
+    return static_cast<int>(State().loaded.size());
+}
 
 Scene& SceneManager::GetSceneAt(int index) {
     auto& loaded = State().loaded;
@@ -117,9 +129,13 @@ void SceneManager::ForEachLoadedScene(const std::function<void(Scene&)>& f) {
     }
 }
 
-Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() { return State().loadedEvent; }
+Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() {
+    return State().loadedEvent;
+}
 
-Event<Scene&>& SceneManager::sceneUnloaded() { return State().unloadedEvent; }
+Event<Scene&>& SceneManager::sceneUnloaded() {
+    return State().unloadedEvent;
+}
 
 // The engine's side: runs at the end of every frame.
 void Engine::AdvanceSceneOperations() {

@@ -11,8 +11,8 @@
 namespace canopy {
 
 SceneObject::SceneObject(std::string name, bool rect) : Object(std::move(name)) {
-    std::unique_ptr<Transform> t = rect ? std::unique_ptr<Transform>(std::make_unique<RectTransform>())
-                                        : std::make_unique<Transform>();
+    std::unique_ptr<Transform> t =
+        rect ? std::unique_ptr<Transform>(std::make_unique<RectTransform>()) : std::make_unique<Transform>();
     transform_ = t.get();
     transform_->owner_ = this;
     components_.push_back(std::move(t));
@@ -52,7 +52,9 @@ RectTransform* SceneObject::rectTransform() const {
     return transform_->isRect_ ? static_cast<RectTransform*>(transform_) : nullptr;
 }
 
-Scene& SceneObject::scene() const { return *scene_; }
+Scene& SceneObject::scene() const {
+    return *scene_;
+}
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer >= 32) {
@@ -151,6 +153,8 @@ void SceneObject::RequestDestroy() {
     Engine::Current().QueueDestroy(*this);
 }
 
-void SceneObject::DestroyNow() { Engine::Current().DestroyObjectNow(*this); }
+void SceneObject::DestroyNow() {
+    Engine::Current().DestroyObjectNow(*this);
+}
 
 }  // namespace canopy

@@ -22,7 +22,8 @@ class SceneObject final : public Object {
 public:
     // Creates an object at the root of the active scene (or of the scene being built), or under a
     // parent, keeping local placement at identity. `rect` gives it a RectTransform.
-    static SceneObject& Create(std::string name = "New Object", Transform* parent = nullptr, bool rect = false);
+    static SceneObject& Create(std::string name = "New Object", Transform* parent = nullptr,
+                               bool rect = false);
     static SceneObject& CreateUI(std::string name, Transform* parent = nullptr) {
         return Create(std::move(name), parent, true);
     }

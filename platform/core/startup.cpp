@@ -34,7 +34,8 @@ void Engine::RunStartup() {
     }
     startupDone_ = true;
     std::vector<Entry> hooks = Hooks();
-    std::stable_sort(hooks.begin(), hooks.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    std::stable_sort(hooks.begin(), hooks.end(),
+                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
     for (const Entry& e : hooks) {
         e.hook();
     }

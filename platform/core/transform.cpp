@@ -57,7 +57,9 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+Vector3 Transform::position() const {
+    return localToWorldMatrix().GetPosition();
+}
 
 Quaternion Transform::rotation() const {
     (void)localToWorldMatrix();
@@ -196,7 +198,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
 }
 
-int Transform::childCount() const { return static_cast<int>(sceneObject().children_.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(sceneObject().children_.size());
+}
 
 Transform& Transform::GetChild(int index) const {
     const auto& children = sceneObject().children_;
@@ -231,7 +235,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + to, std::move(owned));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform& Transform::root() const {
     const SceneObject* o = &sceneObject();

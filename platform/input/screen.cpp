@@ -19,12 +19,24 @@ ScreenState& State() {
 
 }  // namespace
 
-int Screen::width() { return State().width; }
-int Screen::height() { return State().height; }
-float Screen::dpi() { return State().dpi; }
-Rect Screen::safeArea() { return State().safeArea; }
-int Screen::nativeWidth() { return State().nativeWidth; }
-int Screen::nativeHeight() { return State().nativeHeight; }
+int Screen::width() {
+    return State().width;
+}
+int Screen::height() {
+    return State().height;
+}
+float Screen::dpi() {
+    return State().dpi;
+}
+Rect Screen::safeArea() {
+    return State().safeArea;
+}
+int Screen::nativeWidth() {
+    return State().nativeWidth;
+}
+int Screen::nativeHeight() {
+    return State().nativeHeight;
+}
 
 void Screen::SetSize(int width, int height) {
     ScreenState& s = State();
@@ -35,8 +47,12 @@ void Screen::SetSize(int width, int height) {
     s.safeArea = Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
 }
 
-void Screen::SetDpi(float dpi) { State().dpi = dpi; }
-void Screen::SetSafeArea(Rect area) { State().safeArea = area; }
+void Screen::SetDpi(float dpi) {
+    State().dpi = dpi;
+}
+void Screen::SetSafeArea(Rect area) {
+    State().safeArea = area;
+}
 void Screen::SetNativeSize(int width, int height) {
     State().nativeWidth = width;
     State().nativeHeight = height;

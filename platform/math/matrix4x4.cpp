@@ -49,9 +49,13 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
     return FromGlm(glm::ortho(left, right, bottom, top, zNear, zFar));
 }
 
-Matrix4x4 Matrix4x4::inverse() const { return FromGlm(glm::inverse(ToGlm(*this))); }
+Matrix4x4 Matrix4x4::inverse() const {
+    return FromGlm(glm::inverse(ToGlm(*this)));
+}
 
-Matrix4x4 Matrix4x4::transpose() const { return FromGlm(glm::transpose(ToGlm(*this))); }
+Matrix4x4 Matrix4x4::transpose() const {
+    return FromGlm(glm::transpose(ToGlm(*this)));
+}
 
 Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     const Vector4 r = *this * Vector4(p, 1.0f);
@@ -69,10 +73,13 @@ Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
             m[2] * v.x + m[6] * v.y + m[10] * v.z};
 }
 
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const { return FromGlm(ToGlm(*this) * ToGlm(o)); }
+Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
+    return FromGlm(ToGlm(*this) * ToGlm(o));
+}
 
 Vector4 Matrix4x4::operator*(Vector4 v) const {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,
+            m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
             m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w,
             m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
 }

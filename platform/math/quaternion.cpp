@@ -10,9 +10,15 @@
 namespace canopy {
 namespace {
 
-glm::quat ToGlm(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
-Quaternion FromGlm(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
+glm::quat ToGlm(Quaternion q) {
+    return glm::quat(q.w, q.x, q.y, q.z);
+}
+Quaternion FromGlm(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::vec3 ToGlm(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
 
 }  // namespace
 
@@ -122,7 +128,9 @@ Vector3 Quaternion::eulerAngles() const {
     return {wrap(ex), wrap(ey), wrap(ez)};
 }
 
-Quaternion Quaternion::operator*(Quaternion o) const { return FromGlm(ToGlm(*this) * ToGlm(o)); }
+Quaternion Quaternion::operator*(Quaternion o) const {
+    return FromGlm(ToGlm(*this) * ToGlm(o));
+}
 
 Vector3 Quaternion::operator*(Vector3 v) const {
     const glm::vec3 r = ToGlm(*this) * ToGlm(v);

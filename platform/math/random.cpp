@@ -19,8 +19,8 @@ State Seeded(std::uint32_t seed) {
 }
 
 State& Global() {
-    static State s = Seeded(static_cast<std::uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    static State s =
+        Seeded(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return s;
 }
 
@@ -36,7 +36,9 @@ std::uint32_t Next() {
 
 }  // namespace
 
-void InitState(std::int32_t seed) { Global() = Seeded(static_cast<std::uint32_t>(seed)); }
+void InitState(std::int32_t seed) {
+    Global() = Seeded(static_cast<std::uint32_t>(seed));
+}
 
 int Range(int min, int max) {
     if (max <= min) {
@@ -51,7 +53,9 @@ float value() {
     return static_cast<float>(Next() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
 }
 
-float Range(float min, float max) { return Mathf::LerpUnclamped(min, max, value()); }
+float Range(float min, float max) {
+    return Mathf::LerpUnclamped(min, max, value());
+}
 
 Vector2 insideUnitCircle() {
     const float angle = Range(0.0f, 2.0f * Mathf::PI);
@@ -66,7 +70,9 @@ Vector3 onUnitSphere() {
     return {r * std::cos(angle), r * std::sin(angle), z};
 }
 
-Vector3 insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vector3 insideUnitSphere() {
+    return onUnitSphere() * std::cbrt(value());
+}
 
 Quaternion rotation() {
     // Uniform over rotations (Shoemake's method).
@@ -75,7 +81,11 @@ Quaternion rotation() {
     return Quaternion::Normalize({a * std::sin(u2), a * std::cos(u2), b * std::sin(u3), b * std::cos(u3)});
 }
 
-State state() { return Global(); }
-void SetState(State s) { Global() = s; }
+State state() {
+    return Global();
+}
+void SetState(State s) {
+    Global() = s;
+}
 
 }  // namespace canopy::Random

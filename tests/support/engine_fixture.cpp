@@ -19,7 +19,8 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -29,9 +30,13 @@ EngineFixture::EngineFixture() {
     engine_ = std::make_unique<Engine>(options, std::make_unique<ManualClock>(kFrame));
 }
 
-EngineFixture::~EngineFixture() { engine_.reset(); }
+EngineFixture::~EngineFixture() {
+    engine_.reset();
+}
 
-void EngineFixture::TearDown() { engine_.reset(); }
+void EngineFixture::TearDown() {
+    engine_.reset();
+}
 
 void EngineFixture::Frames(int count, double seconds) {
     for (int i = 0; i < count; ++i) {

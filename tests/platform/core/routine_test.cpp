@@ -69,8 +69,10 @@ TEST_F(Routines, GameTimeWaitsStretchUnderTheTimeScaleAndRealTimeWaitsDoNot) {
         int frames;
     };
     // 0.1 s frames: 1 s of game time at scale 0.5 needs 20 frames; real time ignores the scale.
-    for (const Case& c : {Case{false, 1.0f, 10}, Case{false, 0.5f, 20}, Case{true, 1.0f, 10}, Case{true, 0.5f, 10}}) {
-        EXPECT_EQ(FramesToFinish(owner, c.real, c.scale, *this), c.frames) << "real=" << c.real << " scale=" << c.scale;
+    for (const Case& c :
+         {Case{false, 1.0f, 10}, Case{false, 0.5f, 20}, Case{true, 1.0f, 10}, Case{true, 0.5f, 10}}) {
+        EXPECT_EQ(FramesToFinish(owner, c.real, c.scale, *this), c.frames)
+            << "real=" << c.real << " scale=" << c.scale;
     }
 }
 

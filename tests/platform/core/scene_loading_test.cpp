@@ -21,7 +21,8 @@ protected:
 
     bool Populate(const std::string& prefix, int count) {
         for (int i = 0; i < count; ++i) {
-            SceneObject::Create(prefix + std::to_string(i)).AddComponent<Probe>(&journal, prefix + std::to_string(i));
+            SceneObject::Create(prefix + std::to_string(i))
+                .AddComponent<Probe>(&journal, prefix + std::to_string(i));
         }
         return true;
     }
@@ -111,11 +112,12 @@ TEST_F(SceneLoading, AdditiveLoadAndUnload) {
 }
 
 TEST_F(SceneLoading, LoadedNotificationComesAfterAwakeAndBeforeStart) {
-    SceneManager::sceneLoaded().Add([&](Scene& s, LoadSceneMode) { journal.push_back("loaded " + s.Name()); });
+    SceneManager::sceneLoaded().Add(
+        [&](Scene& s, LoadSceneMode) { journal.push_back("loaded " + s.Name()); });
     SceneManager::LoadScene(1);
     Frames(2);
-    EXPECT_EQ(journal, (Journal{"extra0.Awake", "extra0.OnEnable", "loaded Extra", "extra0.Start", "extra0.Update",
-                                "extra0.LateUpdate"}));
+    EXPECT_EQ(journal, (Journal{"extra0.Awake", "extra0.OnEnable", "loaded Extra", "extra0.Start",
+                                "extra0.Update", "extra0.LateUpdate"}));
 }
 
 TEST_F(SceneLoading, AFailedBuildLeavesTheLoadedScenesAsTheyWere) {

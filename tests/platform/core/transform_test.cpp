@@ -30,7 +30,8 @@ TEST_F(Transforms, WorldPlacementComposesDownTheHierarchy) {
     ExpectNear(child.transform().forward(), {1, 0, 0});
     ExpectNear(child.transform().lossyScale(), {2, 2, 2});
     ExpectNear(parent.transform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
-    ExpectNear(child.transform().worldToLocalMatrix().MultiplyPoint3x4(child.transform().position()), {0, 0, 0});
+    ExpectNear(child.transform().worldToLocalMatrix().MultiplyPoint3x4(child.transform().position()),
+               {0, 0, 0});
 
     parent.transform().SetPosition({0, 5, 0});
     ExpectNear(child.transform().position(), {2, 5, 0});  // moving the parent moves the child
