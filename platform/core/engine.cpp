@@ -461,7 +461,8 @@ Scene& Engine::SceneForNewObjects() {
     if (scenes_->building) {
         return *scenes_->building;
     }
-    return *scenes_->active;
+    // While the engine shuts down there may be no active scene left.
+    return scenes_->active ? *scenes_->active : *keptScene_;
 }
 
 void Engine::Quit() {
@@ -506,10 +507,10 @@ void Engine::DestroyAllScenes() {
     for (auto& s : scenes_->loaded) {
         destroyScene(*s);
     }
+    scenes_->active = nullptr;
     destroyScene(*scenes_->kept);
     FlushDestroyed();
     scenes_->loaded.clear();
-    scenes_->active = nullptr;
     scenes_->kept.reset();
     keptScene_ = nullptr;
 }
