@@ -84,7 +84,9 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
 }
 
 Scene& SceneManager::GetActiveScene() {
-    return *State().active;
+    // Only while the engine shuts down is there no active scene: answer with the kept scene.
+    auto& state = State();
+    return state.active ? *state.active : *state.kept;
 }
 
 bool SceneManager::SetActiveScene(Scene& scene) {
