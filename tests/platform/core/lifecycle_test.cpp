@@ -18,6 +18,7 @@ protected:
 
 // One scripted case: what to do, then the messages expected from that moment on, frame by frame.
 struct LifecycleCase {
+    const char* id;
     const char* name;
     std::function<void(Journal&)> act;
     int frames;
@@ -34,11 +35,13 @@ TEST_P(LifecycleTable, DeliversMessagesInOrder) {
 }
 
 const LifecycleCase kCases[] = {
-    {"active object: Awake and OnEnable at once, Start before the first Update",
+    {"ActiveObject",
+     "active object: Awake and OnEnable at once, Start before the first Update",
      [](Journal& j) { SceneObject::Create("a").AddComponent<Probe>(&j, "a"); },
      2,
      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}},
-    {"inactive object: nothing until activated",
+    {"InactiveObject",
+     "inactive object: nothing until activated",
      [](Journal& j) {
          auto& o = SceneObject::Create("a");
          o.SetActive(false);
@@ -46,7 +49,8 @@ const LifecycleCase kCases[] = {
      },
      2,
      {}},
-    {"component disabled before its object wakes: Awake only",
+    {"DisabledBeforeWaking",
+     "component disabled before its object wakes: Awake only",
      [](Journal& j) {
          auto& o = SceneObject::Create("a");
          o.SetActive(false);
@@ -55,7 +59,8 @@ const LifecycleCase kCases[] = {
      },
      2,
      {"a.Awake"}},
-    {"execution order, then creation order",
+    {"ExecutionOrder",
+     "execution order, then creation order",
      [](Journal& j) {
          SceneObject::Create("x").AddComponent<Probe>(&j, "late", 90);
          SceneObject::Create("y").AddComponent<Probe>(&j, "first", -1000);
@@ -67,7 +72,8 @@ const LifecycleCase kCases[] = {
      {"first.Start", "plain1.Start", "plain2.Start", "late.Start", "first.Update", "plain1.Update",
       "plain2.Update", "late.Update", "first.LateUpdate", "plain1.LateUpdate", "plain2.LateUpdate",
       "late.LateUpdate"}},
-    {"destroy: alive until the end of the frame, then OnDisable and OnDestroy",
+    {"DeferredDestroy",
+     "destroy: alive until the end of the frame, then OnDisable and OnDestroy",
      [](Journal& j) {
          auto& a = SceneObject::Create("a").AddComponent<Probe>(&j, "a");
          auto& b = SceneObject::Create("b").AddComponent<Probe>(&j, "b");
@@ -80,7 +86,8 @@ const LifecycleCase kCases[] = {
      2,
      {"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "b.OnDisable",
       "b.OnDestroy", "a.Update", "a.LateUpdate"}},
-    {"destroy immediate: gone before the next component's Update",
+    {"DestroyImmediate",
+     "destroy immediate: gone before the next component's Update",
      [](Journal& j) {
          auto& a = SceneObject::Create("a").AddComponent<Probe>(&j, "a");
          auto& b = SceneObject::Create("b").AddComponent<Probe>(&j, "b");
@@ -92,7 +99,8 @@ const LifecycleCase kCases[] = {
      },
      1,
      {"a.Start", "b.Start", "a.Update", "b.OnDisable", "b.OnDestroy", "a.LateUpdate"}},
-    {"added during Update: Awake at once, Start and Update from the next frame",
+    {"AddedDuringUpdate",
+     "added during Update: Awake at once, Start and Update from the next frame",
      [](Journal& j) {
          auto& a = SceneObject::Create("a").AddComponent<Probe>(&j, "a");
          a.onUpdate = [&a, &j] {
@@ -106,7 +114,14 @@ const LifecycleCase kCases[] = {
       "a.LateUpdate", "n.LateUpdate"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTable, ::testing::ValuesIn(kCases));
+void PrintTo(const LifecycleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LifecycleCase>& info) {
+                             return std::string(info.param.id);
+                         });
 
 TEST_F(Lifecycle, ActivationWakesOnceAndStartsOnce) {
     auto& o = SceneObject::Create("a");
