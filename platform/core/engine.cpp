@@ -20,13 +20,6 @@ namespace {
 
 Engine* g_current = nullptr;
 
-bool RunsBefore(const Component* a, const Component* b) {
-    if (a->ExecutionOrder() != b->ExecutionOrder()) {
-        return a->ExecutionOrder() < b->ExecutionOrder();
-    }
-    return a->CreationIndex() < b->CreationIndex();
-}
-
 // A message that throws must not take the frame down with it: report and go on, as content
 // errors do.
 template <class F>
@@ -39,6 +32,13 @@ void Deliver(Behaviour& b, const char* message, F&& f) {
 }
 
 }  // namespace
+
+bool Engine::RunsBefore(const Component* a, const Component* b) {
+    if (a->order_ != b->order_) {
+        return a->order_ < b->order_;
+    }
+    return a->creationIndex_ < b->creationIndex_;
+}
 
 Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
     : clock_(std::move(clock)),

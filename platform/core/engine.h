@@ -151,6 +151,8 @@ public:
     [[nodiscard]] SceneState& scenes() { return *scenes_; }
 
 private:
+    // Execution order (read once when the component was added), then creation order.
+    static bool RunsBefore(const Component* a, const Component* b);
     void RunPhysicsSteps();
     void MergeLive();
     void RunStarts();
