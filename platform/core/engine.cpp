@@ -491,17 +491,22 @@ void Engine::Quit() {
     preferences_->Save();
 }
 
+void Engine::DestroyRootsNow(Scene& scene) {
+    // Over handles: a destruction callback may destroy other roots or create new ones.
+    std::vector<Ref<SceneObject>> roots;
+    for (const auto& r : scene.roots_) {
+        roots.emplace_back(r.get());
+    }
+    for (const Ref<SceneObject>& r : roots) {
+        if (SceneObject* o = r.Get()) {
+            DestroyObjectNow(*o);
+        }
+    }
+}
+
 void Engine::DestroyAllScenes() {
     auto destroyScene = [this](Scene& scene) {
-        std::vector<Ref<SceneObject>> roots;
-        for (const auto& r : scene.roots_) {
-            roots.emplace_back(r.get());
-        }
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-            if (SceneObject* o = it->Get()) {
-                DestroyObjectNow(*o);
-            }
-        }
+        DestroyRootsNow(scene);
         scene.roots_.clear();
     };
     for (auto& s : scenes_->loaded) {

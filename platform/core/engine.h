@@ -161,6 +161,7 @@ private:
     void EndBatch();
     void RunActivation(std::vector<Ref<Behaviour>>& list);
     void CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& out, bool activate);
+    void DestroyRootsNow(Scene& scene);
     void DestroyAllScenes();
 
     std::unique_ptr<Clock> clock_;

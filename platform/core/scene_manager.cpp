@@ -144,15 +144,7 @@ void Engine::AdvanceSceneOperations() {
     SceneState& state = *scenes_;
 
     auto unloadNow = [&](Scene& scene) {
-        std::vector<Ref<SceneObject>> roots;
-        for (const auto& r : scene.roots_) {
-            roots.emplace_back(r.get());
-        }
-        for (const Ref<SceneObject>& r : roots) {
-            if (SceneObject* o = r.Get()) {
-                DestroyObjectNow(*o);
-            }
-        }
+        DestroyRootsNow(scene);
         auto it = std::find_if(state.loaded.begin(), state.loaded.end(),
                                [&](const auto& s) { return s.get() == &scene; });
         if (it == state.loaded.end()) {
@@ -187,15 +179,7 @@ void Engine::AdvanceSceneOperations() {
                            entry.name, op.buildIndex);
                 // Nothing of the failed scene may wake up.
                 batch_.clear();
-                std::vector<Ref<SceneObject>> roots;
-                for (const auto& r : raw->roots_) {
-                    roots.emplace_back(r.get());
-                }
-                for (const Ref<SceneObject>& r : roots) {
-                    if (SceneObject* o = r.Get()) {
-                        DestroyObjectNow(*o);
-                    }
-                }
+                DestroyRootsNow(*raw);
                 return false;
             }
             if (op.mode == LoadSceneMode::Single) {
