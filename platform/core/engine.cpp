@@ -109,8 +109,8 @@ void Engine::Frame(double seconds) {
     RunPhysicsSteps();
 
     // 3. input
-    for (auto& m : modules_) {
-        m.second->OnReadInput();
+    for (std::size_t i = 0; i < modules_.size(); ++i) {  // by index: a module may be created meanwhile
+        modules_[i].second->OnReadInput();
     }
 
     // 4. Start, then Update
@@ -126,8 +126,8 @@ void Engine::Frame(double seconds) {
     routines_.ResumeReady();
 
     // 6. tweens and delayed calls
-    for (auto& m : modules_) {
-        m.second->OnTweens();
+    for (std::size_t i = 0; i < modules_.size(); ++i) {
+        modules_[i].second->OnTweens();
     }
 
     // 7. LateUpdate
@@ -139,16 +139,16 @@ void Engine::Frame(double seconds) {
     }
 
     // 8. render
-    for (auto& m : modules_) {
-        m.second->OnRender();
+    for (std::size_t i = 0; i < modules_.size(); ++i) {
+        modules_[i].second->OnRender();
     }
 
     // 9. end of frame
     FlushDestroyed();
     AdvanceSceneOperations();
     FlushDestroyed();
-    for (auto& m : modules_) {
-        m.second->OnEndOfFrame();
+    for (std::size_t i = 0; i < modules_.size(); ++i) {
+        modules_[i].second->OnEndOfFrame();
     }
 }
 
@@ -170,8 +170,8 @@ void Engine::RunPhysicsSteps() {
                 Deliver(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
             }
         }
-        for (auto& m : modules_) {
-            m.second->OnPhysicsStep(time_.fixedDeltaTime);
+        for (std::size_t i = 0; i < modules_.size(); ++i) {
+            modules_[i].second->OnPhysicsStep(time_.fixedDeltaTime);
         }
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
