@@ -2,8 +2,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "platform/content/content.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -16,7 +18,24 @@ struct Options {
     bool headless = false;
     int frames = -1;
     std::string dataDir;
+    std::string contentDir;
 };
+
+// --content-dir, else content/ beside the current directory, else the source tree's.
+std::string FindContentDir(const std::string& given) {
+    if (!given.empty()) {
+        return given;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory("content", ec)) {
+        return "content";
+    }
+#ifdef CANOPY_SOURCE_DIR
+    return std::string(CANOPY_SOURCE_DIR) + "/content";
+#else
+    return "content";
+#endif
+}
 
 }  // namespace
 
@@ -26,6 +45,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", opt.headless, "Run without a window on the deterministic clock");
     cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", opt.dataDir, "Directory for saves and preferences");
+    cli.add_option("--content-dir", opt.contentDir, "Directory of the game's content files");
     cli.set_version_flag("--version", CANOPY_VERSION);
     try {
         cli.parse(argc, argv);
@@ -40,8 +60,11 @@ int main(int argc, char** argv) {
     engineOptions.version = CANOPY_VERSION;
     canopy::Engine engine(engineOptions, std::make_unique<canopy::ManualClock>(1.0 / 60.0));
 
-    // The main scene; its content arrives with the content loader.
-    canopy::SceneManager::SetBuildList({{"Main", "content/scenes/main.json", nullptr}});
+    canopy::Content::SetRoot(FindContentDir(opt.contentDir));
+    if (!canopy::Content::UseBuildList()) {
+        canopy::Log::Error("No usable build list in {}", canopy::Content::Root());
+        return 1;
+    }
     canopy::SceneManager::LoadScene(0);
 
     if (!opt.headless) {
