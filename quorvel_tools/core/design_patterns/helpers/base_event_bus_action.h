@@ -1,0 +1,16 @@
+#pragma once
+// The common base of every event object of the event bus.
+
+namespace QuorvelTools::Core::DesignPatterns::Helpers {
+
+class BaseEventBusAction {
+public:
+    virtual ~BaseEventBusAction() = default;
+    BaseEventBusAction(const BaseEventBusAction&) = delete;  // one object per event class
+    BaseEventBusAction& operator=(const BaseEventBusAction&) = delete;
+
+protected:
+    BaseEventBusAction() = default;
+};
+
+}  // namespace QuorvelTools::Core::DesignPatterns::Helpers

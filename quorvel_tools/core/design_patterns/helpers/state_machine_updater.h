@@ -1,0 +1,22 @@
+#pragma once
+// Turns the engine's per-frame, physics-step and late per-frame calls into events, for code that
+// is not a component.
+
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+
+namespace QuorvelTools::Core::DesignPatterns::Helpers {
+
+class StateMachineUpdater : public canopy::Behaviour {
+public:
+    canopy::Event<> OnUpdate;
+    canopy::Event<> OnFixedUpdate;
+    canopy::Event<> OnLateUpdate;
+
+protected:
+    void Update() override { OnUpdate.Invoke(); }
+    void FixedUpdate() override { OnFixedUpdate.Invoke(); }
+    void LateUpdate() override { OnLateUpdate.Invoke(); }
+};
+
+}  // namespace QuorvelTools::Core::DesignPatterns::Helpers

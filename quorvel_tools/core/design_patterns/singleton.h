@@ -1,0 +1,174 @@
+#pragma once
+// Singleton<T>: a component class with one well-known instance, reached through T::Instance().
+// The instance registers itself when the engine creates it, is found in the loaded scenes on first
+// use, or is created on demand; SingletonAttribute (singleton_attribute.h) tunes each class.
+//
+//   class LevelManager : public Singleton<LevelManager> {
+//   public:
+//       static constexpr SingletonAttribute singletonAttribute{DontDestroyOnLoadMode::Disable,
+//           MultipleInstanceMode::Ignore, AutoCreateMode::Disable, DestroyMode::GameObject};
+//   protected:
+//       void Awake() override { Singleton::Awake(); ... }   // derived handlers call the base one
+//   };
+//
+// The registration is a Ref, so a destroyed instance is seen as gone and never dereferenced.
+
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/application.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "quorvel_tools/core/build_helpers/script_execution_order_attribute.h"
+#include "quorvel_tools/core/design_patterns/helpers/singleton_run_state.h"
+#include "quorvel_tools/core/design_patterns/helpers/type_name.h"
+#include "quorvel_tools/core/design_patterns/singleton_attribute.h"
+
+namespace QuorvelTools::Core::DesignPatterns {
+
+template <class T>
+class Singleton : public canopy::Behaviour {
+public:
+    QUORVEL_SCRIPT_EXECUTION_ORDER(-1000)
+
+    // The registered instance, registering first when none is alive. May be nullptr.
+    [[nodiscard]] static T* Instance() { return LookUp(); }
+
+    // Registers with forced creation: adds a T to `gameObject` (or to a new object) when none is
+    // found, whatever the class's AutoCreate mode.
+    static void Instantiate(T* instance, canopy::SceneObject* gameObject) {
+        InstantiateInternal(instance, gameObject, true);
+    }
+
+    // Destroys the registered instance (its whole scene object, or the component alone) at the
+    // end of the frame. The registration is cleared when the engine actually destroys it.
+    static void Uninstantiate(bool destroyGameObject) {
+        T* current = _instance.Get();
+        if (!current) {
+            return;
+        }
+        if (destroyGameObject) {
+            canopy::Object::Destroy(current->sceneObject());
+        } else {
+            canopy::Object::Destroy(current);
+        }
+    }
+
+    // True once the application has begun to quit: lookups then never create anything.
+    [[nodiscard]] static bool onApplicationQuit() {
+        canopy::Engine* engine = canopy::Engine::TryCurrent();
+        if (!engine) {
+            return true;  // no run, nothing may be created
+        }
+        if (engine->app().quitting) {
+            return true;
+        }
+        const auto* state = engine->FindModule<Helpers::SingletonRunState>();
+        return state && state->HasQuit(std::type_index(typeid(T)));
+    }
+
+protected:
+    [[nodiscard]] static T* instance() { return LookUp(); }
+
+    // Called once on an instance when it becomes the registered one.
+    virtual void OnInstantiate() {}
+    // Called once on the registered instance when the engine destroys it.
+    virtual void OnUninstantiate() {}
+
+    void Awake() override {
+        if (_instance.Get() != Self()) {
+            InstantiateInternal(Self(), nullptr, false);
+        }
+    }
+
+    void OnDestroy() override {
+        if (_instance.Get() == Self()) {
+            OnUninstantiate();
+            _instance.Reset();
+        }
+    }
+
+    // Also covered by the engine's own quitting flag, so a class that overrides this without calling
+    // the base still never creates during shutdown.
+    void OnApplicationQuit() override {
+        canopy::Engine::Current().Module<Helpers::SingletonRunState>().MarkQuit(std::type_index(typeid(T)));
+    }
+
+private:
+    T* Self() { return static_cast<T*>(this); }
+
+    static T* LookUp() {
+        if (T* current = _instance.Get()) {
+            return current;
+        }
+        InstantiateInternal(nullptr, nullptr, false);
+        return _instance.Get();
+    }
+
+    static void InstantiateInternal(T* instance, canopy::SceneObject* gameObject, bool forceCreate) {
+        if (onApplicationQuit()) {
+            return;
+        }
+        constexpr SingletonAttribute attribute = SingletonAttributeOf<T>();
+        canopy::Ref<T> replaced;
+        if (T* current = _instance.Get()) {
+            if (attribute.MultipleInstance() == MultipleInstanceMode::Ignore) {
+                canopy::Ref<T> candidate(instance);
+                if (candidate && candidate.Get() != current) {
+                    if (attribute.Destroy() == DestroyMode::GameObject) {
+                        canopy::Object::Destroy(candidate->sceneObject());
+                    } else {
+                        canopy::Object::Destroy(candidate.Get());
+                    }
+                }
+                return;
+            }
+            Uninstantiate(attribute.Destroy() == DestroyMode::GameObject);
+            replaced = current;
+        }
+
+        _instance = FindFirstActive(replaced.Get());
+        if (!_instance && (forceCreate || attribute.AutoCreate() == AutoCreateMode::Enable)) {
+            canopy::SceneObject& host =
+                gameObject ? *gameObject : canopy::SceneObject::Create(Helpers::FullClassName<T>());
+            // Its Awake may register it already; registering it here covers an inactive host too.
+            T& created = host.AddComponent<T>();
+            _instance = &created;
+        }
+        T* registered = _instance.Get();
+        if (!registered) {
+            return;
+        }
+        if (attribute.DontDestroyOnLoad() == DontDestroyOnLoadMode::Enable) {
+            canopy::SceneObject::DontDestroyOnLoad(registered->sceneObject());
+        }
+        // Once per instance that becomes registered; the nested registration that a new
+        // component's Awake runs must not announce it a second time.
+        if (_announced != _instance) {
+            _announced = _instance;
+            static_cast<Singleton*>(registered)->OnInstantiate();
+        }
+    }
+
+    // The first T on an active object in the loaded scenes. A replaced instance stays until the end
+    // of the frame, so it is passed over rather than registered again.
+    static T* FindFirstActive(const T* replaced) {
+        if (!replaced) {
+            return canopy::FindFirstObjectByType<T>();
+        }
+        for (T* found : canopy::FindObjectsByType<T>()) {
+            if (found != replaced && !found->sceneObject().isDestroyRequested()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    static inline canopy::Ref<T> _instance;
+    static inline canopy::Ref<T> _announced;  // the instance whose OnInstantiate has run
+};
+
+}  // namespace QuorvelTools::Core::DesignPatterns

@@ -1,0 +1,42 @@
+#pragma once
+// State<M>: one state of a StateMachineMonoBehaviour<M>, a component on the machine's own scene
+// object. A state switches its machine itself (EnableState / DisableState).
+
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+
+namespace QuorvelTools::Core::DesignPatterns {
+
+template <class M>
+class State : public canopy::Behaviour {
+public:
+    [[nodiscard]] M* Context() const { return context.Get(); }
+    [[nodiscard]] bool Activate() const { return activate; }
+
+    // Asks the machine to make this the current state.
+    void EnableState() {
+        if (M* machine = context.Get()) {
+            machine->SwitchToState(this);
+        }
+    }
+    // Asks the machine to run no state, whichever state is current.
+    void DisableState() {
+        if (M* machine = context.Get()) {
+            machine->SwitchToState(static_cast<State*>(nullptr));
+        }
+    }
+
+    virtual void InitializeState(M* _stateMachine) { context = _stateMachine; }
+    // Overrides call the base so that Activate stays right.
+    virtual void StartState() { activate = true; }
+    virtual void UpdateState() {}
+    virtual void FixedUpdateState() {}
+    virtual void LateUpdateState() {}
+    virtual void EndState() { activate = false; }
+
+protected:
+    canopy::Ref<M> context;
+    bool activate = false;
+};
+
+}  // namespace QuorvelTools::Core::DesignPatterns

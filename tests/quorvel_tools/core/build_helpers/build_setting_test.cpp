@@ -1,0 +1,58 @@
+#include "quorvel_tools/core/build_helpers/build_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "quorvel_tools/core/build_helpers/build_setting_json.h"
+#include "quorvel_tools/core/build_helpers/script_execution_order_attribute.h"
+#include "quorvel_tools/core/build_helpers/scripting_symbol_attribute.h"
+#include "quorvel_tools/core/design_patterns/singleton.h"
+#include "quorvel_tools/core/design_patterns/singleton_scriptable_object_attribute.h"
+#include "quorvel_tools/core/helpers/app_version.h"
+#include "quorvel_tools/core/helpers/device.h"
+
+namespace QuorvelTools::Core::BuildHelpers {
+namespace {
+
+TEST(BuildSettingTest, DefaultsAndNames) {
+    EXPECT_EQ(BuildSetting().BuildType(), BuildTypes::Development);
+    EXPECT_EQ(BuildSetting::SymbolPrefix, "QUORVELBUILD_");
+    EXPECT_EQ(DesignPatterns::SingletonScriptableObjectAttributeOf<BuildSetting>()->Filename(),
+              "BuildHelpersSetting");
+    EXPECT_EQ(static_cast<int>(BuildTypes::Launch), 3);
+}
+
+TEST(BuildSettingJSONTest, ReadsAndWritesItsOneField) {
+    EXPECT_EQ(BuildSettingJSON().BuildType, "Development");
+    EXPECT_EQ(nlohmann::json(BuildSettingJSON{"Launch"}).dump(), R"({"BuildType":"Launch"})");
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    for (const Case& c : {Case{R"({"BuildType":"UA"})", "UA"}, Case{R"({})", "Development"},
+                          Case{R"({"BuildType":3})", "Development"}, Case{"[1]", "Development"}}) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(nlohmann::json::parse(c.json).get<BuildSettingJSON>().BuildType, c.expected);
+    }
+}
+
+class Plain {};
+class Marked {
+public:
+    static constexpr Attributes::ScriptingSymbolAttribute scriptingSymbolAttribute{"MARKED"};
+};
+class MarkedChild : public Marked {};
+
+TEST(AttributesTest, CarriersAreQueryableAndInherited) {
+    EXPECT_EQ(Attributes::ScriptingSymbolOf<Attributes::ScriptingSymbolAttribute>(), "QUORVELCORE");
+    EXPECT_EQ(Attributes::ScriptingSymbolOf<MarkedChild>(), "MARKED");
+    EXPECT_FALSE(Attributes::ScriptingSymbolOf<Plain>().has_value());
+
+    EXPECT_EQ(Attributes::ExecutionOrderOf<Helpers::AppVersion>(), -1100);
+    EXPECT_EQ(Attributes::ExecutionOrderOf<Helpers::Device>(), -1100);
+    EXPECT_EQ(Attributes::ExecutionOrderOf<Plain>(), 0);
+}
+
+}  // namespace
+}  // namespace QuorvelTools::Core::BuildHelpers
