@@ -1,0 +1,39 @@
+#include "quorvel_tools/core/design_patterns/datastores/new_guid.h"
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+namespace QuorvelTools::Core::DesignPatterns::Datastores {
+
+std::string NewGuid() {
+    // Ids must differ between runs and machines, so they come from the system's entropy source and
+    // never from the engine's seeded generator.
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }();
+    std::array<std::uint8_t, 16> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+        std::uint64_t bits = generator();
+        for (std::size_t k = 0; k < 8; ++k) {
+            bytes[i + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+        }
+    }
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text += '-';
+        }
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+}  // namespace QuorvelTools::Core::DesignPatterns::Datastores

@@ -1,0 +1,42 @@
+#pragma once
+// StoreSave: the saved states of a store's elements, one JSON text per element id, kept in one file:
+//   {"datas":[{"guid":"…","value":"{\"level\":2}"},…]}
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "quorvel_tools/core/save/save_data.h"
+
+namespace QuorvelTools::Core::DesignPatterns::Datastores {
+
+class StoreSave : public Save::SaveData<StoreSave> {
+public:
+    class Data {
+    public:
+        std::string guid;
+        std::string value;
+
+        Data() = default;
+        explicit Data(std::string _guid) : guid(std::move(_guid)) {}
+
+        [[nodiscard]] const std::string& Guid() const { return guid; }
+        [[nodiscard]] const std::string& Value() const { return value; }
+        void SetValue(std::string v) { value = std::move(v); }
+
+        static constexpr auto SaveFields() {
+            return std::tuple{Save::Field("guid", &Data::guid), Save::Field("value", &Data::value)};
+        }
+    };
+
+    std::vector<Data> datas;  // in the order the ids were first stored
+
+    // The text stored for this id; "" when there is none.
+    [[nodiscard]] std::string GetData(const std::string& _guid) const;
+    // Stores the text for this id, adding an entry at the end the first time.
+    void SetData(const std::string& _guid, std::string _data);
+
+    static constexpr auto SaveFields() { return std::tuple{Save::Field("datas", &StoreSave::datas)}; }
+};
+
+}  // namespace QuorvelTools::Core::DesignPatterns::Datastores

@@ -1,0 +1,108 @@
+#pragma once
+// SaveData<T>: a record kept in a file of the persistent data directory.
+//
+//   class GameSaveData : public SaveData<GameSaveData> {
+//   public:
+//       int realLevelIndex = 0;
+//       static constexpr auto SaveFields() { return std::tuple{Field("realLevelIndex",
+//       &GameSaveData::realLevelIndex)}; }
+//   };
+//   auto save = GameSaveData::Create("Save");  // <persistent data>/Save.save
+//   if (!save->Load()) { ... }                  // false for a first run or a bad file
+//   save->Save();                               // {"realLevelIndex":3}
+//
+// The file holds the fields that T lists in SaveFields (save_fields.h), by name, in that order;
+// this base adds nothing to it. The configuration is shared, never copied: a record made with a
+// configuration, or given one by a hook, writes wherever that object says at the moment of the call.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "platform/core/data_asset.h"
+#include "quorvel_tools/core/save/file_configuration.h"
+#include "quorvel_tools/core/save/save_manager.h"
+
+namespace QuorvelTools::Core::Save {
+
+template <class T>
+class SaveData : public canopy::DataAssetOf<T> {
+public:
+    static constexpr std::string_view defaultSaveExtension = "save";
+    static constexpr std::string_view defaultSaveSubFolder = "";
+
+    // A record with no configuration; Save, Load and DeleteFile need one first (or a hook that sets it).
+    [[nodiscard]] static std::unique_ptr<T> Create() {
+        static_assert(std::is_base_of_v<SaveData<T>, T>, "T derives from SaveData<T>");
+        static_assert(FieldDescribed<T>, "a record lists its saved fields in a static SaveFields()");
+        return std::make_unique<T>();
+    }
+    [[nodiscard]] static std::unique_ptr<T> Create(std::shared_ptr<FileConfiguration> saveFileConfig) {
+        std::unique_ptr<T> record = Create();
+        record->SetSaveFileConfig(std::move(saveFileConfig));
+        return record;
+    }
+    // A record at <persistent data>/<saveName>.save.
+    [[nodiscard]] static std::unique_ptr<T> Create(const std::string& saveName) {
+        return Create(std::make_shared<FileConfiguration>(
+            FileConfiguration::DirectoryMode::RelativeToPersistentDataPath, std::string(defaultSaveSubFolder),
+            saveName, std::string(defaultSaveExtension)));
+    }
+    // The record itself: records are not copied through this.
+    static T& Duplicate(T& original) { return original; }
+
+    [[nodiscard]] const std::shared_ptr<FileConfiguration>& saveFileConfig() const { return saveFileConfig_; }
+    void SetSaveFileConfig(std::shared_ptr<FileConfiguration> config) { saveFileConfig_ = std::move(config); }
+
+    // Writes the record, replacing the file whole. Throws std::system_error when the file cannot be
+    // written (the old file stays as it was, OnAfterSave does not run) and std::logic_error when
+    // the record has no configuration.
+    void Save() {
+        OnBeforeSave();
+        const std::string path = RequireConfig().GetFilePath();
+        SaveManager<T>::Save(*this, path, SaveManager<T>::ExistingFileResolveMode::Replace);
+        OnAfterSave();
+    }
+
+    // Reads the file into the record; false (after ResetData) when it is missing or unreadable.
+    bool Load() {
+        OnBeforeLoad();
+        const std::string path = RequireConfig().GetFilePath();
+        const bool ok = SaveManager<T>::LoadTo(*this, path);
+        if (!ok) {
+            ResetData();
+        }
+        OnAfterLoad();
+        return ok;
+    }
+
+    void DeleteFile() { SaveManager<T>::DeleteSaveFile(RequireConfig().GetFilePath()); }
+
+protected:
+    SaveData() = default;
+    SaveData(const SaveData&) = default;
+    SaveData& operator=(const SaveData&) = default;
+
+    virtual void ResetData() {}
+    virtual void OnBeforeSave() {}
+    virtual void OnAfterSave() {}
+    virtual void OnBeforeLoad() {}
+    virtual void OnAfterLoad() {}
+
+private:
+    const FileConfiguration& RequireConfig() const {
+        if (!saveFileConfig_) {
+            throw std::logic_error(
+                "[Save] The record has no file configuration: create it with a save name or "
+                "a configuration, or set one before saving or loading");
+        }
+        return *saveFileConfig_;
+    }
+
+    std::shared_ptr<FileConfiguration> saveFileConfig_;  // run time only, never in the file
+};
+
+}  // namespace QuorvelTools::Core::Save

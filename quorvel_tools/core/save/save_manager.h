@@ -1,0 +1,51 @@
+#pragma once
+// Typed entry points over SerializationManager for the records of one class.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "quorvel_tools/core/save/serialization_manager.h"
+
+namespace QuorvelTools::Core::Save {
+
+template <class T>
+class SaveData;
+
+template <class T>
+class SaveManager {
+public:
+    using ExistingFileResolveMode = SerializationManager::ExistingFileResolveMode;
+
+    // Writes the record; a refused path is logged and dropped, a failed write throws.
+    static void Save(const SaveData<T>& data, const std::string& filePath,
+                     ExistingFileResolveMode fileResolveMode) {
+        static_cast<void>(
+            SerializationManager::SaveToJson(static_cast<const T&>(data), filePath, fileResolveMode));
+    }
+
+    // A new record filled from the file, or nullptr when the file is missing, unreadable or does
+    // not describe a T.
+    [[nodiscard]] static std::unique_ptr<T> Load(const std::string& filePath) {
+        std::optional<nlohmann::json> json = SerializationManager::LoadFromJson(filePath);
+        if (!json) {
+            return nullptr;
+        }
+        std::unique_ptr<T> record = T::Create();
+        try {
+            OverwriteFieldsFromJson(*json, *record);
+        } catch (const FieldError& e) {
+            SerializationManager::ReportLoadFailure(filePath, e.what());
+            return nullptr;
+        }
+        return record;
+    }
+
+    static bool LoadTo(SaveData<T>& data, const std::string& filePath) {
+        return SerializationManager::OverwriteFromJson(static_cast<T&>(data), filePath);
+    }
+
+    static void DeleteSaveFile(const std::string& filePath) { SerializationManager::DeleteFileAt(filePath); }
+};
+
+}  // namespace QuorvelTools::Core::Save

@@ -1,0 +1,34 @@
+#include "quorvel_tools/core/save/scriptable_save_data.h"
+
+#include <memory>
+
+namespace QuorvelTools::Core::Save {
+
+ScriptableSaveData::ScriptableSaveData(const ScriptableSaveData& other)
+    : SaveData(other), saveConfig(other.saveConfig), lastSaveDate(other.lastSaveDate), score(other.score) {
+    if (saveFileConfig().get() == &other.saveConfig) {
+        UseOwnConfig();
+    }
+}
+
+void ScriptableSaveData::OnBeforeLoad() {
+    SaveData::OnBeforeLoad();
+    UseOwnConfig();
+}
+
+void ScriptableSaveData::OnBeforeSave() {
+    SaveData::OnBeforeSave();
+    UseOwnConfig();
+}
+
+void ScriptableSaveData::ResetData() {
+    SaveData::ResetData();
+    score = 0.0f;
+}
+
+void ScriptableSaveData::UseOwnConfig() {
+    // A non-owning pointer (aliasing an empty owner): the configuration lives and dies with this asset.
+    SetSaveFileConfig(std::shared_ptr<FileConfiguration>(std::shared_ptr<void>(), &saveConfig));
+}
+
+}  // namespace QuorvelTools::Core::Save

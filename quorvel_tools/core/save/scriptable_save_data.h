@@ -1,0 +1,41 @@
+#pragma once
+// A record made as a data asset: its file location is part of the asset (saveConfig), so it saves
+// and loads without code setting a configuration.
+
+#include <chrono>
+#include <tuple>
+
+#include "quorvel_tools/core/save/file_configuration.h"
+#include "quorvel_tools/core/save/save_data.h"
+
+namespace QuorvelTools::Core::Save {
+
+class ScriptableSaveData : public SaveData<ScriptableSaveData> {
+public:
+    FileConfiguration saveConfig;
+    // Kept with the asset for the editor's display; not written to the file and not used by code.
+    std::chrono::system_clock::time_point lastSaveDate{};
+    float score = 0.0f;
+
+    ScriptableSaveData() = default;
+    // A copy uses its own saveConfig, never the original's.
+    ScriptableSaveData(const ScriptableSaveData& other);
+    ScriptableSaveData& operator=(const ScriptableSaveData&) = delete;
+
+    static constexpr auto SaveFields() {
+        return std::tuple{Field("saveConfig", &ScriptableSaveData::saveConfig),
+                          Field("score", &ScriptableSaveData::score)};
+    }
+
+protected:
+    void OnBeforeLoad() override;
+    void OnBeforeSave() override;
+    void ResetData() override;
+
+private:
+    // Points saveFileConfig at saveConfig itself (not a copy), so that edits to the asset's
+    // configuration take effect on the next save or load.
+    void UseOwnConfig();
+};
+
+}  // namespace QuorvelTools::Core::Save

@@ -1,0 +1,384 @@
+#include "quorvel_tools/core/save/serialization_manager.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+#include "quorvel_tools/core/save/save_paths.h"
+
+namespace QuorvelTools::Core::Save {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Marks our byte streams: the CBOR self-describe tag (RFC 8949, 3.4.6).
+constexpr unsigned char kBinaryMagic[] = {0xD9, 0xD9, 0xF7};
+
+// Structure check before the real parse: syntax errors with their place, and nesting depth.
+class StructureCheck : public nlohmann::json_sax<Json> {
+public:
+    std::string problem;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        problem = e.what();
+        return false;
+    }
+
+private:
+    bool Enter() {
+        if (++depth_ > SerializationManager::kMaxNestingDepth) {
+            problem = fmt::format("nested deeper than {} levels", SerializationManager::kMaxNestingDepth);
+            return false;
+        }
+        return true;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+    int depth_ = 0;
+};
+
+template <class Iterator>
+void CheckStructure(Iterator first, Iterator last, Json::input_format_t format) {
+    StructureCheck check;
+    if (!Json::sax_parse(first, last, &check, format, true)) {
+        throw FieldError(check.problem.empty() ? std::string("malformed content") : check.problem);
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+unsigned Byte(std::string_view bytes, std::size_t i) {
+    return static_cast<unsigned char>(bytes[i]);
+}
+
+std::string FromUtf16(std::string_view bytes, bool little) {
+    if (bytes.size() % 2 != 0) {
+        throw FieldError("UTF-16 text with an odd number of bytes");
+    }
+    auto unit = [&](std::size_t i) -> char32_t {
+        return little ? (Byte(bytes, i) | Byte(bytes, i + 1) << 8)
+                      : (Byte(bytes, i) << 8 | Byte(bytes, i + 1));
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t cp = unit(i);
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (cp >= 0xD800 && cp < 0xE000) {
+            throw FieldError(fmt::format("UTF-16 text with an unpaired surrogate at byte {}", i));
+        }
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::string FromUtf32(std::string_view bytes, bool little) {
+    if (bytes.size() % 4 != 0) {
+        throw FieldError("UTF-32 text whose length is not a multiple of four bytes");
+    }
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const char32_t cp = little ? (Byte(bytes, i) | Byte(bytes, i + 1) << 8 | Byte(bytes, i + 2) << 16 |
+                                      Byte(bytes, i + 3) << 24)
+                                   : (Byte(bytes, i) << 24 | Byte(bytes, i + 1) << 16 |
+                                      Byte(bytes, i + 2) << 8 | Byte(bytes, i + 3));
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
+            throw FieldError(fmt::format("UTF-32 text with an invalid character at byte {}", i));
+        }
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+    return bytes.substr(0, prefix.size()) == prefix;
+}
+
+// The file's text as UTF-8. A byte-order mark selects the encoding; without one the text is UTF-8.
+std::string DecodeText(std::string_view bytes) {
+    using namespace std::string_view_literals;
+    if (StartsWith(bytes, "\xEF\xBB\xBF"sv)) {
+        return std::string(bytes.substr(3));
+    }
+    if (StartsWith(bytes, "\xFF\xFE\x00\x00"sv)) {
+        return FromUtf32(bytes.substr(4), true);
+    }
+    if (StartsWith(bytes, "\x00\x00\xFE\xFF"sv)) {
+        return FromUtf32(bytes.substr(4), false);
+    }
+    if (StartsWith(bytes, "\xFF\xFE"sv)) {
+        return FromUtf16(bytes.substr(2), true);
+    }
+    if (StartsWith(bytes, "\xFE\xFF"sv)) {
+        return FromUtf16(bytes.substr(2), false);
+    }
+    return std::string(bytes);
+}
+
+// The whole file, refusing one too big to be a save; nullopt with the reason otherwise.
+std::optional<std::string> ReadBounded(const std::string& path, std::string& problem) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        problem = ec.message();
+        return std::nullopt;
+    }
+    auto tooBig = [&](std::uintmax_t bytes) {
+        problem = fmt::format("the file holds {} bytes, more than the {} a save may hold", bytes,
+                              SerializationManager::kMaxLoadBytes);
+    };
+    if (size > SerializationManager::kMaxLoadBytes) {
+        tooBig(size);
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = canopy::FileSystem::ReadFile(path);
+    if (!bytes) {
+        problem = "the file cannot be read";
+        return std::nullopt;
+    }
+    if (bytes->size() > SerializationManager::kMaxLoadBytes) {  // it grew since
+        tooBig(bytes->size());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Zero-padded to at least four digits, the sign (if any) in front.
+std::string FourDigits(long long n) {
+    return n < 0 ? fmt::format("-{:04d}", -n) : fmt::format("{:04d}", n);
+}
+
+// The number in `text` as the conflict resolver reads it: optional surrounding blanks, an
+// optional sign, decimal digits.
+std::optional<long long> ParseCounter(std::string_view text) {
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+nlohmann::json SerializationManager::ParseJsonText(std::string_view text) {
+    CheckStructure(text.begin(), text.end(), Json::input_format_t::json);
+    return Json::parse(text);
+}
+
+std::optional<nlohmann::json> SerializationManager::LoadFromJson(const std::string& filePath) {
+    return ReadJson(filePath, Missing::Warning);
+}
+
+std::optional<nlohmann::json> SerializationManager::ReadJson(const std::string& filePath, Missing missing) {
+    if (!SavePaths::FileExists(filePath)) {
+        switch (missing) {
+            case Missing::WarningDoesNotExist:
+                canopy::Log::Warning("[Save] Error, can not load from path {}, file does not exist",
+                                     filePath);
+                break;
+            case Missing::Warning:
+                canopy::Log::Warning("[Save] Error, can not load from path {}", filePath);
+                break;
+            case Missing::Error:
+                canopy::Log::Error("[Save] Error, can not load from path {}", filePath);
+                break;
+        }
+        return std::nullopt;
+    }
+    std::string problem;
+    const std::optional<std::string> bytes = ReadBounded(filePath, problem);
+    if (!bytes) {
+        ReportLoadFailure(filePath, problem);
+        return std::nullopt;
+    }
+    try {
+        return ParseJsonText(DecodeText(*bytes));
+    } catch (const std::exception& e) {
+        ReportLoadFailure(filePath, e.what());
+        return std::nullopt;
+    }
+}
+
+void SerializationManager::ReportLoadFailure(const std::string& filePath, std::string_view detail) {
+    canopy::Log::Error("[Save] Error, fail to load file at {}", filePath);
+    // The reason goes on its own line so that the message above stays exactly what callers match.
+    canopy::Log::Info("[Save] {}: {}", filePath, detail);
+}
+
+void SerializationManager::DeleteFileAt(const std::string& filePath) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(filePath, ec);
+    if (status.type() == std::filesystem::file_type::not_found || filePath.empty()) {
+        return;
+    }
+    if (ec) {
+        canopy::Log::Error("[Save] Error deleting the file at {}", filePath);
+        canopy::Log::Info("[Save] {}: {}", filePath, ec.message());
+        return;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return;  // a directory or a device by that name is not a save file
+    }
+    if (!std::filesystem::remove(filePath, ec) && ec) {
+        canopy::Log::Error("[Save] Error deleting the file at {}", filePath);
+        canopy::Log::Info("[Save] {}: {}", filePath, ec.message());
+    }
+}
+
+bool SerializationManager::ResolvePathConflict(const std::string& filePath, std::string& newFilePath,
+                                               ExistingFileResolveMode fileResolveMode) {
+    const std::string directory = SavePaths::DirectoryName(filePath);
+    std::error_code ec;
+    if (!directory.empty() && !std::filesystem::is_directory(directory, ec)) {
+        std::filesystem::create_directories(directory, ec);
+        if (ec || !std::filesystem::is_directory(directory)) {
+            throw std::system_error(ec ? ec : std::make_error_code(std::errc::not_a_directory),
+                                    "[Save] Error creating the directory " + directory);
+        }
+    }
+    return ResolveExistingFile(fileResolveMode, filePath, newFilePath);
+}
+
+bool SerializationManager::ResolveExistingFile(ExistingFileResolveMode mode, const std::string& fullPath,
+                                               std::string& newFullPath) {
+    const std::string ext = SavePaths::Extension(fullPath);
+    newFullPath = fullPath;
+    switch (mode) {
+        case ExistingFileResolveMode::Replace:
+            return true;
+        case ExistingFileResolveMode::Increment:
+            break;
+        default:
+            return false;
+    }
+    if (!SavePaths::FileExists(fullPath)) {
+        return true;
+    }
+    constexpr int kMaxCandidates = 1000;
+    std::string current = fullPath;
+    for (int count = 1; count <= kMaxCandidates; ++count) {
+        std::string candidate;
+        const std::size_t underscore = current.rfind('_');
+        std::optional<long long> n;
+        if (underscore != std::string::npos && current.size() - underscore - 1 >= 4) {
+            n = ParseCounter(std::string_view(current).substr(underscore + 1, 4));
+        }
+        if (n) {
+            candidate = current.substr(0, underscore + 1) + FourDigits(*n + 1) + ext;
+        } else {
+            candidate = SavePaths::Combine(SavePaths::DirectoryName(current),
+                                           SavePaths::FileNameWithoutExtension(current) + "_0001" + ext);
+        }
+        newFullPath = candidate;
+        current = std::move(candidate);
+        if (!SavePaths::FileExists(current)) {
+            return true;
+        }
+    }
+    canopy::Log::Info("count OUT, more than 1000 file with same user name");
+    return true;
+}
+
+bool SerializationManager::WriteResolved(const std::string& filePath, ExistingFileResolveMode mode,
+                                         std::string_view bytes) {
+    std::string target;
+    if (!ResolvePathConflict(filePath, target, mode)) {
+        canopy::Log::Error("[Save] Error, can not solve conflict with file path name {}", filePath);
+        return false;
+    }
+    if (const std::error_code ec = canopy::FileSystem::WriteFileAtomic(target, bytes)) {
+        throw std::system_error(ec, "[Save] Error writing the file at " + target);
+    }
+    return true;
+}
+
+std::string SerializationManager::ToBinary(const nlohmann::ordered_json& tree) {
+    const std::vector<std::uint8_t> payload = nlohmann::ordered_json::to_cbor(tree);
+    std::string bytes(std::begin(kBinaryMagic), std::end(kBinaryMagic));
+    bytes.append(payload.begin(), payload.end());
+    return bytes;
+}
+
+std::optional<nlohmann::json> SerializationManager::ReadBinary(const std::string& filePath) {
+    if (!SavePaths::FileExists(filePath)) {
+        canopy::Log::Error("[Save] Error, can not load from path {}", filePath);
+        return std::nullopt;
+    }
+    std::string problem;
+    const std::optional<std::string> bytes = ReadBounded(filePath, problem);
+    if (!bytes) {
+        ReportLoadFailure(filePath, problem);
+        return std::nullopt;
+    }
+    const std::string_view magic(reinterpret_cast<const char*>(kBinaryMagic), sizeof kBinaryMagic);
+    if (!StartsWith(*bytes, magic)) {
+        ReportLoadFailure(filePath, "not a byte stream written by SaveToBinary");
+        return std::nullopt;
+    }
+    try {
+        const auto first = bytes->begin() + static_cast<std::ptrdiff_t>(magic.size());
+        CheckStructure(first, bytes->end(), Json::input_format_t::cbor);
+        return Json::from_cbor(first, bytes->end());
+    } catch (const std::exception& e) {
+        ReportLoadFailure(filePath, e.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace QuorvelTools::Core::Save

@@ -1,0 +1,120 @@
+#pragma once
+// Writes records as files and reads them back: compact JSON text, or an object-graph byte stream.
+//
+// Every write goes through a temporary file in the target's directory that is flushed and then
+// renamed over the target, so the file holds the old or the new record whole whatever happens
+// midway (a crash, a kill, a full disk). A write that fails throws std::system_error and leaves the
+// old file as it was.
+//
+// Loads never throw for what is in a file: a missing, unreadable, oversized or malformed file is
+// reported in the log and the load gives false or nothing.
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "quorvel_tools/core/save/save_fields.h"
+
+namespace QuorvelTools::Core::Save {
+
+class SerializationManager {
+public:
+    enum class ExistingFileResolveMode : std::int32_t {
+        Replace = 0,
+        Increment = 1,
+        Ignore = 2,
+    };
+
+    // The largest file a load reads; anything bigger is not a save of ours.
+    static constexpr std::uintmax_t kMaxLoadBytes = 16u * 1024u * 1024u;
+    // The deepest nesting a file may have. Records nest a few levels; a file nested thousands deep
+    // is hostile (the byte-stream reader recurses once per level, and each level costs memory).
+    static constexpr int kMaxNestingDepth = 256;
+
+    // True when written; false (with an error in the log, nothing written) when the resolve mode
+    // refuses the path.
+    template <FieldDescribed T>
+    static bool SaveToJson(const T& dataToSave, const std::string& filePath,
+                           ExistingFileResolveMode fileResolveMode) {
+        return WriteResolved(filePath, fileResolveMode, ToJsonText(dataToSave));
+    }
+
+    // The file's JSON value, or nothing when it is missing or cannot be read and parsed.
+    [[nodiscard]] static std::optional<nlohmann::json> LoadFromJson(const std::string& filePath);
+
+    // Overwrites the fields that the file names; true when the file was read into the record.
+    template <FieldDescribed T>
+    static bool OverwriteFromJson(T& dataToOverwrite, const std::string& filePath) {
+        std::optional<nlohmann::json> json = ReadJson(filePath, Missing::WarningDoesNotExist);
+        if (!json) {
+            return false;
+        }
+        try {
+            OverwriteFieldsFromJson(*json, dataToOverwrite);
+        } catch (const FieldError& e) {
+            ReportLoadFailure(filePath, e.what());
+            return false;
+        }
+        return true;
+    }
+
+    template <FieldDescribed T>
+    static bool SaveToBinary(const T& dataToSave, const std::string& filePath,
+                             ExistingFileResolveMode fileResolveMode) {
+        return WriteResolved(filePath, fileResolveMode, ToBinary(FieldsToJson(dataToSave)));
+    }
+
+    // A new T read from a file written by SaveToBinary, or nullptr.
+    template <FieldDescribed T>
+    [[nodiscard]] static std::unique_ptr<T> LoadFromBinary(const std::string& filePath) {
+        static_assert(std::is_default_constructible_v<T>, "LoadFromBinary makes the object it reads");
+        std::optional<nlohmann::json> tree = ReadBinary(filePath);
+        if (!tree) {
+            return nullptr;
+        }
+        auto object = std::make_unique<T>();
+        try {
+            OverwriteFieldsFromJson(*tree, *object);
+        } catch (const FieldError& e) {
+            ReportLoadFailure(filePath, e.what());
+            return nullptr;
+        }
+        return object;
+    }
+
+    // The compact text a record is saved as.
+    template <FieldDescribed T>
+    [[nodiscard]] static std::string ToJsonText(const T& data) {
+        // Strings that are not valid UTF-8 are written with replacement characters rather than
+        // failing the save.
+        return FieldsToJson(data).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+
+    // Parses JSON text under the same limits as a file (nesting depth); throws FieldError with the
+    // place of the problem.
+    [[nodiscard]] static nlohmann::json ParseJsonText(std::string_view text);
+
+    // Implementation pieces shared by SaveManager; not part of the serializer's surface.
+    enum class Missing { WarningDoesNotExist, Warning, Error };
+    [[nodiscard]] static std::optional<nlohmann::json> ReadJson(const std::string& filePath, Missing missing);
+    static void ReportLoadFailure(const std::string& filePath, std::string_view detail);
+    // Deletes the file if there is one; failures are logged, not thrown.
+    static void DeleteFileAt(const std::string& filePath);
+
+private:
+    static bool ResolvePathConflict(const std::string& filePath, std::string& newFilePath,
+                                    ExistingFileResolveMode fileResolveMode);
+    static bool ResolveExistingFile(ExistingFileResolveMode mode, const std::string& fullPath,
+                                    std::string& newFullPath);
+    static bool WriteResolved(const std::string& filePath, ExistingFileResolveMode mode,
+                              std::string_view bytes);
+    [[nodiscard]] static std::string ToBinary(const nlohmann::ordered_json& tree);
+    [[nodiscard]] static std::optional<nlohmann::json> ReadBinary(const std::string& filePath);
+};
+
+}  // namespace QuorvelTools::Core::Save
