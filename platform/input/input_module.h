@@ -1,0 +1,34 @@
+#pragma once
+// InputModule: the engine module that reads the touch source once a frame, in the input step
+// (before Start and Update), and holds the frame's touch list. Reach it through Input (input.h).
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/engine_module.h"
+#include "platform/input/touch.h"
+#include "platform/input/touch_source.h"
+#include "platform/input/touch_tracker.h"
+
+namespace canopy {
+
+class InputModule final : public EngineModule {
+public:
+    InputModule();
+
+    void OnReadInput() override;
+
+    [[nodiscard]] const std::vector<Touch>& touches() const { return touches_; }
+    [[nodiscard]] TouchTracker& tracker() { return tracker_; }
+    [[nodiscard]] TouchSource* touchSource() const { return source_.get(); }
+    // Replaces the source; the contacts of the old one are canceled in the next frame.
+    void SetTouchSource(std::unique_ptr<TouchSource> source);
+
+private:
+    std::unique_ptr<TouchSource> source_;
+    TouchTracker tracker_;
+    std::vector<Touch> touches_;
+};
+
+}  // namespace canopy
