@@ -15,7 +15,6 @@
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/core/scene_state.h"
 #include "platform/core/startup.h"
 #include "platform/core/transform.h"
 
@@ -286,14 +285,7 @@ public:
         }
         CheckKeys(doc, {"root"}, ctx, "a template file");
         // Prototypes are built in their own scene, which never loads.
-        Engine::SceneState& scenes = Engine::Current().scenes();
-        Scene* const previous = scenes.building;
-        scenes.building = prototypes_.get();
-        struct Restore {
-            Engine::SceneState& scenes;
-            Scene* previous;
-            ~Restore() { scenes.building = previous; }
-        } restore{scenes, previous};
+        Engine::BuildScope into(Engine::Current(), *prototypes_);
 
         std::vector<Ref<SceneObject>> made;
         try {

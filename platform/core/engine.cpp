@@ -457,6 +457,12 @@ void Engine::DestroyComponentNow(Component& c) {
     }
 }
 
+Engine::BuildScope::BuildScope(Engine& e, Scene& scene) : engine_(e), previous_(e.scenes_->building) {
+    engine_.scenes_->building = &scene;
+}
+
+Engine::BuildScope::~BuildScope() { engine_.scenes_->building = previous_; }
+
 Scene& Engine::SceneForNewObjects() {
     if (scenes_->building) {
         return *scenes_->building;

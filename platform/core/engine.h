@@ -146,6 +146,20 @@ public:
         Engine& engine_;
     };
 
+    // While it exists, new root objects go into `scene` instead of the active scene (scene
+    // building, and scenes that hold template prototypes and never load).
+    class BuildScope {
+    public:
+        BuildScope(Engine& e, Scene& scene);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Engine& engine_;
+        Scene* previous_;
+    };
+
     // --- scene management, for SceneManager ---
     struct SceneState;
     [[nodiscard]] SceneState& scenes() { return *scenes_; }

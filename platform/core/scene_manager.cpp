@@ -166,14 +166,13 @@ void Engine::AdvanceSceneOperations() {
         Scene* raw = scene.get();
         {
             ActivationBatch batch(*this);
-            state.building = raw;
             bool ok = false;
             try {
+                BuildScope into(*this, *raw);
                 ok = !entry.build || entry.build(*raw);
             } catch (const std::exception& e) {
                 Log::Error("Building scene '{}' threw: {}", entry.name, e.what());
             }
-            state.building = nullptr;
             if (!ok) {
                 Log::Error("Scene '{}' (build index {}) failed to load; the loaded scenes are unchanged",
                            entry.name, op.buildIndex);
