@@ -1,10 +1,28 @@
 #pragma once
 // Counts heap allocations made through operator new, for the allocs_per_frame counters.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 
 namespace canopy::bench {
 
 [[nodiscard]] std::uint64_t AllocationCount();
+
+// Runs the benchmark loop with one call of `frame(i)` per iteration (i counts from 0) and reports
+// the heap allocations per iteration as the counter allocs_per_frame. Returns the iterations run.
+template <class F>
+std::uint64_t RunFramesCountingAllocations(benchmark::State& state, F&& frame) {
+    std::uint64_t frames = 0;
+    const std::uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        frame(frames);
+        ++frames;
+    }
+    const std::uint64_t allocations = AllocationCount() - before;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    return frames;
+}
 
 }  // namespace canopy::bench

@@ -44,21 +44,15 @@ void BM_TouchUpdate(benchmark::State& state) {
     }
 
     // The finger sweeps up and down, one scripted frame per engine frame, as the autoplay bot does.
-    std::uint64_t frames = 0;
     held = 0;
-    const std::uint64_t before = canopy::bench::AllocationCount();
-    for (auto _ : state) {
-        const float y = 960.0f + 300.0f * std::sin(static_cast<float>(frames) * 0.05f);
+    const std::uint64_t frames = canopy::bench::RunFramesCountingAllocations(state, [&](std::uint64_t i) {
+        const float y = 960.0f + 300.0f * std::sin(static_cast<float>(i) * 0.05f);
         script.MoveTo(0, {540.0f, y});
         engine.Frame(1.0 / 60.0);
-        ++frames;
-    }
-    const std::uint64_t allocations = canopy::bench::AllocationCount() - before;
+    });
     if (held < frames) {
         state.SkipWithError("the finger was not held in every frame");
     }
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     benchmark::DoNotOptimize(travel);
 }
 BENCHMARK(BM_TouchUpdate);

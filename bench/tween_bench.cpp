@@ -40,15 +40,7 @@ void BM_TweenUpdate(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) {
         engine.Frame(1.0 / 60.0);
     }
-    std::uint64_t frames = 0;
-    const std::uint64_t before = canopy::bench::AllocationCount();
-    for (auto _ : state) {
-        engine.Frame(1.0 / 60.0);
-        ++frames;
-    }
-    const std::uint64_t allocations = canopy::bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    canopy::bench::RunFramesCountingAllocations(state, [&](std::uint64_t) { engine.Frame(1.0 / 60.0); });
     state.counters["tweens"] = canopy::Tweens::ActiveCount();
     benchmark::DoNotOptimize(updates);
 }
