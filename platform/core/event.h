@@ -91,8 +91,11 @@ public:
     }
     ~Event() { Detach(); }
 
-    // Adds a callable; an empty std::function is accepted and skipped when called.
+    // Adds a callable. An empty std::function is absent: nothing is added and the token is empty.
     ListenerToken Add(Function fn) {
+        if (!fn) {
+            return {};
+        }
         Listener l;
         l.token = {detail::NextListenerId()};
         l.fn = std::move(fn);
@@ -100,9 +103,29 @@ public:
         return l.token;
     }
 
-    // Adds a member function of `object`. Engine objects are skipped once destroyed.
+    // Adds a free function, removable by itself. (A template, so that a lambda never finds this
+    // overload and the std::function one ambiguous.) nullptr adds nothing.
+    template <class F>
+        requires std::is_function_v<F>
+    ListenerToken Add(F* fn) {
+        if (!fn) {
+            return {};
+        }
+        Listener l;
+        l.token = {detail::NextListenerId()};
+        l.key = detail::MakeMethodKey(nullptr, fn);
+        l.fn = fn;
+        Mutable().push_back(std::move(l));
+        return l.token;
+    }
+
+    // Adds a member function of `object`. Engine objects are skipped once destroyed. A null object
+    // adds nothing.
     template <class T, class R, class... P>
     ListenerToken Add(T* object, R (T::*method)(P...)) {
+        if (!object || !method) {
+            return {};
+        }
         Listener l;
         l.token = {detail::NextListenerId()};
         l.key = detail::MakeMethodKey(object, method);
@@ -116,7 +139,18 @@ public:
     }
 
     bool Remove(ListenerToken token) {
-        return RemoveIf([&](const Listener& l) { return l.token == token; });
+        return token && RemoveIf([&](const Listener& l) { return l.token == token; });
+    }
+
+    // Removes the most recently added listener that is this free function.
+    template <class F>
+        requires std::is_function_v<F>
+    bool Remove(F* fn) {
+        if (!fn) {
+            return false;
+        }
+        const detail::MethodKey key = detail::MakeMethodKey(nullptr, fn);
+        return RemoveIf([&](const Listener& l) { return l.key.methodSize != 0 && l.key == key; });
     }
 
     // Removes the most recently added listener that is this object's member function.

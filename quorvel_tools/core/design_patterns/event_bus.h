@@ -19,7 +19,7 @@
 #include <unordered_map>
 
 #include "quorvel_tools/core/design_patterns/helpers/base_event_bus_action.h"
-#include "quorvel_tools/core/design_patterns/helpers/listener_list.h"
+#include "platform/core/event.h"
 #include "quorvel_tools/core/design_patterns/helpers/type_name.h"
 
 namespace QuorvelTools::Core::DesignPatterns {
@@ -31,7 +31,7 @@ public:
     template <class... T>
     requires(sizeof...(T) <= 1) class EventBusAction : public Helpers::BaseEventBusAction {
     public:
-        using Handler = typename Helpers::ListenerList<T...>::Function;
+        using Handler = typename canopy::Event<T...>::Function;
 
         // The same handler may be added more than once; it is then called once per addition.
         // An empty handler adds nothing. The token removes a lambda again.
@@ -67,7 +67,7 @@ public:
         EventBusAction() = default;
 
     private:
-        Helpers::ListenerList<T...> callback;
+        canopy::Event<T...> callback;
     };
 
     class EventBusHub {

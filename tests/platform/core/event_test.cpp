@@ -36,6 +36,20 @@ TEST(Events, CallsInOrderAddedAndRemovesByIdentity) {
     EXPECT_EQ(b.seen, (std::vector<int>{3, 4}));
 }
 
+int g_freeCalls = 0;
+void FreeListener() { ++g_freeCalls; }
+
+TEST(Events, FreeFunctionsAreRemovedByThemselves) {
+    Event<> e;
+    g_freeCalls = 0;
+    e.Add(&FreeListener);
+    e.Add(&FreeListener);
+    EXPECT_TRUE(e.Remove(&FreeListener));
+    e.Invoke();
+    EXPECT_EQ(g_freeCalls, 1) << "one of the two additions remains";
+    EXPECT_FALSE(e.Remove(ListenerToken{}));
+}
+
 TEST(Events, RemoveByToken) {
     Event<> e;
     int n = 0;
@@ -80,7 +94,9 @@ TEST(Events, OneShotListsAreTakenOutBeforeTheyRun) {
 
 TEST(Events, AbsentCallbacksAreSkipped) {
     Event<int> e;
-    e.Add(std::function<void(int)>{});
+    EXPECT_FALSE(e.Add(std::function<void(int)>{}));
+    EXPECT_FALSE(e.Add(static_cast<Listener*>(nullptr), &Listener::OnValue));
+    EXPECT_TRUE(e.Empty());
     EXPECT_NO_THROW(e.Invoke(1));
 }
 
