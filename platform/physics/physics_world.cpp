@@ -1,0 +1,1428 @@
+// The Bullet adapter: the only file that includes Bullet.
+//
+// Every collider owns its Bullet shape. A static collider or a trigger volume also owns a Bullet
+// collision object of its own; the non-trigger colliders of a rigid body are the children of the
+// body's compound shape, in the order of the body's collider list, so that a contact point's child
+// index names the collider it touched. A trigger on a rigid body keeps its own object (a compound
+// child cannot be switched out of the contact response alone) and follows the body.
+//
+// Collisions are read from the dispatcher's manifolds after the step. Trigger overlaps are taken
+// from the narrow phase's own results during the step (a near callback of ours records every fresh
+// point with a real overlap, distance ≤ 0): not the mere overlap of bounding boxes that a ghost
+// object's pair list would give, nor a manifold's persistent points, which lag behind a body that has
+// just left. Pairs are matched against the previous step's by the creation order of their two
+// colliders and delivered in that order, after the step.
+//
+// Static colliders and triggers are put to sleep in Bullet, so that it does not refresh their bounds
+// every step; the step polls their transforms' versions instead and refreshes those that moved.
+
+#include "platform/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace canopy {
+namespace detail {
+
+struct BodyState;
+
+struct ObjectTag {
+    bool isBody = false;
+};
+
+struct ColliderState : ObjectTag {
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    ColliderShape dims;
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    // Own object: static colliders and triggers (also triggers on a body).
+    std::unique_ptr<btCollisionObject> object;
+    BodyState* body = nullptr;
+    btTransform local = btTransform::getIdentity();  // placement in the body's frame
+    std::uint32_t version = 0;
+    int layer = 0;
+    int watch = -1;  // index in the world's watch list while static
+};
+
+struct BodyState : ObjectTag {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCollisionShape> shape;  // compound, or empty for a body without colliders
+    bool direct = false;                      // the body uses its only collider's shape, not the compound
+    std::vector<ColliderState*> colliders;    // compound children, in child order
+    std::vector<ColliderState*> triggers;     // trigger volumes that follow the body
+    std::uint32_t writtenVersion = 0;         // the transform version our own write-back produced
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    Vector3 preStepVelocity{};
+    std::uint32_t layers = 0;  // layers of the body's colliders, for the pair filter
+    int layer = 0;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::ObjectTag;
+
+// Unity-style default surface: friction 0.6 combined by average. Bullet multiplies the two
+// frictions of a contact, so each surface carries the square root.
+constexpr float kFriction = 0.7745967f;
+// Points this close count as touching for collision messages (a resting contact jitters around 0).
+constexpr float kContactOffset = 0.01f;
+
+btVector3 Bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 Vec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion Bt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion Quat(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+ObjectTag* TagOf(const btCollisionObject* o) {
+    return static_cast<ObjectTag*>(o->getUserPointer());
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& d) {
+    std::unique_ptr<btCollisionShape> shape;
+    switch (d.kind) {
+        case ColliderShape::Kind::Box:
+            shape =
+                std::make_unique<btBoxShape>(Bt(Vector3::Max(d.halfExtents, Vector3{1e-4f, 1e-4f, 1e-4f})));
+            break;
+        case ColliderShape::Kind::Sphere:
+            shape = std::make_unique<btSphereShape>(std::max(d.radius, 1e-4f));
+            break;
+        case ColliderShape::Kind::Capsule: {
+            const float r = std::max(d.radius, 1e-4f);
+            const float h = 2.0f * d.halfSegment;
+            if (d.axis == 0) {
+                shape = std::make_unique<btCapsuleShapeX>(r, h);
+            } else if (d.axis == 2) {
+                shape = std::make_unique<btCapsuleShapeZ>(r, h);
+            } else {
+                shape = std::make_unique<btCapsuleShape>(r, h);
+            }
+            break;
+        }
+    }
+    return shape;
+}
+
+bool IsIdentity(const btTransform& t) {
+    const btQuaternion q = t.getRotation();
+    return t.getOrigin().length2() == 0.0f && q.x() == 0.0f && q.y() == 0.0f && q.z() == 0.0f;
+}
+
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && a.center == b.center && a.halfExtents == b.halfExtents &&
+           a.radius == b.radius && a.halfSegment == b.halfSegment && a.axis == b.axis;
+}
+
+// --- exact ray tests, in world space so that axis-aligned faces give exact distances ---
+
+struct ShapeHit {
+    float distance;
+    Vector3 normal;
+};
+
+bool RayBox(Vector3 o, Vector3 d, Vector3 c, const btMatrix3x3& basis, Vector3 h, ShapeHit& hit) {
+    float tNear = -Physics::kInfinity;
+    float tFar = Physics::kInfinity;
+    Vector3 nearNormal{};
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 axis{basis[0][i], basis[1][i], basis[2][i]};
+        const float s = Vector3::Dot(c, axis);
+        const float po = Vector3::Dot(o, axis);
+        const float pd = Vector3::Dot(d, axis);
+        const float lo = s - h[i];
+        const float hi = s + h[i];
+        if (pd == 0.0f) {
+            if (po < lo || po > hi) {
+                return false;
+            }
+            continue;
+        }
+        float t1 = (lo - po) / pd;
+        float t2 = (hi - po) / pd;
+        Vector3 n = -axis;  // entering through the low face
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            n = axis;
+        }
+        if (t1 > tNear) {
+            tNear = t1;
+            nearNormal = n;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) {
+            return false;
+        }
+    }
+    if (tNear < 0.0f) {
+        return false;  // behind the origin, or the origin is inside
+    }
+    hit = {tNear, nearNormal};
+    return true;
+}
+
+bool RaySphere(Vector3 o, Vector3 d, Vector3 c, float r, ShapeHit& hit) {
+    const Vector3 oc = o - c;
+    const float b = Vector3::Dot(oc, d);
+    const float cc = Vector3::Dot(oc, oc) - r * r;
+    if (cc < 0.0f) {
+        return false;  // inside
+    }
+    const float disc = b * b - cc;
+    if (disc < 0.0f) {
+        return false;
+    }
+    const float t = -b - std::sqrt(disc);
+    if (t < 0.0f) {
+        return false;
+    }
+    hit = {t, (o + d * t - c).normalized()};
+    return true;
+}
+
+bool RayCapsule(Vector3 o, Vector3 d, Vector3 p, Vector3 q, float r, ShapeHit& hit) {
+    const Vector3 ab = q - p;
+    const Vector3 ao = o - p;
+    const float abab = Vector3::Dot(ab, ab);
+    // Origin inside: no hit, as for the other shapes.
+    {
+        const float u = abab > 0.0f ? std::clamp(Vector3::Dot(ao, ab) / abab, 0.0f, 1.0f) : 0.0f;
+        if ((o - (p + ab * u)).sqrMagnitude() < r * r) {
+            return false;
+        }
+    }
+    bool found = false;
+    ShapeHit best{Physics::kInfinity, {}};
+    if (abab > 0.0f) {
+        const float abd = Vector3::Dot(ab, d);
+        const float abao = Vector3::Dot(ab, ao);
+        const float a = abab - abd * abd;
+        const float b = abab * Vector3::Dot(ao, d) - abao * abd;
+        const float c = abab * Vector3::Dot(ao, ao) - abao * abao - r * r * abab;
+        if (a > 1e-12f) {
+            const float disc = b * b - a * c;
+            if (disc >= 0.0f) {
+                const float t = (-b - std::sqrt(disc)) / a;
+                const float y = abao + t * abd;
+                if (t >= 0.0f && y >= 0.0f && y <= abab) {
+                    const Vector3 onAxis = p + ab * (y / abab);
+                    best = {t, (o + d * t - onAxis).normalized()};
+                    found = true;
+                }
+            }
+        }
+    }
+    for (const Vector3& end : {p, q}) {
+        ShapeHit s{};
+        if (RaySphere(o, d, end, r, s) && s.distance < best.distance) {
+            best = s;
+            found = true;
+        }
+    }
+    if (found) {
+        hit = best;
+    }
+    return found;
+}
+
+bool RayShape(Vector3 o, Vector3 d, const btTransform& pose, const ColliderShape& dims, ShapeHit& hit) {
+    const Vector3 c = Vec(pose.getOrigin());
+    switch (dims.kind) {
+        case ColliderShape::Kind::Box:
+            return RayBox(o, d, c, pose.getBasis(), dims.halfExtents, hit);
+        case ColliderShape::Kind::Sphere:
+            return RaySphere(o, d, c, dims.radius, hit);
+        case ColliderShape::Kind::Capsule: {
+            const btVector3 col = pose.getBasis().getColumn(dims.axis);
+            const Vector3 axis = Vec(col) * dims.halfSegment;
+            return RayCapsule(o, d, c - axis, c + axis, dims.radius, hit);
+        }
+    }
+    return false;
+}
+
+struct RayCandidates : btBroadphaseRayCallback {
+    RayCandidates(const btVector3& from, const btVector3& to, std::vector<const btCollisionObject*>& out)
+        : out_(out) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+        }
+        m_signs[0] = m_rayDirectionInverse[0] < 0.0f;
+        m_signs[1] = m_rayDirectionInverse[1] < 0.0f;
+        m_signs[2] = m_rayDirectionInverse[2] < 0.0f;
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*>& out_;
+};
+
+template <class F>
+void Guarded(Behaviour& b, const char* message, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error("{} of '{}' threw: {}", message, b.Name(), e.what());
+    }
+}
+
+enum class Phase { Enter, Stay, Exit };
+
+}  // namespace
+
+namespace {
+
+struct PairFilter : btOverlapFilterCallback {
+    PhysicsWorld::Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Dispatcher : btCollisionDispatcher {
+        using btCollisionDispatcher::btCollisionDispatcher;
+        Impl* owner = nullptr;
+    };
+
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<std::unique_ptr<ColliderState>> colliders;
+    std::vector<std::unique_ptr<BodyState>> bodies;
+    // What the step polls for every static collider and trigger, kept flat: a scene of hundreds of
+    // static colliders costs two independent loads each per step.
+    struct Watch {
+        const Transform* transform;
+        const SceneObject* object;
+        std::uint32_t version;
+        int layer;
+        ColliderState* state;
+    };
+    std::vector<Watch> watches;
+    std::uint32_t collides[LayerMask::kLayerCount];  // bit j of collides[i]: layers i and j interact
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+    float dampingStep = 0.02f;  // the step the bodies' damping was worked out for
+
+    struct RawPoint {
+        Vector3 point;
+        Vector3 normalOnA;  // from b towards a
+        float separation;
+    };
+    struct PairRecord {
+        std::uint64_t k0 = 0, k1 = 0;  // creation order of a and b, k0 < k1
+        Ref<Collider> a, b;
+        bool trigger = false;
+        Vector3 velocityA{}, velocityB{};
+        Vector3 impulseOnA{};
+        std::vector<RawPoint> points;
+    };
+    std::vector<PairRecord> current, previous;
+    std::size_t currentCount = 0, previousCount = 0;
+    Collision collisionScratch;
+    std::vector<Ref<Behaviour>> receivers;  // reused for every message
+    std::vector<const btCollisionObject*> rayScratch;
+    std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes a body may still use
+
+    Impl() {
+        filter.impl = this;
+        dispatcher.owner = this;
+        dispatcher.setNearCallback(&Impl::NearCallback);
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Only moved objects need new bounds; we update static ones ourselves when they move.
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(Bt(gravity));
+        std::fill(std::begin(collides), std::end(collides), ~0u);
+    }
+
+    ~Impl() {
+        for (auto& b : bodies) {
+            world.removeRigidBody(b->body.get());
+            b->rb->state_ = nullptr;
+        }
+        for (auto& c : colliders) {
+            if (c->object) {
+                world.removeCollisionObject(c->object.get());
+            }
+            c->collider->state_ = nullptr;
+            c->collider->attachedBody_.Reset();
+        }
+    }
+
+    static std::uint32_t LayerBit(int layer) {
+        return layer >= 0 && layer < LayerMask::kLayerCount ? 1u << layer : 0u;
+    }
+    bool LayersInteract(std::uint32_t m0, std::uint32_t m1) const {
+        for (int i = 0; i < LayerMask::kLayerCount; ++i) {
+            if ((m0 >> i) & 1u && (collides[i] & m1) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether two Bullet objects may produce a trigger or collision at all.
+    bool MayInteract(const btCollisionObject* o0, const btCollisionObject* o1) const {
+        const ObjectTag* t0 = TagOf(o0);
+        const ObjectTag* t1 = TagOf(o1);
+        if (!t0 || !t1) {
+            return false;
+        }
+        auto describe = [](const ObjectTag* t, const BodyState*& body, std::uint32_t& layers, bool& trigger) {
+            if (t->isBody) {
+                body = static_cast<const BodyState*>(t);
+                layers = body->layers;
+                trigger = false;
+            } else {
+                const auto* c = static_cast<const ColliderState*>(t);
+                body = c->body;
+                layers = LayerBit(c->layer);
+                trigger = c->collider->isTrigger();
+            }
+        };
+        const BodyState* b0 = nullptr;
+        const BodyState* b1 = nullptr;
+        std::uint32_t l0 = 0, l1 = 0;
+        bool tr0 = false, tr1 = false;
+        describe(t0, b0, l0, tr0);
+        describe(t1, b1, l1, tr1);
+        if ((!b0 && !b1) || b0 == b1) {
+            return false;
+        }
+        const bool dynamic0 = b0 && !b0->rb->isKinematic();
+        const bool dynamic1 = b1 && !b1->rb->isKinematic();
+        if (!tr0 && !tr1 && !dynamic0 && !dynamic1) {
+            return false;
+        }
+        return LayersInteract(l0, l1);
+    }
+
+    // --- shapes and objects ---
+
+    static ColliderShape DimsFor(const Collider& c, Vector3& scale) {
+        scale = c.transform().lossyScale();
+        return c.Shape(scale);
+    }
+
+    static btTransform PoseOf(const Transform& t, const ColliderShape& dims) {
+        const Quaternion r = t.rotation();
+        return btTransform(Bt(r), Bt(t.position() + r * dims.center));
+    }
+
+    void AddOwnObject(ColliderState& cs) {
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(cs.shape.get());
+        obj->setUserPointer(static_cast<ObjectTag*>(&cs));
+        obj->setFriction(kFriction);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (cs.collider->isTrigger()) {
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        }
+        obj->setCollisionFlags(flags);
+        // Asleep, Bullet skips it when it refreshes bounds each step; we refresh them when it moves.
+        obj->forceActivationState(ISLAND_SLEEPING);
+        cs.object = std::move(obj);
+        PlaceOwnObject(cs);
+        world.addCollisionObject(cs.object.get());
+        if (!cs.body) {
+            cs.watch = static_cast<int>(watches.size());
+            watches.push_back(
+                {&cs.collider->transform(), &cs.collider->sceneObject(), cs.version, cs.layer, &cs});
+        }
+    }
+
+    void PlaceOwnObject(ColliderState& cs) {
+        if (cs.body) {
+            cs.object->setWorldTransform(cs.body->body->getWorldTransform() * cs.local);
+        } else {
+            cs.object->setWorldTransform(PoseOf(cs.collider->transform(), cs.dims));
+        }
+    }
+
+    void RemoveOwnObject(ColliderState& cs) {
+        if (cs.watch >= 0) {
+            const auto at = static_cast<std::size_t>(cs.watch);
+            watches[at] = watches.back();
+            watches[at].state->watch = cs.watch;
+            watches.pop_back();
+            cs.watch = -1;
+        }
+        if (cs.object) {
+            world.removeCollisionObject(cs.object.get());
+            cs.object.reset();
+        }
+    }
+
+    // The collider's placement in its body's frame.
+    static btTransform LocalPose(const ColliderState& cs, const BodyState& bs) {
+        if (&cs.collider->sceneObject() == &bs.rb->sceneObject()) {
+            return btTransform(btQuaternion::getIdentity(), Bt(cs.dims.center));  // exact, no round trip
+        }
+        const Transform& bt = bs.rb->transform();
+        const Transform& ct = cs.collider->transform();
+        const Quaternion inv = Quaternion::Inverse(bt.rotation());
+        const Quaternion rel = inv * ct.rotation();
+        const Vector3 pos = inv * (ct.position() - bt.position()) + rel * cs.dims.center;
+        return btTransform(Bt(rel), Bt(pos));
+    }
+
+    void SetMassProps(BodyState& bs) {
+        Rigidbody& rb = *bs.rb;
+        btRigidBody& body = *bs.body;
+        const float mass = rb.isKinematic() ? 0.0f : std::max(rb.mass(), 1e-7f);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.0f) {
+            if (bs.colliders.empty()) {
+                inertia = btVector3(mass, mass, mass) * 0.4f * 0.25f;  // a sphere of radius 0.5
+            } else {
+                bs.body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            }
+        }
+        body.setMassProps(mass, inertia);
+        body.updateInertiaTensor();
+        const std::uint32_t c = rb.constraints();
+        body.setLinearFactor(btVector3(c & RigidbodyConstraints::FreezePositionX ? 0 : 1,
+                                       c & RigidbodyConstraints::FreezePositionY ? 0 : 1,
+                                       c & RigidbodyConstraints::FreezePositionZ ? 0 : 1));
+        body.setAngularFactor(btVector3(c & RigidbodyConstraints::FreezeRotationX ? 0 : 1,
+                                        c & RigidbodyConstraints::FreezeRotationY ? 0 : 1,
+                                        c & RigidbodyConstraints::FreezeRotationZ ? 0 : 1));
+        int flags = btCollisionObject::CF_DYNAMIC_OBJECT;
+        if (rb.isKinematic()) {
+            flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        }
+        body.setCollisionFlags(flags);
+        // Sleeping bodies would stop reporting contacts; a runner game has few bodies.
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        SetDamping(bs);
+        ApplyGravitySwitch(bs);
+    }
+
+    void SetDamping(BodyState& bs) {
+        // Our drag scales the velocity by 1 / (1 + drag × dt) per step; Bullet's damping d scales it
+        // by (1 − d)^dt, so d = 1 − (1 / (1 + drag × dt))^(1 / dt).
+        auto convert = [this](float drag) {
+            if (drag <= 0.0f || dampingStep <= 0.0f) {
+                return 0.0f;
+            }
+            const double f = 1.0 / (1.0 + static_cast<double>(drag) * dampingStep);
+            return static_cast<float>(std::clamp(1.0 - std::pow(f, 1.0 / dampingStep), 0.0, 1.0));
+        };
+        bs.body->setDamping(convert(bs.rb->drag()), convert(bs.rb->angularDrag()));
+    }
+
+    void ApplyGravitySwitch(BodyState& bs) {
+        btRigidBody& body = *bs.body;
+        // The flag keeps the switch when the world's gravity changes later.
+        if (bs.rb->useGravity()) {
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(Bt(gravity));
+        } else {
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    // Rebuilds the body's compound from its collider list; the body leaves and re-joins the world
+    // so that Bullet drops every cached pair of the old shape.
+    void RebuildBody(BodyState& bs) {
+        const bool inWorld = bs.body->isInWorld();
+        if (inWorld) {
+            world.removeRigidBody(bs.body.get());
+        }
+        std::unique_ptr<btCollisionShape> shape;
+        bs.layers = LayerBit(bs.layer);
+        bs.direct = false;
+        if (bs.colliders.empty()) {
+            shape = std::make_unique<btEmptyShape>();
+        } else if (bs.colliders.size() == 1 && IsIdentity(LocalPose(*bs.colliders[0], bs))) {
+            // The usual case, one centred collider: the body takes its shape as it is, which spares
+            // Bullet the compound's extra collision pass on every pair.
+            ColliderState* cs = bs.colliders[0];
+            cs->local = btTransform::getIdentity();
+            bs.layers |= LayerBit(cs->layer);
+            bs.direct = true;
+        } else {
+            auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(bs.colliders.size()));
+            for (ColliderState* cs : bs.colliders) {
+                cs->local = LocalPose(*cs, bs);
+                compound->addChildShape(cs->local, cs->shape.get());
+                bs.layers |= LayerBit(cs->layer);
+            }
+            shape = std::move(compound);
+        }
+        bs.body->setCollisionShape(bs.direct ? bs.colliders[0]->shape.get() : shape.get());
+        bs.shape = std::move(shape);
+        for (ColliderState* cs : bs.triggers) {
+            cs->local = LocalPose(*cs, bs);
+            bs.layers |= LayerBit(cs->layer);
+        }
+        SetMassProps(bs);
+        world.addRigidBody(bs.body.get());
+        retired.clear();
+        if (!bs.rb->useGravity()) {
+            bs.body->setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    ColliderState* Find(const Collider& c) const { return c.state_; }
+
+    void AttachToBody(ColliderState& cs, BodyState& bs) {
+        cs.body = &bs;
+        cs.collider->attachedBody_ = Ref<Rigidbody>(bs.rb);
+        if (cs.collider->isTrigger()) {
+            bs.triggers.push_back(&cs);
+            cs.local = LocalPose(cs, bs);
+            AddOwnObject(cs);
+        } else {
+            bs.colliders.push_back(&cs);
+        }
+    }
+
+    void DetachFromBody(ColliderState& cs) {
+        if (!cs.body) {
+            return;
+        }
+        BodyState& bs = *cs.body;
+        std::erase(bs.colliders, &cs);
+        std::erase(bs.triggers, &cs);
+        RemoveOwnObject(cs);
+        cs.body = nullptr;
+        cs.collider->attachedBody_.Reset();
+    }
+
+    // --- contacts ---
+
+    PairRecord& RecordFor(Collider* a, Collider* b, bool trigger, Vector3 va, Vector3 vb, bool& swapped) {
+        swapped = a->CreationIndex() > b->CreationIndex();
+        if (swapped) {
+            std::swap(a, b);
+            std::swap(va, vb);
+        }
+        const std::uint64_t k0 = a->CreationIndex();
+        const std::uint64_t k1 = b->CreationIndex();
+        for (std::size_t i = currentCount; i-- > 0;) {
+            if (current[i].k0 == k0 && current[i].k1 == k1) {
+                return current[i];
+            }
+        }
+        if (currentCount == current.size()) {
+            current.emplace_back();
+        }
+        PairRecord& r = current[currentCount++];
+        r.k0 = k0;
+        r.k1 = k1;
+        r.a = Ref<Collider>(a);
+        r.b = Ref<Collider>(b);
+        r.trigger = trigger;
+        r.velocityA = va;
+        r.velocityB = vb;
+        r.impulseOnA = {};
+        r.points.clear();
+        return r;
+    }
+
+    static Collider* ColliderAt(const btCollisionObject* o, int index, Vector3& velocity, bool& dynamic) {
+        const ObjectTag* t = TagOf(o);
+        if (!t) {
+            return nullptr;
+        }
+        if (t->isBody) {
+            const auto* bs = static_cast<const BodyState*>(t);
+            velocity = bs->preStepVelocity;
+            dynamic = !bs->rb->isKinematic();
+            if (bs->colliders.size() == 1) {
+                return bs->colliders[0]->collider;  // whatever the index: a direct shape has none
+            }
+            if (index < 0 || index >= static_cast<int>(bs->colliders.size())) {
+                return nullptr;
+            }
+            return bs->colliders[static_cast<std::size_t>(index)]->collider;
+        }
+        const auto* cs = static_cast<const ColliderState*>(t);
+        velocity = cs->body ? cs->body->preStepVelocity : Vector3{};
+        dynamic = false;
+        return cs->collider;
+    }
+
+    // The pairs of the step about to run start afresh; the last step's become the previous ones.
+    void BeginStep() {
+        std::swap(current, previous);
+        previousCount = currentCount;
+        currentCount = 0;
+    }
+
+    // Trigger overlaps come from the narrow phase's fresh results of this step: a manifold keeps
+    // points from earlier steps that may lag behind the shapes, so its points would let a volume
+    // report a body that has just left it.
+    struct TriggerResult : btManifoldResult {
+        TriggerResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, Impl& owner)
+            : btManifoldResult(a, b), impl(owner) {}
+        void addContactPoint(const btVector3& normal, const btVector3& point, btScalar depth) override {
+            if (depth <= 0.0f) {
+                impl.RecordTriggerOverlap(m_body0Wrap->getCollisionObject(), m_index0,
+                                          m_body1Wrap->getCollisionObject(), m_index1);
+            }
+            btManifoldResult::addContactPoint(normal, point, depth);
+        }
+        Impl& impl;
+    };
+
+    void RecordTriggerOverlap(const btCollisionObject* o0, int index0, const btCollisionObject* o1,
+                              int index1) {
+        Vector3 v0{}, v1{};
+        bool dyn0 = false, dyn1 = false;
+        Collider* c0 = ColliderAt(o0, index0, v0, dyn0);
+        Collider* c1 = ColliderAt(o1, index1, v1, dyn1);
+        if (!c0 || !c1 || c0 == c1 || (!c0->isTrigger() && !c1->isTrigger())) {
+            return;
+        }
+        if (!LayersInteract(LayerBit(c0->sceneObject().layer()), LayerBit(c1->sceneObject().layer()))) {
+            return;
+        }
+        bool swapped = false;
+        RecordFor(c0, c1, true, v0, v1, swapped);
+    }
+
+    static bool IsTriggerObject(const btCollisionObject* o) {
+        const ObjectTag* t = TagOf(o);
+        return t && !t->isBody && static_cast<const ColliderState*>(t)->collider->isTrigger();
+    }
+
+    // Bullet's default near callback, with our result for the pairs that involve a trigger.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!IsTriggerObject(o0) && !IsTriggerObject(o1)) {
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+            return;
+        }
+        if (!d.needsCollision(o0, o1)) {
+            return;
+        }
+        btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+        btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+        if (!pair.m_algorithm) {
+            pair.m_algorithm = d.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        }
+        if (pair.m_algorithm) {
+            TriggerResult result(&w0, &w1, *static_cast<Dispatcher&>(d).owner);
+            pair.m_algorithm->processCollision(&w0, &w1, info, &result);
+        }
+    }
+
+    void RecordContacts() {
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int m = 0; m < manifolds; ++m) {
+            btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+            const int n = manifold->getNumContacts();
+            for (int i = 0; i < n; ++i) {
+                const btManifoldPoint& p = manifold->getContactPoint(i);
+                Vector3 v0{}, v1{};
+                bool dyn0 = false, dyn1 = false;
+                Collider* c0 = ColliderAt(manifold->getBody0(), p.m_index0, v0, dyn0);
+                Collider* c1 = ColliderAt(manifold->getBody1(), p.m_index1, v1, dyn1);
+                if (!c0 || !c1 || c0 == c1) {
+                    continue;
+                }
+                if (!LayersInteract(LayerBit(c0->sceneObject().layer()),
+                                    LayerBit(c1->sceneObject().layer()))) {
+                    continue;
+                }
+                if (c0->isTrigger() || c1->isTrigger()) {
+                    break;  // recorded from this step's own narrow phase (TriggerResult)
+                }
+                const float separation = p.getDistance();
+                if (separation > kContactOffset || (!dyn0 && !dyn1)) {
+                    continue;
+                }
+                bool swapped = false;
+                PairRecord& r = RecordFor(c0, c1, false, v0, v1, swapped);
+                // Bullet's normal points from body1 towards body0.
+                const Vector3 normal0 = Vec(p.m_normalWorldOnB);
+                const Vector3 normalOnA = swapped ? -normal0 : normal0;
+                const Vector3 point = (Vec(p.getPositionWorldOnA()) + Vec(p.getPositionWorldOnB())) * 0.5f;
+                r.points.push_back({point, normalOnA, separation});
+                r.impulseOnA += normalOnA * p.getAppliedImpulse();
+            }
+        }
+        auto byKey = [](const PairRecord& x, const PairRecord& y) {
+            return x.k0 != y.k0 ? x.k0 < y.k0 : x.k1 < y.k1;
+        };
+        std::sort(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(currentCount), byKey);
+    }
+
+    void CollectReceivers(SceneObject& o) {
+        for (const auto& c : o.components()) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) {
+                receivers.emplace_back(b);
+            }
+        }
+    }
+
+    // The behaviours of the collider's object and of the object that carries its rigid body.
+    void GatherReceivers(Collider& c) {
+        receivers.clear();
+        SceneObject& own = c.sceneObject();
+        CollectReceivers(own);
+        if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->sceneObject() != &own) {
+            CollectReceivers(rb->sceneObject());
+        }
+    }
+
+    void SendTrigger(Collider& receiver, Collider& other, Phase phase) {
+        GatherReceivers(receiver);
+        Ref<Collider> otherRef(&other);
+        for (const Ref<Behaviour>& ref : receivers) {
+            Behaviour* b = ref.Get();
+            if (!b || !b->isActiveAndEnabled() || !otherRef) {
+                continue;
+            }
+            switch (phase) {
+                case Phase::Enter:
+                    Guarded(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
+                    break;
+                case Phase::Stay:
+                    Guarded(*b, "OnTriggerStay", [&] { b->OnTriggerStay(other); });
+                    break;
+                case Phase::Exit:
+                    Guarded(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); });
+                    break;
+            }
+        }
+    }
+
+    void SendCollision(Collider& receiver, Collider& other, const PairRecord& r, bool receiverIsA,
+                       Phase phase) {
+        Collision& col = collisionScratch;
+        col.Reset(Ref<Collider>(&other), Ref<Rigidbody>(other.attachedRigidbody()));
+        if (phase != Phase::Exit) {
+            const float sign = receiverIsA ? 1.0f : -1.0f;
+            for (const RawPoint& p : r.points) {
+                col.AddContact({p.point, p.normalOnA * sign, p.separation, Ref<Collider>(&receiver),
+                                Ref<Collider>(&other)});
+            }
+            col.SetImpulse(r.impulseOnA * sign);
+        }
+        col.SetRelativeVelocity(receiverIsA ? r.velocityB - r.velocityA : r.velocityA - r.velocityB);
+        GatherReceivers(receiver);
+        Ref<Collider> otherRef(&other);
+        for (const Ref<Behaviour>& ref : receivers) {
+            Behaviour* b = ref.Get();
+            if (!b || !b->isActiveAndEnabled() || !otherRef) {
+                continue;
+            }
+            switch (phase) {
+                case Phase::Enter:
+                    Guarded(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(col); });
+                    break;
+                case Phase::Stay:
+                    Guarded(*b, "OnCollisionStay", [&] { b->OnCollisionStay(col); });
+                    break;
+                case Phase::Exit:
+                    Guarded(*b, "OnCollisionExit", [&] { b->OnCollisionExit(col); });
+                    break;
+            }
+        }
+    }
+
+    void Send(const PairRecord& r, Phase phase) {
+        Collider* a = r.a.Get();
+        Collider* b = r.b.Get();
+        if (!a || !b) {
+            return;
+        }
+        Ref<Collider> bRef(b);
+        if (r.trigger) {
+            SendTrigger(*a, *b, phase);
+            if (bRef && r.a) {
+                SendTrigger(*b, *a, phase);
+            }
+        } else {
+            SendCollision(*a, *b, r, true, phase);
+            if (bRef && r.a) {
+                SendCollision(*b, *a, r, false, phase);
+            }
+        }
+    }
+
+    void DeliverContacts() {
+        // Walk both sorted lists together: new pairs enter, kept pairs stay, vanished pairs exit.
+        std::size_t i = 0, j = 0;
+        while (i < currentCount || j < previousCount) {
+            if (j >= previousCount ||
+                (i < currentCount && (current[i].k0 != previous[j].k0 ? current[i].k0 < previous[j].k0
+                                                                      : current[i].k1 < previous[j].k1))) {
+                Send(current[i++], Phase::Enter);
+            } else if (i >= currentCount || current[i].k0 != previous[j].k0 ||
+                       current[i].k1 != previous[j].k1) {
+                Send(previous[j++], Phase::Exit);
+            } else {
+                // A pair that changed kind (a collider became a trigger) leaves and enters again.
+                if (current[i].trigger != previous[j].trigger) {
+                    Send(previous[j], Phase::Exit);
+                    Send(current[i], Phase::Enter);
+                } else {
+                    Send(current[i], Phase::Stay);
+                }
+                ++i;
+                ++j;
+            }
+        }
+    }
+
+    // --- per-step mirroring of transforms ---
+
+    void SyncBeforeStep() {
+        for (auto& owned : bodies) {
+            BodyState& bs = *owned;
+            Transform& t = bs.rb->transform();
+            bool rebuild = bs.rb->sceneObject().layer() != bs.layer;
+            bs.layer = bs.rb->sceneObject().layer();
+            if (t.version() != bs.writtenVersion) {
+                btTransform pose(Bt(t.rotation()), Bt(t.position()));
+                bs.body->setWorldTransform(pose);
+                // A kinematic body keeps its previous pose as the interpolation pose: Bullet works
+                // its velocity out of the two, so that it pushes what it moves into.
+                if (!bs.rb->isKinematic()) {
+                    bs.body->setInterpolationWorldTransform(pose);
+                }
+                bs.writtenVersion = t.version();
+                const Vector3 scale = t.lossyScale();
+                if (scale != bs.scale) {
+                    bs.scale = scale;
+                    rebuild = true;
+                }
+            }
+            for (ColliderState* cs : bs.colliders) {
+                rebuild = RefreshAttached(*cs, bs) || rebuild;
+                if (cs->collider->sceneObject().layer() != cs->layer) {
+                    cs->layer = cs->collider->sceneObject().layer();
+                    rebuild = true;
+                }
+            }
+            for (ColliderState* cs : bs.triggers) {
+                if (RefreshAttached(*cs, bs)) {
+                    RebuildOwnShape(*cs);
+                }
+                if (cs->collider->sceneObject().layer() != cs->layer) {
+                    cs->layer = cs->collider->sceneObject().layer();
+                    world.refreshBroadphaseProxy(cs->object.get());
+                    rebuild = true;
+                }
+                PlaceOwnObject(*cs);
+                world.updateSingleAabb(cs->object.get());
+            }
+            if (rebuild) {
+                RebuildBody(bs);
+            }
+            bs.preStepVelocity = Vec(bs.body->getLinearVelocity());
+        }
+        for (Watch& w : watches) {
+            if (w.transform->version() == w.version && w.object->layer() == w.layer) {
+                continue;
+            }
+            ColliderState& cs = *w.state;
+            const Collider& c = *cs.collider;
+            if (w.object->layer() != cs.layer) {
+                cs.layer = w.object->layer();
+                w.layer = cs.layer;
+                world.refreshBroadphaseProxy(cs.object.get());
+            }
+            const Transform& t = *w.transform;
+            if (t.version() == cs.version) {
+                continue;
+            }
+            cs.version = t.version();
+            w.version = cs.version;
+            const Vector3 scale = t.lossyScale();
+            if (scale != cs.scale) {
+                cs.scale = scale;
+                cs.dims = c.Shape(scale);
+                RebuildOwnShape(cs);
+            }
+            PlaceOwnObject(cs);
+            world.updateSingleAabb(cs.object.get());
+        }
+        retired.clear();
+    }
+
+    // A collider of a body: true when its shape or its placement in the body's frame changed.
+    bool RefreshAttached(ColliderState& cs, BodyState& bs) {
+        const Transform& t = cs.collider->transform();
+        if (t.version() == cs.version) {
+            return false;
+        }
+        cs.version = t.version();
+        bool changed = false;
+        const Vector3 scale = t.lossyScale();
+        if (scale != cs.scale) {
+            cs.scale = scale;
+            const ColliderShape dims = cs.collider->Shape(scale);
+            if (!SameShape(dims, cs.dims)) {
+                cs.dims = dims;
+                retired.push_back(std::move(cs.shape));  // the body still points at it until rebuilt
+                cs.shape = MakeShape(dims);
+                changed = true;
+            }
+        }
+        const btTransform local = LocalPose(cs, bs);
+        const btVector3 dp = local.getOrigin() - cs.local.getOrigin();
+        const btQuaternion dq = local.getRotation() - cs.local.getRotation();
+        if (dp.length2() > 1e-12f || dq.length2() > 1e-12f) {
+            cs.local = local;
+            changed = true;
+        }
+        return changed;
+    }
+
+    // Keeps the object (and its place in the watch list): only its shape changes.
+    void RebuildOwnShape(ColliderState& cs) {
+        std::unique_ptr<btCollisionShape> shape = MakeShape(cs.dims);
+        if (cs.object) {
+            world.removeCollisionObject(cs.object.get());
+            cs.object->setCollisionShape(shape.get());
+            cs.shape = std::move(shape);
+            PlaceOwnObject(cs);
+            world.addCollisionObject(cs.object.get());
+        } else {
+            cs.shape = std::move(shape);
+        }
+    }
+
+    void WriteBack() {
+        for (auto& owned : bodies) {
+            BodyState& bs = *owned;
+            if (bs.rb->isKinematic()) {
+                continue;
+            }
+            const btTransform& pose = bs.body->getWorldTransform();
+            Transform& t = bs.rb->transform();
+            t.SetPositionAndRotation(Vec(pose.getOrigin()), Quat(pose.getRotation()));
+            bs.writtenVersion = t.version();
+        }
+    }
+};
+
+namespace {
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    return impl->MayInteract(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                             static_cast<const btCollisionObject*>(p1->m_clientObject));
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Current() {
+    return Engine::Current().Module<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Find() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->FindModule<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
+    Impl& w = *impl_;
+    if (fixedDeltaTime != w.dampingStep) {
+        w.dampingStep = fixedDeltaTime;
+        for (auto& b : w.bodies) {
+            w.SetDamping(*b);
+        }
+    }
+    w.SyncBeforeStep();
+    w.BeginStep();
+    // maxSubSteps 0: exactly one step of exactly this length, no interpolation.
+    w.world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
+    w.WriteBack();
+    w.RecordContacts();
+    w.DeliverContacts();
+}
+
+Vector3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::SetGravity(Vector3 value) {
+    impl_->gravity = value;
+    impl_->world.setGravity(Bt(value));  // skips bodies flagged BT_DISABLE_WORLD_GRAVITY
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (layer1 < 0 || layer1 >= LayerMask::kLayerCount || layer2 < 0 || layer2 >= LayerMask::kLayerCount) {
+        Log::Error("IgnoreLayerCollision: layer numbers must be between 0 and 31 (got {} and {})", layer1,
+                   layer2);
+        return;
+    }
+    Impl& w = *impl_;
+    const bool before = GetIgnoreLayerCollision(layer1, layer2);
+    if (before == ignore) {
+        return;
+    }
+    if (ignore) {
+        w.collides[layer1] &= ~(1u << layer2);
+        w.collides[layer2] &= ~(1u << layer1);
+    } else {
+        w.collides[layer1] |= 1u << layer2;
+        w.collides[layer2] |= 1u << layer1;
+    }
+    // Re-run the pair filter over everything: pairs made under the old matrix go.
+    for (auto& b : w.bodies) {
+        w.world.refreshBroadphaseProxy(b->body.get());
+    }
+    for (auto& c : w.colliders) {
+        if (c->object) {
+            w.world.refreshBroadphaseProxy(c->object.get());
+        }
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+    if (layer1 < 0 || layer1 >= LayerMask::kLayerCount || layer2 < 0 || layer2 >= LayerMask::kLayerCount) {
+        return false;
+    }
+    return (impl_->collides[layer1] & (1u << layer2)) == 0;
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                           QueryTriggerInteraction triggers, RaycastHit* nearest,
+                           std::vector<RaycastHit>* all) {
+    Impl& w = *impl_;
+    // Queries see transforms as they are now, not as of the last step.
+    w.SyncBeforeStep();
+    const Vector3 d = direction.normalized();
+    if (d == Vector3{} || !(maxDistance >= 0.0f)) {
+        return false;
+    }
+    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                             (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    // The broadphase needs a finite ray; a little extra keeps a ray that ends on a face in.
+    const float reach = std::min(maxDistance, 1.0e6f);
+    const btVector3 from = Bt(origin);
+    const btVector3 to = Bt(origin + d * (reach + 1e-3f + reach * 1e-5f));
+    w.rayScratch.clear();
+    RayCandidates candidates(from, to, w.rayScratch);
+    w.broadphase.rayTest(from, to, candidates);
+
+    bool any = false;
+    RaycastHit best;
+    best.distance = Physics::kInfinity;
+    std::uint64_t bestOrder = ~0ull;
+    auto consider = [&](const ColliderState& cs, const btTransform& pose) {
+        const Collider& c = *cs.collider;
+        if (c.isTrigger() && !hitTriggers) {
+            return;
+        }
+        if (!LayerMask(layerMask).Contains(c.sceneObject().layer())) {
+            return;
+        }
+        ShapeHit h{};
+        if (!RayShape(origin, d, pose, cs.dims, h) || h.distance > maxDistance) {
+            return;
+        }
+        RaycastHit hit;
+        hit.point = origin + d * h.distance;
+        hit.normal = h.normal;
+        hit.distance = h.distance;
+        hit.collider = Ref<Collider>(cs.collider);
+        if (all) {
+            all->push_back(hit);
+        }
+        if (h.distance < best.distance || (h.distance == best.distance && c.CreationIndex() < bestOrder)) {
+            best = hit;
+            bestOrder = c.CreationIndex();
+        }
+        any = true;
+    };
+    for (const btCollisionObject* o : w.rayScratch) {
+        const ObjectTag* t = TagOf(o);
+        if (!t) {
+            continue;
+        }
+        if (t->isBody) {
+            const auto* bs = static_cast<const BodyState*>(t);
+            for (const ColliderState* cs : bs->colliders) {
+                consider(*cs, bs->body->getWorldTransform() * cs->local);
+            }
+        } else {
+            consider(*static_cast<const ColliderState*>(t), o->getWorldTransform());
+        }
+    }
+    if (all) {
+        std::stable_sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) {
+            if (a.distance != b.distance) {
+                return a.distance < b.distance;
+            }
+            return a.collider.GetUnchecked()->CreationIndex() < b.collider.GetUnchecked()->CreationIndex();
+        });
+    }
+    if (any && nearest) {
+        *nearest = best;
+    }
+    return any;
+}
+
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+int PhysicsWorld::colliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    Impl& w = *impl_;
+    if (c.state_) {
+        return;
+    }
+    auto owned = std::make_unique<ColliderState>();
+    ColliderState& cs = *owned;
+    cs.collider = &c;
+    cs.dims = Impl::DimsFor(c, cs.scale);
+    cs.shape = MakeShape(cs.dims);
+    cs.version = c.transform().version();
+    cs.layer = c.sceneObject().layer();
+    c.state_ = &cs;
+    w.colliders.push_back(std::move(owned));
+
+    Rigidbody* rb = c.GetComponentInParent<Rigidbody>();
+    if (rb && rb->state_) {
+        w.AttachToBody(cs, *rb->state_);
+        if (!c.isTrigger()) {
+            w.RebuildBody(*rb->state_);
+        }
+    } else {
+        w.AddOwnObject(cs);
+    }
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    Impl& w = *impl_;
+    ColliderState* cs = c.state_;
+    if (!cs) {
+        return;
+    }
+    BodyState* body = cs->body;
+    const bool wasChild = body && !c.isTrigger();
+    w.DetachFromBody(*cs);
+    w.RemoveOwnObject(*cs);
+    if (wasChild) {
+        w.RebuildBody(*body);
+    }
+    c.state_ = nullptr;
+    c.attachedBody_.Reset();
+    std::erase_if(w.colliders, [cs](const auto& p) { return p.get() == cs; });
+}
+
+void PhysicsWorld::ColliderShapeChanged(Collider& c) {
+    Impl& w = *impl_;
+    ColliderState* cs = c.state_;
+    if (!cs) {
+        return;
+    }
+    // A change of kind (trigger or not) changes where the collider lives: take it out and put it back.
+    const bool inCompound = cs->body && std::find(cs->body->colliders.begin(), cs->body->colliders.end(),
+                                                  cs) != cs->body->colliders.end();
+    const bool wantsCompound = cs->body && !c.isTrigger();
+    const bool triggerFlag =
+        cs->object && (cs->object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    if ((cs->body && inCompound != wantsCompound) || (!cs->body && triggerFlag != c.isTrigger())) {
+        RemoveCollider(c);
+        AddCollider(c);
+        return;
+    }
+    cs->dims = Impl::DimsFor(c, cs->scale);
+    if (cs->body && !c.isTrigger()) {
+        w.retired.push_back(std::move(cs->shape));  // the body still points at it until rebuilt
+        cs->shape = MakeShape(cs->dims);
+        w.RebuildBody(*cs->body);
+    } else {
+        if (cs->body) {
+            cs->local = Impl::LocalPose(*cs, *cs->body);
+        }
+        w.RebuildOwnShape(*cs);
+    }
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    if (rb.state_) {
+        return;
+    }
+    auto owned = std::make_unique<BodyState>();
+    BodyState& bs = *owned;
+    bs.isBody = true;
+    bs.rb = &rb;
+    bs.layer = rb.sceneObject().layer();
+    Transform& t = rb.transform();
+    bs.scale = t.lossyScale();
+    bs.writtenVersion = t.version();
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, nullptr);
+    info.m_startWorldTransform = btTransform(Bt(t.rotation()), Bt(t.position()));
+    info.m_friction = kFriction;
+    bs.body = std::make_unique<btRigidBody>(info);
+    bs.body->setUserPointer(static_cast<ObjectTag*>(&bs));
+    rb.state_ = &bs;
+    w.bodies.push_back(std::move(owned));
+
+    // Adopt the colliders below that have no nearer body of their own, in hierarchy order.
+    std::vector<Collider*> found;
+    rb.sceneObject().GetComponentsInChildren(found);
+    for (Collider* c : found) {
+        if (c->GetComponentInParent<Rigidbody>() != &rb || !c->isActiveAndEnabled()) {
+            continue;
+        }
+        if (ColliderState* cs = c->state_) {
+            if (cs->body) {
+                w.DetachFromBody(*cs);
+            }
+            w.RemoveOwnObject(*cs);
+            w.AttachToBody(*cs, bs);
+        } else {
+            AddCollider(*c);
+        }
+    }
+    w.RebuildBody(bs);
+    bs.body->setLinearVelocity(Bt(rb.velocity_));
+    bs.body->setAngularVelocity(Bt(rb.angularVelocity_));
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    BodyState* bs = rb.state_;
+    if (!bs) {
+        return;
+    }
+    rb.velocity_ = Vec(bs->body->getLinearVelocity());
+    rb.angularVelocity_ = Vec(bs->body->getAngularVelocity());
+    w.world.removeRigidBody(bs->body.get());
+    rb.state_ = nullptr;
+    // Its colliders become static (or join a body further up).
+    std::vector<ColliderState*> orphans = bs->colliders;
+    orphans.insert(orphans.end(), bs->triggers.begin(), bs->triggers.end());
+    bs->colliders.clear();
+    bs->triggers.clear();
+    for (ColliderState* cs : orphans) {
+        cs->body = nullptr;
+        cs->collider->attachedBody_.Reset();
+        w.RemoveOwnObject(*cs);
+    }
+    std::erase_if(w.bodies, [bs](const auto& p) { return p.get() == bs; });
+    for (ColliderState* cs : orphans) {
+        Collider& c = *cs->collider;
+        RemoveCollider(c);
+        if (c.isActiveAndEnabled()) {
+            AddCollider(c);
+        }
+    }
+}
+
+void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
+    BodyState* bs = rb.state_;
+    if (!bs) {
+        return;
+    }
+    // Only a change of kind needs the body out of the world and back; mass, drag, constraints and
+    // the gravity switch change in place, so contacts (and the solver's warm start) carry on.
+    if (bs->body->isKinematicObject() != rb.isKinematic()) {
+        impl_->RebuildBody(*bs);
+    } else {
+        impl_->SetMassProps(*bs);
+    }
+}
+
+Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& rb) const {
+    return rb.state_ ? Vec(rb.state_->body->getLinearVelocity()) : rb.velocity_;
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, Vector3 v) {
+    if (rb.state_) {
+        rb.state_->body->setLinearVelocity(Bt(v));
+    }
+}
+
+Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& rb) const {
+    return rb.state_ ? Vec(rb.state_->body->getAngularVelocity()) : rb.angularVelocity_;
+}
+
+void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& rb, Vector3 v) {
+    if (rb.state_) {
+        rb.state_->body->setAngularVelocity(Bt(v));
+    }
+}
+
+void PhysicsWorld::SetBodyPlacement(Rigidbody& rb, Vector3 position, Quaternion rotation) {
+    BodyState* bs = rb.state_;
+    if (!bs) {
+        return;
+    }
+    const btTransform pose(Bt(rotation), Bt(position));
+    bs->body->setWorldTransform(pose);
+    bs->body->setInterpolationWorldTransform(pose);
+    Transform& t = rb.transform();
+    t.SetPositionAndRotation(position, rotation);
+    bs->writtenVersion = t.version();
+}
+
+void PhysicsWorld::AddBodyForce(Rigidbody& rb, Vector3 force, ForceMode mode) {
+    BodyState* bs = rb.state_;
+    if (!bs || rb.isKinematic()) {
+        return;
+    }
+    btRigidBody& body = *bs->body;
+    const float mass = std::max(rb.mass(), 1e-7f);
+    switch (mode) {
+        case ForceMode::Force:
+            body.applyCentralForce(Bt(force));
+            break;
+        case ForceMode::Acceleration:
+            body.applyCentralForce(Bt(force * mass));
+            break;
+        case ForceMode::Impulse:
+            body.applyCentralImpulse(Bt(force));
+            break;
+        case ForceMode::VelocityChange:
+            body.setLinearVelocity(body.getLinearVelocity() + Bt(force) * body.getLinearFactor());
+            break;
+    }
+}
+
+}  // namespace canopy

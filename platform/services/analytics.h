@@ -1,0 +1,53 @@
+#pragma once
+// Analytics: level trackers that report progression events. Each event is appended as one JSON line
+// to "analytics.jsonl" in the persistent data directory and logged at information level:
+//
+//   {"event":"ProgressionStart","level":3,"time":12.5}
+//   {"event":"PostTime","level":3,"time":40.0,"seconds":27.5}
+//
+// "time" is real time since start-up; PostTime's "seconds" is the real time since the level's
+// latest ProgressionStart (0 when it never started). A tracker that cannot write warns once and
+// keeps the game running.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/engine_module.h"
+
+namespace canopy {
+
+class LevelTracker {
+public:
+    explicit LevelTracker(int level) : level_(level) {}
+
+    [[nodiscard]] int level() const { return level_; }
+    void ProgressionStart();
+    void ProgressionComplete();
+    void ProgressionFailed();
+    void PostTime();
+
+private:
+    void Report(std::string_view event, double seconds, bool withSeconds);
+    int level_;
+    double startedAt_ = -1.0;
+};
+
+class Analytics final : public EngineModule {
+public:
+    static constexpr const char* kFileName = "analytics.jsonl";
+
+    // The tracker of a level number, created on first use and kept for the engine's run.
+    [[nodiscard]] static LevelTracker& GetLevel(int levelNumber);
+    [[nodiscard]] static std::string FilePath();
+
+    // For LevelTracker: appends one line; false (after one warning) when it cannot.
+    bool Append(const std::string& line);
+
+private:
+    std::map<int, std::unique_ptr<LevelTracker>> trackers_;
+    bool warned_ = false;
+};
+
+}  // namespace canopy

@@ -1,0 +1,112 @@
+#include "platform/services/effect_player.h"
+
+#include <string>
+
+#include "platform/content/type_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/services/haptics.h"
+
+namespace canopy {
+
+void EffectPlayer::PlayFeedbacks() {
+    PlayFeedbacks(transform().position());
+}
+
+void EffectPlayer::PlayFeedbacks(Vector3 position) {
+    ++playCount_;
+    EffectSystem& system = EffectSystem::Current();
+    Ref<EffectPlayer> self(this);
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        const Effect e = effects[i];  // a hook may change the list
+        if (!e.active) {
+            continue;
+        }
+        if (e.kind == EffectKind::Haptic) {
+            Haptics::Play(e.intensity, e.duration);
+        }
+        system.Publish({e, position, self, Time::timeAsDouble(), Time::frameCount()});
+        if (!self) {
+            return;
+        }
+    }
+}
+
+void EffectPlayer::StopFeedbacks() {
+    EffectSystem::Current().stopped.Invoke(*this);
+}
+
+EffectSystem& EffectSystem::Current() {
+    return Engine::Current().Module<EffectSystem>();
+}
+
+void EffectSystem::Publish(const PlayedEffect& effect) {
+    if (history_.size() >= kHistoryLimit) {
+        history_.erase(history_.begin());
+    }
+    history_.push_back(effect);
+    played.Invoke(effect);
+}
+
+int EffectSystem::Count(EffectKind kind) const {
+    int n = 0;
+    for (const PlayedEffect& p : history_) {
+        n += p.effect.kind == kind ? 1 : 0;
+    }
+    return n;
+}
+
+int EffectSystem::Count(const std::string& name) const {
+    int n = 0;
+    for (const PlayedEffect& p : history_) {
+        n += p.effect.name == name ? 1 : 0;
+    }
+    return n;
+}
+
+// --- content: {"effects": [{"kind": "Sound", "name": "open", "intensity": 0.8}, ...]} ---
+
+CANOPY_REGISTER_ENUM(EffectKind, {"Sound", EffectKind::Sound}, {"Particles", EffectKind::Particles},
+                     {"Haptic", EffectKind::Haptic}, {"CameraShake", EffectKind::CameraShake});
+
+template <>
+struct FieldTraits<Effect> {
+    static constexpr FieldKind kKind = FieldKind::Map;
+    static constexpr bool kHasReferences = false;
+    static Json Write(const Effect& e, WriteContext& ctx) {
+        return {{"kind", FieldTraits<EffectKind>::Write(e.kind, ctx)},
+                {"name", e.name},
+                {"intensity", e.intensity},
+                {"duration", e.duration},
+                {"active", e.active}};
+    }
+    static void Read(const Json& j, Effect& e, ReadContext& ctx) {
+        if (!j.is_object()) {
+            ctx.Fail("expected an effect {\"kind\": ..., \"name\": ...}");
+        }
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            ReadScope at(ctx, std::string_view(it.key()));
+            if (it.key() == "kind") {
+                FieldTraits<EffectKind>::Read(it.value(), e.kind, ctx);
+            } else if (it.key() == "name") {
+                FieldTraits<std::string>::Read(it.value(), e.name, ctx);
+            } else if (it.key() == "intensity") {
+                FieldTraits<float>::Read(it.value(), e.intensity, ctx);
+            } else if (it.key() == "duration") {
+                FieldTraits<float>::Read(it.value(), e.duration, ctx);
+            } else if (it.key() == "active") {
+                FieldTraits<bool>::Read(it.value(), e.active, ctx);
+            } else {
+                ctx.Fail("unknown key in an effect (expected kind, name, intensity, duration, active)");
+            }
+        }
+    }
+    static void Remap(Effect&, const RemapTable&) {}
+};
+
+CANOPY_REGISTER_TYPE_WITH(EffectPlayer, "EffectPlayer", [](TypeBuilder<EffectPlayer>& type) {
+    type.Field("effects", &EffectPlayer::effects);
+});
+
+}  // namespace canopy

@@ -1,0 +1,75 @@
+#pragma once
+// EffectPlayer: a configured set of effects (sounds, particles, haptics, camera shakes) played with
+// one call. Nothing is heard or drawn yet: every play is published through EffectSystem, where tests
+// read it and the renderer, the audio and the camera can hook in.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/math/vector3.h"
+
+namespace canopy {
+
+enum class EffectKind { Sound, Particles, Haptic, CameraShake };
+
+struct Effect {
+    EffectKind kind = EffectKind::Sound;
+    std::string name;        // the clip, particle system or shake asset it stands for
+    float intensity = 1.0f;  // volume, emission or amplitude scale, haptic strength
+    float duration = 0.0f;   // seconds; 0 means the effect's own length
+    bool active = true;      // inactive entries are skipped
+};
+
+class EffectPlayer : public Behaviour {
+public:
+    std::vector<Effect> effects;
+
+    // Plays every active effect, at this object's position.
+    void PlayFeedbacks();
+    void PlayFeedbacks(Vector3 position);
+    // Asks hooked systems to stop what this player started.
+    void StopFeedbacks();
+
+    // Number of PlayFeedbacks calls since creation.
+    [[nodiscard]] int playCount() const { return playCount_; }
+
+private:
+    int playCount_ = 0;
+};
+
+struct PlayedEffect {
+    Effect effect;
+    Vector3 position{};
+    Ref<EffectPlayer> player;
+    double gameTime = 0.0;
+    std::int64_t frame = 0;
+};
+
+// The engine's effect hub: what was played, and hooks for whoever renders or plays it.
+class EffectSystem final : public EngineModule {
+public:
+    static constexpr std::size_t kHistoryLimit = 256;
+
+    [[nodiscard]] static EffectSystem& Current();
+
+    Event<const PlayedEffect&> played;
+    Event<const EffectPlayer&> stopped;
+
+    // The latest plays, oldest first, at most kHistoryLimit.
+    [[nodiscard]] const std::vector<PlayedEffect>& History() const { return history_; }
+    [[nodiscard]] int Count(EffectKind kind) const;
+    [[nodiscard]] int Count(const std::string& name) const;
+    void ClearHistory() { history_.clear(); }
+
+    void Publish(const PlayedEffect& effect);
+
+private:
+    std::vector<PlayedEffect> history_;
+};
+
+}  // namespace canopy

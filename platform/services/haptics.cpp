@@ -1,0 +1,46 @@
+#include "platform/services/haptics.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/log.h"
+
+namespace canopy {
+namespace {
+
+// Per engine run, so that a restarted engine starts uninitialised.
+struct HapticsState final : EngineModule {
+    bool initialized = false;
+    int pulses = 0;
+};
+
+HapticsState& State() {
+    return Engine::Current().Module<HapticsState>();
+}
+
+}  // namespace
+
+void Haptics::Initialize() {
+    HapticsState& s = State();
+    if (s.initialized) {
+        return;
+    }
+    s.initialized = true;
+    Log::Info("[Haptics] initialised");
+}
+
+bool Haptics::isInitialized() {
+    return State().initialized;
+}
+
+void Haptics::Play(float /*intensity*/, float /*duration*/) {
+    HapticsState& s = State();
+    if (s.initialized) {
+        ++s.pulses;
+    }
+}
+
+int Haptics::pulseCount() {
+    return State().pulses;
+}
+
+}  // namespace canopy

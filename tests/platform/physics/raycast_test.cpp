@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/layers.h"
+#include "platform/math/quaternion.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/raycast_hit.h"
+#include "tests/platform/physics/physics_test_support.h"
+
+namespace canopy::testing {
+namespace {
+
+class RaycastTest : public PhysicsFixture {};
+
+// The ground test of a runner decides between 0.15 and 0.16 above a box top: the distance must be
+// the exact float, and a ray that ends on the face must still count.
+TEST_F(RaycastTest, DistanceToBoxTopIsExact) {
+    Floor();
+    struct Case {
+        float height;
+        float maxDistance;
+        bool hits;
+    };
+    const Case cases[] = {
+        {0.15f, 5.0f, true},   {0.15f, 0.15f, true}, {0.16f, 5.0f, true},
+        {0.16f, 0.15f, false}, {1.0f, 5.0f, true},   {6.0f, 5.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "height " << c.height << ", max " << c.maxDistance);
+        RaycastHit hit;
+        const Vector3 origin{0.3f, c.height, -2.7f};
+        ASSERT_EQ(Physics::Raycast(origin, Vector3::down(), hit, c.maxDistance), c.hits);
+        if (c.hits) {
+            EXPECT_EQ(hit.distance, c.height);
+            EXPECT_EQ(hit.point, (Vector3{0.3f, 0.0f, -2.7f}));
+            EXPECT_EQ(hit.normal, Vector3::up());
+            EXPECT_EQ(hit.collider->Name(), "Floor");
+        }
+    }
+}
+
+TEST_F(RaycastTest, RoundShapesAndScaleAndRotation) {
+    Ball("Ball", {4.0f, 1.0f, 0.0f}, 0.5f).SetIsKinematic(true);
+    SceneObject& pill = SceneObject::Create("Pill");
+    pill.transform().SetPosition({-4.0f, 0.0f, 0.0f});
+    pill.transform().SetRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));  // lying along x
+    CapsuleCollider& capsule = pill.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(3.0f);
+    BoxCollider& scaled = Box("Scaled", {0.0f, 0.0f, 4.0f}, {1.0f, 1.0f, 1.0f});
+    scaled.transform().SetLocalScale({2.0f, 4.0f, 2.0f});
+    scaled.SetCenter({0.0f, 0.25f, 0.0f});  // 1 unit up once scaled: top at y = 3
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({4.0f, 5.0f, 0.0f}, Vector3::down(), hit));
+    EXPECT_FLOAT_EQ(hit.distance, 3.5f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-6f);
+    EXPECT_EQ(hit.collider->Name(), "Ball");
+    // The capsule lies along x: from above, its cylinder is hit at 0.5 up, its end cap lower down.
+    ASSERT_TRUE(Physics::Raycast({-4.0f, 5.0f, 0.0f}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+    ASSERT_TRUE(Physics::Raycast({-5.4f, 5.0f, 0.0f}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(0.25f - 0.16f), 1e-5f);
+    EXPECT_FALSE(Physics::Raycast({-5.6f, 5.0f, 0.0f}, Vector3::down(), hit));
+    ASSERT_TRUE(Physics::Raycast({0.0f, 10.0f, 4.0f}, Vector3::down(), hit));
+    EXPECT_FLOAT_EQ(hit.distance, 7.0f);
+}
+
+TEST_F(RaycastTest, MasksTriggersAndOriginsInside) {
+    BoxCollider& floor = Floor();
+    BoxCollider& volume = Box("Volume", {0.0f, 1.0f, 0.0f}, {2.0f, 1.0f, 2.0f});
+    volume.SetIsTrigger(true);
+    const Vector3 origin{0.0f, 3.0f, 0.0f};
+    RaycastHit hit;
+
+    ASSERT_TRUE(Physics::Raycast(origin, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider.Get(), &volume) << "queries hit triggers by default";
+    ASSERT_TRUE(Physics::Raycast(origin, Vector3::down(), hit, 10.0f, LayerMask::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider.Get(), &floor);
+
+    volume.sceneObject().SetLayer(LayerMask::IgnoreRaycast);
+    ASSERT_TRUE(Physics::Raycast(origin, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider.Get(), &floor) << "the default mask leaves out Ignore Raycast";
+    EXPECT_TRUE(Physics::Raycast(origin, Vector3::down(), hit, 10.0f, LayerMask::kEverything));
+    EXPECT_EQ(hit.collider.Get(), &volume);
+
+    EXPECT_FALSE(Physics::Raycast(origin, Vector3::down(), hit, 10.0f, 1u << 3)) << "no collider on layer 3";
+    EXPECT_FALSE(Physics::Raycast({0.0f, -0.5f, 0.0f}, Vector3::down(), hit)) << "origin inside the floor";
+    EXPECT_FALSE(Physics::Raycast(origin, Vector3::zero(), hit)) << "no direction";
+}
+
+TEST_F(RaycastTest, AllHitsNearestFirstAndMovedStaticColliders) {
+    Floor();
+    BoxCollider& step = Box("Step", {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    const std::vector<RaycastHit> hits = Physics::RaycastAll({0.0f, 5.0f, 0.0f}, Vector3::down(), 10.0f);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].collider->Name(), "Step");
+    EXPECT_FLOAT_EQ(hits[0].distance, 4.0f);
+    EXPECT_EQ(hits[1].collider->Name(), "Floor");
+
+    // Moving the transform of a static collider moves it in the world, without a step in between.
+    step.transform().SetPosition({3.0f, 0.5f, 0.0f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->Name(), "Floor");
+    ASSERT_TRUE(Physics::Raycast({3.0f, 5.0f, 0.0f}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->Name(), "Step");
+
+    // A disabled collider is gone from the world.
+    step.SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast({3.0f, 5.0f, 0.0f}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->Name(), "Floor");
+}
+
+}  // namespace
+}  // namespace canopy::testing

@@ -1,0 +1,76 @@
+#include "platform/services/analytics.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/application.h"
+#include "platform/core/file_system.h"
+#include "tests/support/engine_fixture.h"
+
+namespace canopy::testing {
+namespace {
+
+class AnalyticsTest : public EngineFixture {
+protected:
+    std::vector<nlohmann::json> Lines() {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(Analytics::FilePath());
+        std::string line;
+        while (std::getline(in, line)) {
+            out.push_back(nlohmann::json::parse(line));
+        }
+        return out;
+    }
+};
+
+TEST_F(AnalyticsTest, EachEventIsOneJsonLineAndOneInfoMessage) {
+    EXPECT_EQ(Analytics::FilePath(), FileSystem::Join(dataDir(), "analytics.jsonl"));
+    LevelTracker& level = Analytics::GetLevel(3);
+    EXPECT_EQ(&level, &Analytics::GetLevel(3)) << "one tracker per level number";
+    level.ProgressionStart();
+    Frames(30, 0.5);  // 15 s of real time
+    level.ProgressionComplete();
+    level.PostTime();
+    Analytics::GetLevel(4).ProgressionFailed();
+
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    const char* events[] = {"ProgressionStart", "ProgressionComplete", "PostTime", "ProgressionFailed"};
+    const int levels[] = {3, 3, 3, 4};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["event"], events[i]);
+        EXPECT_EQ(lines[i]["level"], levels[i]);
+    }
+    EXPECT_DOUBLE_EQ(lines[2]["seconds"].get<double>(), 15.0);
+    EXPECT_EQ(log.Count(LogLevel::Info), 4);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "\"event\":\"ProgressionFailed\",\"level\":4"));
+}
+
+TEST_F(AnalyticsTest, PostTimeWithoutStartReportsZero) {
+    Analytics::GetLevel(1).PostTime();
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["seconds"], 0.0);
+}
+
+// A directory where the file should be: writing fails, the game goes on, one warning is given.
+TEST_F(AnalyticsTest, UnwritableFileWarnsOnceAndKeepsRunning) {
+    std::filesystem::create_directories(Analytics::FilePath());
+    LevelTracker& level = Analytics::GetLevel(2);
+    level.ProgressionStart();
+    level.ProgressionFailed();
+    level.PostTime();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Analytics] cannot write"));
+    EXPECT_EQ(log.Count(LogLevel::Info), 3) << "events are still logged";
+    Frame();
+}
+
+}  // namespace
+}  // namespace canopy::testing

@@ -1,0 +1,97 @@
+#include "platform/services/effect_player.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/services/haptics.h"
+#include "tests/support/engine_fixture.h"
+
+namespace canopy::testing {
+namespace {
+
+class EffectPlayerTest : public EngineFixture {
+protected:
+    EffectPlayer& Player() {
+        SceneObject& o = SceneObject::Create("Umbrella");
+        o.transform().SetPosition({1.0f, 2.0f, 3.0f});
+        EffectPlayer& p = o.AddComponent<EffectPlayer>();
+        p.effects = {
+            {EffectKind::Sound, "open", 0.8f, 0.0f, true},
+            {EffectKind::Particles, "sparkle", 1.0f, 0.0f, false},
+            {EffectKind::Haptic, "light", 0.3f, 0.05f, true},
+            {EffectKind::CameraShake, "bump", 1.0f, 0.2f, true},
+        };
+        return p;
+    }
+};
+
+TEST_F(EffectPlayerTest, OneCallPlaysTheActiveEffectsInOrder) {
+    EffectPlayer& player = Player();
+    std::vector<std::string> heard;
+    auto hook = EffectSystem::Current().played.Connect(
+        [&](const PlayedEffect& e) { heard.push_back(e.effect.name); });
+    Haptics::Initialize();
+
+    player.PlayFeedbacks();
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"open", "light", "bump"})) << "the inactive one is skipped";
+    const auto& history = EffectSystem::Current().History();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[0].position, (Vector3{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(history[0].player.Get(), &player);
+    EXPECT_EQ(history[2].effect.kind, EffectKind::CameraShake);
+    EXPECT_EQ(EffectSystem::Current().Count(EffectKind::Haptic), 1);
+    EXPECT_EQ(Haptics::pulseCount(), 1);
+    EXPECT_EQ(player.playCount(), 1);
+}
+
+TEST_F(EffectPlayerTest, HistoryIsBoundedAndHapticsWaitForInitialisation) {
+    EffectPlayer& player = Player();
+    for (int i = 0; i < 100; ++i) {
+        player.PlayFeedbacks();
+    }
+    EXPECT_EQ(EffectSystem::Current().History().size(), EffectSystem::kHistoryLimit);
+    // 300 plays; the oldest 44 went, so the window opens on a "bump" and holds 85 of each after it.
+    EXPECT_EQ(EffectSystem::Current().History().front().effect.name, "bump");
+    EXPECT_EQ(EffectSystem::Current().Count("open"), 85);
+    EXPECT_EQ(Haptics::pulseCount(), 0) << "not initialised";
+    EXPECT_FALSE(Haptics::isInitialized());
+    Haptics::Initialize();
+    Haptics::Initialize();
+    EXPECT_EQ(log.Count(LogLevel::Info), 1) << "initialising twice is harmless";
+}
+
+// A hook that destroys the player while it plays must not make it touch freed memory.
+TEST_F(EffectPlayerTest, PlayerDestroyedByAHookStops) {
+    EffectPlayer& player = Player();
+    auto hook = EffectSystem::Current().played.Connect(
+        [&](const PlayedEffect& e) { Object::DestroyImmediate(&e.player->sceneObject()); });
+    player.PlayFeedbacks();
+    EXPECT_EQ(EffectSystem::Current().History().size(), 1u);
+}
+
+// A finish line plays its effects from a trigger message, inside the physics step: the first use of
+// the effect hub there must not disturb the engine's walk over its modules.
+TEST_F(EffectPlayerTest, PlayingFromATriggerMessageIsSafe) {
+    class FinishLine : public Behaviour {
+    public:
+        void OnTriggerEnter(Collider&) override { GetComponent<EffectPlayer>()->PlayFeedbacks(); }
+    };
+    SceneObject& line = SceneObject::Create("Line");
+    line.AddComponent<BoxCollider>().SetIsTrigger(true);
+    line.AddComponent<EffectPlayer>().effects = {{EffectKind::Sound, "finish"}};
+    line.AddComponent<FinishLine>();
+    SceneObject& runner = SceneObject::Create("Runner");
+    runner.AddComponent<SphereCollider>();
+    runner.AddComponent<Rigidbody>().SetUseGravity(false);
+    Haptics::Initialize();  // one more module after the physics world, as in a real run
+    Frames(3, 0.02);
+    EXPECT_EQ(EffectSystem::Current().Count("finish"), 1);
+}
+
+}  // namespace
+}  // namespace canopy::testing
