@@ -10,9 +10,10 @@ namespace canopy::bench {
 [[nodiscard]] std::uint64_t AllocationCount();
 
 // Runs the benchmark loop with one call of `frame(i)` per iteration (i counts from 0) and reports
-// the heap allocations per iteration as the counter allocs_per_frame. Returns the iterations run.
+// the heap allocations per iteration as the counter `counter`. Returns the iterations run.
 template <class F>
-std::uint64_t RunFramesCountingAllocations(benchmark::State& state, F&& frame) {
+std::uint64_t RunFramesCountingAllocations(benchmark::State& state, F&& frame,
+                                           const char* counter = "allocs_per_frame") {
     std::uint64_t frames = 0;
     const std::uint64_t before = AllocationCount();
     for (auto _ : state) {
@@ -20,8 +21,7 @@ std::uint64_t RunFramesCountingAllocations(benchmark::State& state, F&& frame) {
         ++frames;
     }
     const std::uint64_t allocations = AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters[counter] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     return frames;
 }
 

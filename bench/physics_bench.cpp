@@ -79,15 +79,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 2000; ++i) {  // one full lap: every pair and buffer has been seen
         step();
     }
-    std::uint64_t steps = 0;
-    const std::uint64_t before = canopy::bench::AllocationCount();
-    for (auto _ : state) {
-        step();
-        ++steps;
-    }
-    const std::uint64_t allocations = canopy::bench::AllocationCount() - before;
-    state.counters["allocs_per_step"] =
-        steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+    canopy::bench::RunFramesCountingAllocations(
+        state, [&](std::uint64_t) { step(); }, "allocs_per_step");
     state.counters["trigger_enters"] = counter.enters;
 }
 BENCHMARK(BM_PhysicsStep);
