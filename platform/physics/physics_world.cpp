@@ -805,7 +805,9 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void SendTrigger(Collider& receiver, Collider& other, Phase phase) {
+    // Calls `send` for every live receiver of `receiver`'s contacts, for as long as `other` lives.
+    template <class Send>
+    void ForEachReceiver(Collider& receiver, Collider& other, const char* message, Send&& send) {
         GatherReceivers(receiver);
         Ref<Collider> otherRef(&other);
         for (const Ref<Behaviour>& ref : receivers) {
@@ -813,18 +815,25 @@ struct PhysicsWorld::Impl {
             if (!b || !b->isActiveAndEnabled() || !otherRef) {
                 continue;
             }
+            Guarded(*b, message, [&] { send(*b); });
+        }
+    }
+
+    void SendTrigger(Collider& receiver, Collider& other, Phase phase) {
+        static constexpr const char* kMessages[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+        ForEachReceiver(receiver, other, kMessages[static_cast<int>(phase)], [&](Behaviour& b) {
             switch (phase) {
                 case Phase::Enter:
-                    Guarded(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
+                    b.OnTriggerEnter(other);
                     break;
                 case Phase::Stay:
-                    Guarded(*b, "OnTriggerStay", [&] { b->OnTriggerStay(other); });
+                    b.OnTriggerStay(other);
                     break;
                 case Phase::Exit:
-                    Guarded(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); });
+                    b.OnTriggerExit(other);
                     break;
             }
-        }
+        });
     }
 
     void SendCollision(Collider& receiver, Collider& other, const PairRecord& r, bool receiverIsA,
@@ -840,25 +849,20 @@ struct PhysicsWorld::Impl {
             col.SetImpulse(r.impulseOnA * sign);
         }
         col.SetRelativeVelocity(receiverIsA ? r.velocityB - r.velocityA : r.velocityA - r.velocityB);
-        GatherReceivers(receiver);
-        Ref<Collider> otherRef(&other);
-        for (const Ref<Behaviour>& ref : receivers) {
-            Behaviour* b = ref.Get();
-            if (!b || !b->isActiveAndEnabled() || !otherRef) {
-                continue;
-            }
+        static constexpr const char* kMessages[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+        ForEachReceiver(receiver, other, kMessages[static_cast<int>(phase)], [&](Behaviour& b) {
             switch (phase) {
                 case Phase::Enter:
-                    Guarded(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(col); });
+                    b.OnCollisionEnter(col);
                     break;
                 case Phase::Stay:
-                    Guarded(*b, "OnCollisionStay", [&] { b->OnCollisionStay(col); });
+                    b.OnCollisionStay(col);
                     break;
                 case Phase::Exit:
-                    Guarded(*b, "OnCollisionExit", [&] { b->OnCollisionExit(col); });
+                    b.OnCollisionExit(col);
                     break;
             }
-        }
+        });
     }
 
     void Send(const PairRecord& r, Phase phase) {
