@@ -109,9 +109,7 @@ void Engine::Frame(double seconds) {
     RunPhysicsSteps();
 
     // 3. input
-    for (std::size_t i = 0; i < modules_.size(); ++i) {  // by index: a module may be created meanwhile
-        modules_[i].second->OnReadInput();
-    }
+    CallModules(&EngineModule::OnReadInput);
 
     // 4. Start, then Update
     RunStarts();
@@ -126,9 +124,7 @@ void Engine::Frame(double seconds) {
     routines_.ResumeReady();
 
     // 6. tweens and delayed calls
-    for (std::size_t i = 0; i < modules_.size(); ++i) {
-        modules_[i].second->OnTweens();
-    }
+    CallModules(&EngineModule::OnTweens);
 
     // 7. LateUpdate
     MergeLive();
@@ -139,16 +135,19 @@ void Engine::Frame(double seconds) {
     }
 
     // 8. render
-    for (std::size_t i = 0; i < modules_.size(); ++i) {
-        modules_[i].second->OnRender();
-    }
+    CallModules(&EngineModule::OnRender);
 
     // 9. end of frame
     FlushDestroyed();
     AdvanceSceneOperations();
     FlushDestroyed();
+    CallModules(&EngineModule::OnEndOfFrame);
+}
+
+void Engine::CallModules(void (EngineModule::*hook)()) {
+    // By index: a module may be created while the modules run.
     for (std::size_t i = 0; i < modules_.size(); ++i) {
-        modules_[i].second->OnEndOfFrame();
+        (modules_[i].second.get()->*hook)();
     }
 }
 

@@ -167,6 +167,7 @@ public:
 private:
     // Execution order (read once when the component was added), then creation order.
     static bool RunsBefore(const Component* a, const Component* b);
+    void CallModules(void (EngineModule::*hook)());
     void RunPhysicsSteps();
     void MergeLive();
     void RunStarts();
