@@ -594,6 +594,7 @@ struct FieldInfo {
     std::function<void(Object&, const Json&, ReadContext&)> read;
     std::function<void(Object& copy, const Object& original)> copy;
     std::function<void(Object&, const RemapTable&)> remap;  // empty when the field holds no reference
+    bool isProperty = false;  // reached through a getter and a setter rather than a member
 };
 
 struct TypeInfo {
@@ -657,6 +658,7 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.kind = FieldTraits<V>::kKind;
+        f.isProperty = true;
         f.write = [get](const Object& o, WriteContext& ctx) {
             return FieldTraits<V>::Write(std::invoke(get, static_cast<const T&>(o)), ctx);
         };

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <ranges>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,14 +114,17 @@ public:
 
     // Seeds k*n .. k*n + n - 1 give the items of one shuffled order of the list, each once; the
     // next block of n seeds uses the next shuffle. The list itself is not changed. A negative seed
-    // fails with the vector's own std::out_of_range.
+    // fails with std::out_of_range, as an index below 0 would; it is refused up front because a
+    // negative multiple of n would otherwise land on index 0 and pass unnoticed.
     template <class T>
     [[nodiscard]] static T ShuffleRandomItem(const std::vector<T>& _list, int _seed) {
         const int n = CheckedCount(_list);
+        if (_seed < 0) {
+            throw std::out_of_range("ShuffleRandomItem: the seed " + std::to_string(_seed) + " is negative");
+        }
         std::vector<T> copy = _list;
         Shuffle(copy, ShuffleSeed(_seed / n));
-        const int index = _seed % n;
-        return copy.at(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(index)));
+        return copy[static_cast<std::size_t>(_seed % n)];
     }
 
     // The shuffle step itself, for any generator with Next(n) in [0, n).

@@ -51,6 +51,22 @@ class CopyDerived : public CopySource {
     CANOPY_SERIALIZABLE(CopyDerived);
 };
 
+// A setter that also resets a registered field: the copy must end with the field's copied value.
+class ResettingSetter : public canopy::Behaviour {
+    CANOPY_SERIALIZABLE(ResettingSetter);
+
+public:
+    int count = 0;
+    int mode() const { return mode_; }
+    void SetMode(int m) {
+        mode_ = m;
+        count = 0;
+    }
+
+private:
+    int mode_ = 0;
+};
+
 class Unregistered : public canopy::Behaviour {
 public:
     int value = 0;
@@ -70,6 +86,11 @@ CANOPY_REGISTER_TYPE(CopySource, "ComponentXTest.CopySource") {
 
 CANOPY_REGISTER_TYPE(CopyDerived, "ComponentXTest.CopyDerived") {
     type.Base<CopySource>();
+}
+
+CANOPY_REGISTER_TYPE(ResettingSetter, "ComponentXTest.ResettingSetter") {
+    type.Field("count", &ResettingSetter::count);
+    type.Property("mode", &ResettingSetter::mode, &ResettingSetter::SetMode);
 }
 
 namespace {
@@ -124,6 +145,16 @@ TEST_F(ComponentXCopy, AFailingPropertyIsLoggedAndTheRestIsCopied) {
     // Registered after the failing one, still copied.
     EXPECT_FLOAT_EQ(target.speed(), 2.5f);
     EXPECT_EQ(target.label, "copied");
+}
+
+TEST_F(ComponentXCopy, PropertiesAreCopiedBeforeFields) {
+    ResettingSetter& from = object.AddComponent<ResettingSetter>();
+    from.SetMode(2);
+    from.count = 5;
+    ResettingSetter& to = SceneObject::Create("to").AddComponent<ResettingSetter>();
+    ASSERT_EQ(ComponentX::CopyFieldsOf(to, from), &to);
+    EXPECT_EQ(to.mode(), 2);
+    EXPECT_EQ(to.count, 5) << "the field registered first must still win over the setter's reset";
 }
 
 TEST_F(ComponentXCopy, UnregisteredClassesAreRefused) {

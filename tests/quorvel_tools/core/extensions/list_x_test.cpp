@@ -215,7 +215,21 @@ TEST(ListXSeeded, ShuffleRandomItemGivesEachItemOncePerBlockOfSeeds) {
         const char pick = ListX::ShuffleRandomItem(list, seed);
         EXPECT_NE(std::find(list.begin(), list.end(), pick), list.end());
     }
-    EXPECT_THROW((void)ListX::ShuffleRandomItem(list, -1), std::out_of_range);
+}
+
+// Every negative seed fails, also those whose remainder is 0 and would read item 0.
+TEST(ListXSeeded, ShuffleRandomItemRefusesEveryNegativeSeed) {
+    const std::vector<char> four{'a', 'b', 'c', 'd'};
+    const std::vector<char> one{'a'};
+    struct Case {
+        const std::vector<char>* list;
+        int seed;
+    };
+    const Case cases[] = {{&four, -1}, {&four, -4}, {&four, -8}, {&four, INT_MIN}, {&one, -1}};
+    for (const Case& c : cases) {
+        EXPECT_THROW((void)ListX::ShuffleRandomItem(*c.list, c.seed), std::out_of_range)
+            << "seed " << c.seed << " over " << c.list->size();
+    }
 }
 
 TEST(SeededRandomGenerator, StaysWithinRangeAndRepeats) {

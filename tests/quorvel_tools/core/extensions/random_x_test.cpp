@@ -165,6 +165,41 @@ TEST_F(RandomXDraws, RandomRayTurnsTheDirectionByTheDrawnAngles) {
     EXPECT_NEAR(a.direction().magnitude(), 1.0f, 1e-5f);
 }
 
+// The draws are replayed from the same seed: a then b for the ray, the angle then a whole number
+// of degrees for the tilt. Swapping the draws or drawing the turn as a float changes the result.
+TEST_F(RandomXDraws, RayAndTiltUseTheirDrawsInOrder) {
+    const float kDeg2Rad = canopy::Mathf::Deg2Rad;
+    for (int seed = 0; seed < 20; ++seed) {
+        const Vector3 dir{0.3f, -0.2f, 0.9f};
+        Random::InitState(seed);
+        const float a = Random::Range(-40.0f, 10.0f);
+        const float b = Random::Range(-40.0f, 10.0f);
+        const Vector3 right = Vector3::Cross(dir, {1, 2, 3});
+        const Vector3 up = Vector3::Cross(dir, right);
+        const Vector3 rayDir =
+            (dir + std::sin(a * kDeg2Rad) * right + std::sin(b * kDeg2Rad) * up).normalized();
+        Random::InitState(seed);
+        ExpectNear(RandomX::RandomRay({}, dir, {-40, 10}, 3.0f).direction(), rayDir);
+
+        Random::InitState(seed);
+        const float angle = Random::Range(0.0f, 50.0f);
+        const int turn = Random::Range(0, 360);
+        const Vector3 side =
+            Quaternion::AngleAxis(static_cast<float>(turn), dir) * Vector3::Cross(dir, {1.1f, 1.12f, 1.8f});
+        Random::InitState(seed);
+        ExpectNear(RandomX::RandomVector3(dir, 50.0f, true), dir + std::sin(angle * kDeg2Rad) * side, 1e-4f);
+
+        // Without allowInferiorValues the angle is not drawn: the first draw is the turn.
+        Random::InitState(seed);
+        const int fixedTurn = Random::Range(0, 360);
+        const Vector3 fixedSide = Quaternion::AngleAxis(static_cast<float>(fixedTurn), dir) *
+                                  Vector3::Cross(dir, {1.1f, 1.12f, 1.8f});
+        Random::InitState(seed);
+        ExpectNear(RandomX::RandomVector3(dir, 50.0f, false), dir + std::sin(50.0f * kDeg2Rad) * fixedSide,
+                   1e-4f);
+    }
+}
+
 TEST_F(RandomXDraws, RandomVector3AroundADirectionTiltsItSideways) {
     const Vector3 dir{0, 1, 0};
     const float side = Vector3::Cross(dir, {1.1f, 1.12f, 1.8f}).magnitude();
