@@ -107,9 +107,11 @@ Int DecodeInteger(const nlohmann::json& j, std::string_view where) {
         }
     } else if (j.is_number_float()) {
         // "3.0" or "1e2" name an integer exactly; "2.5" does not.
+        // The upper bound is exclusive: a 64-bit maximum rounds up to 2^63 (or 2^64) as a double,
+        // and converting that back would overflow.
         const double d = j.get<double>();
         if (std::trunc(d) == d && d >= static_cast<double>(std::numeric_limits<Int>::min()) &&
-            d <= static_cast<double>(std::numeric_limits<Int>::max())) {
+            d < static_cast<double>(std::numeric_limits<Int>::max()) + 1.0) {
             return static_cast<Int>(d);
         }
     } else {

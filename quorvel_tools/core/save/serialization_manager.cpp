@@ -206,9 +206,13 @@ std::optional<long long> ParseCounter(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
+    // One sign only: from_chars would take a second '-' ("--12") as the number's own.
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
+        return std::nullopt;
+    }
     long long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
+    if (ec != std::errc{} || end != text.data() + text.size()) {
         return std::nullopt;
     }
     return negative ? -value : value;
@@ -327,6 +331,9 @@ bool SerializationManager::ResolveExistingFile(ExistingFileResolveMode mode, con
         }
         newFullPath = candidate;
         current = std::move(candidate);
+        if (count == kMaxCandidates) {
+            break;  // the last candidate is taken whether or not a file is there
+        }
         if (!SavePaths::FileExists(current)) {
             return true;
         }

@@ -71,6 +71,41 @@ TEST(SaveFields, AValueThatDoesNotFitNamesItsPlace) {
     }
 }
 
+// Whole numbers written with a fraction or exponent, at the edges of 64-bit fields, where the
+// integer's limit is not exactly a double.
+TEST(SaveFields, WideIntegersWrittenAsFractionsStayInRange) {
+    struct Wide {
+        std::int64_t s = 1;
+        std::uint64_t u = 1;
+        static constexpr auto SaveFields() { return std::tuple{Field("s", &Wide::s), Field("u", &Wide::u)}; }
+    };
+    struct Case {
+        const char* text;
+        bool accepted;
+        std::int64_t s;
+        std::uint64_t u;
+    };
+    const std::vector<Case> cases = {
+        {R"({"s":9223372036854775808.0})", false, 1, 1},  // 2^63
+        {R"({"s":9223372036854774784.0})", true, 9223372036854774784, 1},
+        {R"({"s":-9223372036854775808.0})", true, std::numeric_limits<std::int64_t>::min(), 1},
+        {R"({"u":18446744073709551616.0})", false, 1, 1},  // 2^64
+        {R"({"u":1.8446744073709550e19})", true, 1, 18446744073709549568u},
+    };
+    for (const Case& c : cases) {
+        Wide w;
+        bool accepted = true;
+        try {
+            OverwriteFieldsFromJson(nlohmann::json::parse(c.text), w);
+        } catch (const FieldError&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, c.accepted) << c.text;
+        EXPECT_EQ(w.s, c.s) << c.text;
+        EXPECT_EQ(w.u, c.u) << c.text;
+    }
+}
+
 TEST(SaveFields, NonFiniteNumbersComeBackAsNotANumber) {
     Mixed m;
     m.ratio = std::numeric_limits<float>::infinity();

@@ -64,6 +64,16 @@ TEST_F(SerializationManagerTest, PathConflictsResolveByMode) {
          "my_dir/Save.save",
          "my_dir/Save_0001.save"},
         {"a name without extension", Mode::Increment, {"notes"}, "notes", "notes_0001"},
+        {"a counter with blanks and a sign",
+         Mode::Increment,
+         {"take_ +12.save"},
+         "take_ +12.save",
+         "take_0013.save"},
+        {"a doubled sign is no number",
+         Mode::Increment,
+         {"take_--12.save"},
+         "take_--12.save",
+         "take_--12_0001.save"},
         {"ignore refuses an existing file", Mode::Ignore, {"Save.save"}, "Save.save", ""},
         {"ignore refuses even a new file", Mode::Ignore, {}, "Save.save", ""},
         {"an unnamed mode refuses", static_cast<Mode>(7), {}, "Save.save", ""},
@@ -93,19 +103,28 @@ TEST_F(SerializationManagerTest, PathConflictsResolveByMode) {
     }
 }
 
-TEST_F(SerializationManagerTest, IncrementGivesUpAfterAThousandCandidates) {
+TEST_F(SerializationManagerTest, IncrementGivesUpAtTheThousandthCandidate) {
     WriteBytes(At("Save.save"), "old");
-    for (int i = 1; i < 1000; ++i) {
+    for (int i = 1; i < 999; ++i) {
         WriteBytes(At(fmt::format("Save_{:04d}.save", i)), "old");
     }
-    // 999 numbered files: the 1000th candidate is free and is written without a word.
+    // 998 numbered files: the 999th candidate is free and is written without a word.
     EXPECT_TRUE(SerializationManager::SaveToJson(Counter{1}, At("Save.save"), Mode::Increment));
-    EXPECT_EQ(ReadBytes(At("Save_1000.save")), R"({"value":1})");
+    EXPECT_EQ(ReadBytes(At("Save_0999.save")), R"({"value":1})");
     EXPECT_EQ(log.Entries().size(), 0u);
 
-    // Now all thousand exist: the last candidate is overwritten and the search says so.
+    // The search reaches its 1000th candidate: it is taken, and the search says it gave up, even
+    // though that name is still free.
     EXPECT_TRUE(SerializationManager::SaveToJson(Counter{2}, At("Save.save"), Mode::Increment));
     EXPECT_EQ(ReadBytes(At("Save_1000.save")), R"({"value":2})");
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].level, LogLevel::Info);
+    EXPECT_EQ(log.Entries()[0].message, "count OUT, more than 1000 file with same user name");
+
+    // Now all thousand exist: the last candidate is overwritten rather than a 1001st made.
+    log.Clear();
+    EXPECT_TRUE(SerializationManager::SaveToJson(Counter{3}, At("Save.save"), Mode::Increment));
+    EXPECT_EQ(ReadBytes(At("Save_1000.save")), R"({"value":3})");
     EXPECT_FALSE(std::filesystem::exists(At("Save_1001.save")));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "count OUT, more than 1000 file with same user name"));
 }
