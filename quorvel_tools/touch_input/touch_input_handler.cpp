@@ -82,7 +82,9 @@ void TouchInputHandler::Awake() {
 }
 
 void TouchInputHandler::Update() {
-    if (!IsInputActive_) {
+    // A replaced handler still gets this frame's Update before its destruction takes effect; only
+    // the newest one steps the shared manager, or the frame's touches would be handled twice.
+    if (!IsInputActive_ || INSTANCE.Get() != this) {
         return;
     }
     if (TouchManager* manager = TOUCH_MANAGER()) {

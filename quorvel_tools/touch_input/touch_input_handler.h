@@ -56,7 +56,7 @@ public:
 
 protected:
     void Awake() override;
-    // Runs the manager while input is active.
+    // Runs the manager while input is active and this is the newest handler.
     void Update() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/time.h"
 #include "platform/input/cursor.h"
 #include "tests/quorvel_tools/touch_input/touch_test_fixture.h"
 
@@ -44,6 +45,14 @@ TEST_F(TouchInputHandlerTest, DelayedActivationWaitsGameTime) {
     Frames(6);
     EXPECT_TRUE(handler->IsInputActive());
     EXPECT_FALSE(handler->HasPendingActivation());
+
+    // At half speed the same delay takes a second of real time.
+    canopy::Time::SetTimeScale(0.5f);
+    handler->SetActiveWithDelay(false, 0.5f);
+    Frames(54);  // 0.9 s real, 0.45 s of game time
+    EXPECT_TRUE(handler->IsInputActive());
+    Frames(12);
+    EXPECT_FALSE(handler->IsInputActive());
 }
 
 TEST_F(TouchInputHandlerTest, DelayedActivationIsStoppedBySetActiveAndByANewDelay) {
@@ -97,6 +106,25 @@ TEST_F(TouchInputHandlerTest, OneManagerPerRunFromTheFirstHandlersSettings) {
     script.Press(0, {540, 960});
     Frame();
     EXPECT_EQ(Take(), (Journal{"down0", "nextDown0"}));
+}
+
+TEST_F(TouchInputHandlerTest, ReplacedHandlerNoLongerDrivesTheManagerInItsLastFrame) {
+    Boot();
+    canopy::Ref<TouchInputHandler> older(handler);
+    TouchManagerSettings other;
+    auto& newer = SceneObject::Create("Newer").AddComponent<TouchInputHandler>();
+    newer.Settings = &other;
+    newer.SetActive(true);
+    ASSERT_TRUE(older);  // still updated this frame: its destruction waits for the frame's end
+    script.Press(0, {540, 960});
+    script.Hold();
+    Frame();
+    // Stepped twice, the manager would take the same press twice.
+    EXPECT_EQ(Take(), (Journal{"down0", "nextDown0"}));
+    EXPECT_FALSE(older);
+    Frame();
+    EXPECT_EQ(Take(), (Journal{"held0"}));
+    EXPECT_FLOAT_EQ(manager->CurrentFinger(0)->holdDuration, 1.0f / 60.0f);
 }
 
 TEST_F(TouchInputHandlerTest, ANewerHandlerOnTheSameObjectReplacesOnlyTheOlderComponent) {

@@ -115,8 +115,22 @@ TEST_F(TouchManagerTest, TapOnlyForShortHoldsButNextTapOnEveryRelease) {
         }
         expected.insert(expected.end(), {"up0", "nextTap0"});
         Journal got = Take();
+        ASSERT_GE(got.size(), expected.size()) << c.heldFrames << " held frames";
         got.erase(got.begin(), got.end() - static_cast<std::ptrdiff_t>(expected.size()));
         EXPECT_EQ(got, expected) << c.heldFrames << " held frames";
+    }
+}
+
+TEST_F(TouchManagerTest, HoldOfExactlyTheTapThresholdIsStillATap) {
+    settings->TapTreshold = 2 * kDt;  // the hold time of two frames, to the bit
+    Boot();
+    for (const auto& [heldFrames, tap] : {std::pair{2, true}, std::pair{3, false}}) {
+        script.Press(0, {540, 960});
+        script.Hold(heldFrames);
+        script.Release(0);
+        Frames(heldFrames + 2);
+        const Journal got = Take();
+        EXPECT_EQ(std::count(got.begin(), got.end(), "tap0"), tap ? 1 : 0) << heldFrames << " held frames";
     }
 }
 
@@ -244,9 +258,17 @@ struct DragCase {
 TEST_F(TouchManagerTest, DragRestrictionSplitsTheUpEventOnATallPhoneScreen) {
     // 1080 x 1920 with a threshold of 0.1: 108 pixels across, 192 up or down.
     const DragCase cases[] = {
-        {{100, 0}, true, "upNoDrag0"}, {{109, 0}, true, "upAfterDrag0"}, {{-109, 0}, true, "upAfterDrag0"},
-        {{0, 150}, true, "upNoDrag0"}, {{0, 200}, true, "upAfterDrag0"}, {{0, -200}, true, "upAfterDrag0"},
-        {{0, 191}, true, "upNoDrag0"}, {{0, 200}, false, "upNoDrag0"},
+        {{100, 0}, true, "upNoDrag0"},
+        {{109, 0}, true, "upAfterDrag0"},
+        {{-109, 0}, true, "upAfterDrag0"},
+        {{0, 150}, true, "upNoDrag0"},
+        {{0, 200}, true, "upAfterDrag0"},
+        {{0, -200}, true, "upAfterDrag0"},
+        {{0, 191}, true, "upNoDrag0"},
+        {{0, 200}, false, "upNoDrag0"},
+        // Exactly at the limits is not a drag.
+        {{108, 0}, true, "upNoDrag0"},
+        {{0, 192}, true, "upNoDrag0"},
     };
     TouchManager& m = Boot();
     for (const DragCase& c : cases) {
@@ -301,6 +323,8 @@ TEST_F(TouchManagerTest, MoveTypesAfterActivationUseSpeedThresholds) {
 TEST_F(TouchManagerTest, OneMoveTypePerTouch) {
     TouchManager& m = Boot();
     m.ActivateMoveTypes();
+    std::vector<MoveType> lastSeenByListeners;  // LastMoveType is set after the listeners ran
+    m.OnMove.Add([&](MoveType) { lastSeenByListeners.push_back(m.LastMoveType()); });
     script.Press(0, {540, 960});
     script.MoveTo(0, {560, 960});
     script.MoveTo(0, {540, 960});  // quick again, the other way
@@ -315,6 +339,8 @@ TEST_F(TouchManagerTest, OneMoveTypePerTouch) {
         }
     }
     EXPECT_EQ(moves, (Journal{"move:Right", "move:Up"}));
+    EXPECT_EQ(lastSeenByListeners, (std::vector<MoveType>{MoveType::None, MoveType::Right}));
+    EXPECT_EQ(m.LastMoveType(), MoveType::Up);
 }
 
 TEST_F(TouchManagerTest, MoveTypesWithoutThresholdsCountAnyMovementAndStopWhenDeactivated) {
@@ -413,6 +439,40 @@ TEST_F(TouchManagerTest, PinchAndTurnWhileTwoFingersAreDown) {
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(m.CurrentTouchState(), State::DOUBLE);
 }
+
+struct TwoFingerCase {
+    bool overrideDoubleTouchMode;
+    bool useTwoFingerTouch;
+    bool pinch;
+    Journal events;  // of the frame in which the fingers spread
+};
+
+void PrintTo(const TwoFingerCase& c, std::ostream* os) {
+    *os << "override " << c.overrideDoubleTouchMode << ", two-finger " << c.useTwoFingerTouch;
+}
+
+class TwoFingers : public TouchFixture, public ::testing::WithParamInterface<TwoFingerCase> {};
+
+// The pinch is measured only on the double-touch branch, which the override bypasses.
+TEST_P(TwoFingers, PinchRunsOnlyWithTwoFingerTouchAndWithoutTheOverride) {
+    const TwoFingerCase& c = GetParam();
+    settings->MaxSimultaneousTouch = 2;
+    settings->overrideDoubleTouchMode = c.overrideDoubleTouchMode;
+    settings->useTwoFingerTouch = c.useTwoFingerTouch;
+    Boot();
+    script.AddFrame({{0, {440, 960}}, {1, {640, 960}}});
+    script.AddFrame({{0, {420, 960}}, {1, {660, 960}}});
+    Frame();
+    Take();
+    Frame();
+    EXPECT_EQ(Take(), c.events);
+    EXPECT_EQ(pinches.size(), c.pinch ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoFingers,
+                         ::testing::Values(TwoFingerCase{false, true, true, {}},
+                                           TwoFingerCase{false, false, false, {}},
+                                           TwoFingerCase{true, true, false, {"held0", "held1"}}));
 
 struct SwipeCase {
     const char* name;
