@@ -63,6 +63,7 @@ Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
 }
 
 Engine::~Engine() {
+    shuttingDown_ = true;
     preferences_->Save();
     DestroyAllScenes();
     routines_.StopAll();

@@ -92,6 +92,9 @@ public:
     // Runs the registered start-up hooks (startup.h) once; the first scene load does it too.
     void RunStartup();
     [[nodiscard]] bool startupDone() const { return startupDone_; }
+    // True while the destructor takes the run apart: destruction handlers that run then must not
+    // build anything new.
+    [[nodiscard]] bool isShuttingDown() const { return shuttingDown_; }
 
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] PreferenceStore& preferences() { return *preferences_; }
@@ -202,6 +205,7 @@ private:
     Scene* keptScene_ = nullptr;
     std::uint64_t nextCreationIndex_ = 0;
     bool startupDone_ = false;
+    bool shuttingDown_ = false;
 };
 
 }  // namespace canopy

@@ -7,6 +7,7 @@
 // components to be copied (T among them) must be registered types; their registered fields are
 // copied and references inside the copied tree point at the copies.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/content/content.h"
@@ -47,14 +48,19 @@ public:
         return copy;
     }
 
-    // Gives this copy back to its template's pool; nothing for the template itself.
+    // Gives this copy back to its template's pool; nothing for the template itself, nor for a copy
+    // that is already given back (pooled twice, it would later be handed to two owners at once).
     void Unclone() {
         if (isOriginal()) {
             return;
         }
+        std::vector<canopy::Ref<T>>& pool = Base(original())->poolClones;
+        if (std::any_of(pool.begin(), pool.end(), [&](const canopy::Ref<T>& p) { return p == Self(); })) {
+            return;
+        }
         sceneObject().SetActive(false);
         OnUnclone();
-        Base(original())->poolClones.emplace_back(Self());
+        pool.emplace_back(Self());
     }
 
 protected:

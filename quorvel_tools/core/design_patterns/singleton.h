@@ -63,7 +63,9 @@ public:
         if (!engine) {
             return true;  // no run, nothing may be created
         }
-        if (engine->app().quitting) {
+        // The engine taking its run apart counts too: a destruction handler that looks a singleton
+        // up must not build an object that the teardown then drops without its own destruction.
+        if (engine->app().quitting || engine->isShuttingDown()) {
             return true;
         }
         const auto* state = engine->FindModule<Helpers::SingletonRunState>();

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
 
+#include "platform/content/content.h"
+#include "platform/core/file_system.h"
 #include "quorvel_tools/core/build_helpers/build_setting_json.h"
 #include "quorvel_tools/core/build_helpers/script_execution_order_attribute.h"
 #include "quorvel_tools/core/build_helpers/scripting_symbol_attribute.h"
@@ -11,6 +14,7 @@
 #include "quorvel_tools/core/design_patterns/singleton_scriptable_object_attribute.h"
 #include "quorvel_tools/core/helpers/app_version.h"
 #include "quorvel_tools/core/helpers/device.h"
+#include "tests/support/engine_fixture.h"
 
 namespace QuorvelTools::Core::BuildHelpers {
 namespace {
@@ -21,6 +25,32 @@ TEST(BuildSettingTest, DefaultsAndNames) {
     EXPECT_EQ(DesignPatterns::SingletonScriptableObjectAttributeOf<BuildSetting>()->Filename(),
               "BuildHelpersSetting");
     EXPECT_EQ(static_cast<int>(BuildTypes::Launch), 3);
+}
+
+// The setting as a designer writes it: a content file in the resources folder, read at start-up.
+class BuildSettingContentTest : public canopy::testing::EngineFixture {
+protected:
+    BuildSettingContentTest() { canopy::Content::SetRoot(content_.path()); }
+    void WriteSetting(const std::string& json) {
+        canopy::FileSystem::EnsureDirectory(content_.File("resources"));
+        ASSERT_FALSE(
+            canopy::FileSystem::WriteFileAtomic(content_.File("resources/BuildHelpersSetting.json"), json));
+    }
+    canopy::testing::TempDir content_;
+};
+
+TEST_F(BuildSettingContentTest, TheResourceFileGivesTheBuildType) {
+    WriteSetting(R"({"type": "BuildSetting", "fields": {"buildType": "Launch"}})");
+    engine().RunStartup();
+    ASSERT_NE(BuildSetting::Instance(), nullptr);
+    EXPECT_EQ(BuildSetting::Instance()->BuildType(), BuildTypes::Launch);
+}
+
+TEST_F(BuildSettingContentTest, AnUnknownBuildTypeIsReportedAndLeavesNoInstance) {
+    WriteSetting(R"({"type": "BuildSetting", "fields": {"buildType": "Beta"}})");
+    engine().RunStartup();
+    EXPECT_EQ(BuildSetting::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains(canopy::LogLevel::Error, "BuildHelpersSetting"));
 }
 
 TEST(BuildSettingJSONTest, ReadsAndWritesItsOneField) {

@@ -111,6 +111,18 @@ TEST_F(PrototypeTest, GivenBackCopiesAreReusedLastInFirstOut) {
     EXPECT_NE(original.Clone(), a) << "the pool is empty again: a new copy";
 }
 
+TEST_F(PrototypeTest, ACopyGivenBackTwiceIsPooledOnce) {
+    Card& original = MakeTemplate(false);
+    Card* copy = original.Clone();
+    copy->Unclone();
+    copy->Unclone();
+    EXPECT_EQ(copy->uncloned, 1);
+    EXPECT_EQ(original.Clone(), copy);
+    Card* next = original.Clone();
+    EXPECT_NE(next, copy) << "one copy is never handed to two owners";
+    EXPECT_TRUE(copy->sceneObject().activeSelf());
+}
+
 TEST_F(PrototypeTest, UncloneOnTheTemplateDoesNothing) {
     Card& original = MakeTemplate(false);
     original.Unclone();

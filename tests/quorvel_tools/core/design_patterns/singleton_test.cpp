@@ -139,11 +139,17 @@ TEST_F(SingletonTest, LookupWithoutAutoCreateYieldsNoneAndCreatesNothing) {
     EXPECT_EQ(CountAllObjects(), before);
 }
 
-TEST_F(SingletonTest, ComponentInTheSceneRegistersItselfAndStaysInItsScene) {
-    SceneObject& host = SceneObject::Create("Managers");
-    SceneOnly& manager = host.AddComponent<SceneOnly>();
-    EXPECT_EQ(SceneOnly::Instance(), &manager);
-    EXPECT_FALSE(host.isKeptAcrossLoads());
+TEST_F(SingletonTest, ComponentInTheSceneRegistersItselfAndIsKeptAsTheClassSays) {
+    SceneObject& sceneOnlyHost = SceneObject::Create("Managers");
+    SceneOnly& sceneOnly = sceneOnlyHost.AddComponent<SceneOnly>();
+    EXPECT_EQ(SceneOnly::Instance(), &sceneOnly);
+    EXPECT_FALSE(sceneOnlyHost.isKeptAcrossLoads());
+
+    SceneObject& autoCreatedHost = SceneObject::Create("Cameras");
+    AutoCreated& autoCreated = autoCreatedHost.AddComponent<AutoCreated>();
+    EXPECT_EQ(AutoCreated::Instance(), &autoCreated);
+    EXPECT_TRUE(autoCreatedHost.isKeptAcrossLoads()) << "found in the scene, then kept";
+    EXPECT_EQ(autoCreated.sceneObject().Name(), "Cameras");
 }
 
 TEST_F(SingletonTest, DuplicateUnderIgnoreIsDestroyedAsTheClassSays) {
@@ -283,6 +289,31 @@ TEST_F(SingletonTest, NothingIsCreatedOnceQuitting) {
     EXPECT_EQ(AutoCreated::Instance(), nullptr);
     EXPECT_EQ(UpdatesFirst::Instance(), nullptr) << "a class that had no instance at quit";
     EXPECT_EQ(CountAllObjects(), before);
+}
+
+// Looks the auto-created singleton up from its destruction handler, as a listener that signs off.
+class SignsOffOnDestroy : public canopy::Behaviour {
+public:
+    static inline bool found = false;
+
+protected:
+    void OnDestroy() override { found = AutoCreated::Instance() != nullptr; }
+};
+
+TEST_F(SingletonTest, TeardownFindsWhatIsRegisteredAndCreatesNothing) {
+    for (const bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "registered and kept" : "none registered");
+        AutoCreated::counts = {};
+        SignsOffOnDestroy::found = false;
+        if (registered) {
+            ASSERT_NE(AutoCreated::Instance(), nullptr);  // kept, so it outlives the scene's objects
+        }
+        SceneObject::Create("listener").AddComponent<SignsOffOnDestroy>();
+        Frame();
+        RestartEngine();
+        EXPECT_EQ(SignsOffOnDestroy::found, registered);
+        EXPECT_EQ(AutoCreated::counts.instantiated, registered ? 1 : 0) << "nothing built while tearing down";
+    }
 }
 
 TEST_F(SingletonTest, QuitFlagBelongsToOneRun) {

@@ -7,9 +7,11 @@
 
 class TypeNameGlobalProbe {};
 
-namespace QuorvelTools::CameraManager {
-class CameraManager {};
-}  // namespace QuorvelTools::CameraManager
+// A class named as its namespace, the way the camera manager is; a name of its own, so that it never
+// collides with a real class of the library linked into the same test binary.
+namespace TypeNameProbes::Manager {
+class Manager {};
+}  // namespace TypeNameProbes::Manager
 
 namespace QuorvelTools::Core::DesignPatterns::Helpers {
 namespace {
@@ -24,7 +26,7 @@ TEST(FullClassNameTest, DottedNamespacesWithoutAnonymousOnes) {
         const char* expected;
     };
     const Case cases[] = {
-        {typeid(QuorvelTools::CameraManager::CameraManager), "QuorvelTools.CameraManager.CameraManager"},
+        {typeid(TypeNameProbes::Manager::Manager), "TypeNameProbes.Manager.Manager"},
         {typeid(TypeNameGlobalProbe), "TypeNameGlobalProbe"},
         {typeid(Hidden), "QuorvelTools.Core.DesignPatterns.Helpers.Hidden"},
         {typeid(Boxed<int>), "QuorvelTools.Core.DesignPatterns.Helpers.Boxed<int>"},
