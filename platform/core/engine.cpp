@@ -461,7 +461,9 @@ Engine::BuildScope::BuildScope(Engine& e, Scene& scene) : engine_(e), previous_(
     engine_.scenes_->building = &scene;
 }
 
-Engine::BuildScope::~BuildScope() { engine_.scenes_->building = previous_; }
+Engine::BuildScope::~BuildScope() {
+    engine_.scenes_->building = previous_;
+}
 
 Scene& Engine::SceneForNewObjects() {
     if (scenes_->building) {

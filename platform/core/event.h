@@ -106,8 +106,7 @@ public:
     // Adds a free function, removable by itself. (A template, so that a lambda never finds this
     // overload and the std::function one ambiguous.) nullptr adds nothing.
     template <class F>
-        requires std::is_function_v<F>
-    ListenerToken Add(F* fn) {
+    requires std::is_function_v<F> ListenerToken Add(F* fn) {
         if (!fn) {
             return {};
         }
@@ -144,7 +143,7 @@ public:
 
     // Removes the most recently added listener that is this free function.
     template <class F>
-        requires std::is_function_v<F>
+    requires std::is_function_v<F>
     bool Remove(F* fn) {
         if (!fn) {
             return false;

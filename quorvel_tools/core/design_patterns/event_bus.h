@@ -18,8 +18,8 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "quorvel_tools/core/design_patterns/helpers/base_event_bus_action.h"
 #include "platform/core/event.h"
+#include "quorvel_tools/core/design_patterns/helpers/base_event_bus_action.h"
 #include "quorvel_tools/core/design_patterns/helpers/type_name.h"
 
 namespace QuorvelTools::Core::DesignPatterns {

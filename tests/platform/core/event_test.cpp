@@ -37,7 +37,9 @@ TEST(Events, CallsInOrderAddedAndRemovesByIdentity) {
 }
 
 int g_freeCalls = 0;
-void FreeListener() { ++g_freeCalls; }
+void FreeListener() {
+    ++g_freeCalls;
+}
 
 TEST(Events, FreeFunctionsAreRemovedByThemselves) {
     Event<> e;
