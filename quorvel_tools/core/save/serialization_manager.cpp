@@ -229,7 +229,7 @@ std::optional<nlohmann::json> SerializationManager::LoadFromJson(const std::stri
     return ReadJson(filePath, Missing::Warning);
 }
 
-std::optional<nlohmann::json> SerializationManager::ReadJson(const std::string& filePath, Missing missing) {
+std::optional<std::string> SerializationManager::ReadForLoad(const std::string& filePath, Missing missing) {
     if (!SavePaths::FileExists(filePath)) {
         switch (missing) {
             case Missing::WarningDoesNotExist:
@@ -246,9 +246,16 @@ std::optional<nlohmann::json> SerializationManager::ReadJson(const std::string& 
         return std::nullopt;
     }
     std::string problem;
-    const std::optional<std::string> bytes = ReadBounded(filePath, problem);
+    std::optional<std::string> bytes = ReadBounded(filePath, problem);
     if (!bytes) {
         ReportLoadFailure(filePath, problem);
+    }
+    return bytes;
+}
+
+std::optional<nlohmann::json> SerializationManager::ReadJson(const std::string& filePath, Missing missing) {
+    const std::optional<std::string> bytes = ReadForLoad(filePath, missing);
+    if (!bytes) {
         return std::nullopt;
     }
     try {
@@ -363,14 +370,8 @@ std::string SerializationManager::ToBinary(const nlohmann::ordered_json& tree) {
 }
 
 std::optional<nlohmann::json> SerializationManager::ReadBinary(const std::string& filePath) {
-    if (!SavePaths::FileExists(filePath)) {
-        canopy::Log::Error("[Save] Error, can not load from path {}", filePath);
-        return std::nullopt;
-    }
-    std::string problem;
-    const std::optional<std::string> bytes = ReadBounded(filePath, problem);
+    const std::optional<std::string> bytes = ReadForLoad(filePath, Missing::Error);
     if (!bytes) {
-        ReportLoadFailure(filePath, problem);
         return std::nullopt;
     }
     const std::string_view magic(reinterpret_cast<const char*>(kBinaryMagic), sizeof kBinaryMagic);

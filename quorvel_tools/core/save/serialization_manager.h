@@ -102,6 +102,8 @@ public:
     // Implementation pieces shared by SaveManager; not part of the serializer's surface.
     enum class Missing { WarningDoesNotExist, Warning, Error };
     [[nodiscard]] static std::optional<nlohmann::json> ReadJson(const std::string& filePath, Missing missing);
+    // The file's bytes, or nullopt after reporting a missing, unreadable or oversized file.
+    [[nodiscard]] static std::optional<std::string> ReadForLoad(const std::string& filePath, Missing missing);
     static void ReportLoadFailure(const std::string& filePath, std::string_view detail);
     // Deletes the file if there is one; failures are logged, not thrown.
     static void DeleteFileAt(const std::string& filePath);
