@@ -1,14 +1,15 @@
 #include "quorvel_tools/core/design_patterns/singleton_auto_initialize.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/core/startup.h"
+#include "quorvel_tools/core/design_patterns/helpers/class_list.h"
 
 namespace QuorvelTools::Core::DesignPatterns {
 namespace {
 
-std::vector<SingletonAutoInitialize<>::ClassEntry>& Classes() {
-    static std::vector<SingletonAutoInitialize<>::ClassEntry> classes;
+Helpers::ClassList<SingletonAutoInitialize<>::ClassEntry>& Classes() {
+    static Helpers::ClassList<SingletonAutoInitialize<>::ClassEntry> classes;
     return classes;
 }
 
@@ -20,26 +21,21 @@ std::vector<SingletonAutoInitialize<>::ClassEntry>& Classes() {
 }  // namespace
 
 void SingletonAutoInitialize<void>::AddClass(ClassEntry entry) {
-    auto& classes = Classes();
-    const bool known = std::any_of(classes.begin(), classes.end(),
-                                   [&](const ClassEntry& e) { return e.type == entry.type; });
-    if (!known) {
-        classes.push_back(std::move(entry));
-    }
+    Classes().Add(std::move(entry));
 }
 
 void SingletonAutoInitialize<void>::Unregister(std::type_index type) {
-    std::erase_if(Classes(), [&](const ClassEntry& e) { return e.type == type; });
+    Classes().Remove(type);
 }
 
 const std::vector<SingletonAutoInitialize<>::ClassEntry>& SingletonAutoInitialize<void>::RegisteredClasses() {
-    return Classes();
+    return Classes().entries();
 }
 
 void SingletonAutoInitialize<void>::InitializeAll() {
     (void)kStartupRegistered;
     // A copy, so that an Awake that registers another class cannot disturb the walk.
-    const std::vector<ClassEntry> classes = Classes();
+    const std::vector<ClassEntry> classes = Classes().entries();
     for (const ClassEntry& entry : classes) {
         canopy::SceneObject& host = canopy::SceneObject::Create(entry.fullName);
         entry.addTo(host);

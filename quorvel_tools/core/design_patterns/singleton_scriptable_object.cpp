@@ -1,14 +1,15 @@
 #include "quorvel_tools/core/design_patterns/singleton_scriptable_object.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/core/startup.h"
+#include "quorvel_tools/core/design_patterns/helpers/class_list.h"
 
 namespace QuorvelTools::Core::DesignPatterns {
 namespace {
 
-std::vector<SingletonScriptableObject<>::ClassEntry>& Classes() {
-    static std::vector<SingletonScriptableObject<>::ClassEntry> classes;
+Helpers::ClassList<SingletonScriptableObject<>::ClassEntry>& Classes() {
+    static Helpers::ClassList<SingletonScriptableObject<>::ClassEntry> classes;
     return classes;
 }
 
@@ -19,26 +20,21 @@ std::vector<SingletonScriptableObject<>::ClassEntry>& Classes() {
 }  // namespace
 
 void SingletonScriptableObject<void>::AddClass(ClassEntry entry) {
-    auto& classes = Classes();
-    const bool known = std::any_of(classes.begin(), classes.end(),
-                                   [&](const ClassEntry& e) { return e.type == entry.type; });
-    if (!known) {
-        classes.push_back(std::move(entry));
-    }
+    Classes().Add(std::move(entry));
 }
 
 void SingletonScriptableObject<void>::Unregister(std::type_index type) {
-    std::erase_if(Classes(), [&](const ClassEntry& e) { return e.type == type; });
+    Classes().Remove(type);
 }
 
 const std::vector<SingletonScriptableObject<>::ClassEntry>&
 SingletonScriptableObject<void>::RegisteredClasses() {
-    return Classes();
+    return Classes().entries();
 }
 
 void SingletonScriptableObject<void>::LoadAll() {
     (void)kStartupRegistered;
-    const std::vector<ClassEntry> classes = Classes();
+    const std::vector<ClassEntry> classes = Classes().entries();
     for (const ClassEntry& entry : classes) {
         if (SingletonScriptableObject<void>* asset = entry.load()) {
             asset->Initialize();
