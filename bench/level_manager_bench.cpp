@@ -37,14 +37,17 @@ void WriteLevel(const std::string& dir, const std::string& id) {
         for (int b = 0; b < 6; ++b) {
             blocks.push_back({{"name", "Block"}, {"transform", {{"localPosition", {b, 0, 0}}}}});
         }
-        rows.push_back({{"name", "Row"}, {"transform", {{"localPosition", {0, 0, r * 8}}}}, {"children", blocks}});
+        rows.push_back(
+            {{"name", "Row"}, {"transform", {{"localPosition", {0, 0, r * 8}}}}, {"children", blocks}});
     }
     const canopy::Json root = {
         {"name", id},
-        {"components", canopy::Json::array({{{"type", "QuorvelTools.LevelManager.Example.PrefabLevelExample"}}})},
+        {"components",
+         canopy::Json::array({{{"type", "QuorvelTools.LevelManager.Example.PrefabLevelExample"}}})},
         {"children", rows}};
     static_assert(1 + 7 * 7 == kObjects);
-    (void)canopy::FileSystem::WriteFileAtomic(dir + "/" + id + "_template.json", canopy::Json{{"root", root}}.dump());
+    (void)canopy::FileSystem::WriteFileAtomic(dir + "/" + id + "_template.json",
+                                              canopy::Json{{"root", root}}.dump());
     (void)canopy::FileSystem::WriteFileAtomic(
         dir + "/" + id + ".json",
         canopy::Json{{"type", "PrefabLevelData"},
@@ -55,7 +58,8 @@ void WriteLevel(const std::string& dir, const std::string& id) {
 void BM_LevelLoad(benchmark::State& state) {
     canopy::Log::SetConsoleEnabled(false);
     const std::string dir =
-        (std::filesystem::temp_directory_path() / ("canopy-bench-levels-" + std::to_string(::getpid()))).string();
+        (std::filesystem::temp_directory_path() / ("canopy-bench-levels-" + std::to_string(::getpid())))
+            .string();
     canopy::FileSystem::EnsureDirectory(dir);
     WriteLevel(dir, "a");
     WriteLevel(dir, "b");
@@ -101,9 +105,8 @@ void BM_SequenceGetLevel(benchmark::State& state) {
                         Loop{20, {Step{{&levels[5], &levels[0], &levels[3]}}}}};
     constexpr std::int32_t kLevel = 57;
     (void)sequence.GetLevel(kLevel);  // the answer is cached from here on
-    canopy::bench::RunFramesCountingAllocations(state, [&](std::uint64_t) {
-        benchmark::DoNotOptimize(sequence.GetLevel(kLevel));
-    });
+    canopy::bench::RunFramesCountingAllocations(
+        state, [&](std::uint64_t) { benchmark::DoNotOptimize(sequence.GetLevel(kLevel)); });
 }
 BENCHMARK(BM_SequenceGetLevel);
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include "platform/content/type_registry.h"
 #include "platform/core/log.h"
@@ -18,6 +19,15 @@ std::unique_ptr<Levels::LevelData> CopyOf(const Levels::LevelData& asset) {
     }
     if (!copy) {
         copy = asset.Clone();
+    }
+    // A subclass that does not clone itself (DataAssetOf<Derived, Base>) would lose its own
+    // behaviour in the copy; refuse that rather than build the wrong level.
+    if (!copy || typeid(*copy) != typeid(asset)) {
+        canopy::Log::Error(
+            "[LevelManager] ({}) : the copy of this level data is not of its class; derive it "
+            "through canopy::DataAssetOf<Derived, Base>",
+            asset.Name());
+        return nullptr;
     }
     return std::unique_ptr<Levels::LevelData>(static_cast<Levels::LevelData*>(copy.release()));
 }
@@ -53,16 +63,20 @@ void LevelManager::AddLevel(const sLoadingLevelInfos& loadingLevelInfos) {
     }
     LevelSequences::LevelSequence* sequence = m_levelSequence.Get();
     if (!sequence) {
-        canopy::Log::Error("[LevelManager] ({}) : no level sequence is set (m_levelSequence)", sceneObject().Name());
+        canopy::Log::Error("[LevelManager] ({}) : no level sequence is set (m_levelSequence)",
+                           sceneObject().Name());
         return;
     }
     Levels::LevelData* asset = sequence->GetLevel(loadingLevelInfos._index);
     if (!asset) {
-        canopy::Log::Error("[LevelManager] ({}) : the sequence has no level data for level {}", sequence->Name(),
-                           loadingLevelInfos._index);
+        canopy::Log::Error("[LevelManager] ({}) : the sequence has no level data for level {}",
+                           sequence->Name(), loadingLevelInfos._index);
         return;
     }
     std::unique_ptr<Levels::LevelData> copy = CopyOf(*asset);
+    if (!copy) {
+        return;
+    }
     Levels::LevelData& built = *copy;
     // Held here until Load returns: a template level's finish runs before the copy is listed.
     built.LoadLevel(loadingLevelInfos._onProgressLoad, loadingLevelInfos._onFinishLoad);
@@ -72,13 +86,14 @@ void LevelManager::AddLevel(const sLoadingLevelInfos& loadingLevelInfos) {
 void LevelManager::Unload(std::int32_t _index, std::function<void()> _onFinishUnload) {
     LevelSequences::LevelSequence* sequence = m_levelSequence.Get();
     if (!sequence) {
-        canopy::Log::Error("[LevelManager] ({}) : no level sequence is set (m_levelSequence)", sceneObject().Name());
+        canopy::Log::Error("[LevelManager] ({}) : no level sequence is set (m_levelSequence)",
+                           sceneObject().Name());
         return;
     }
     Levels::LevelData* asset = sequence->GetLevel(_index);
     if (!asset) {
-        canopy::Log::Error("[LevelManager] ({}) : the sequence has no level data for level {}", sequence->Name(),
-                           _index);
+        canopy::Log::Error("[LevelManager] ({}) : the sequence has no level data for level {}",
+                           sequence->Name(), _index);
         return;
     }
     for (const std::unique_ptr<Levels::LevelData>& loaded : m_loadedLevels) {
@@ -87,7 +102,8 @@ void LevelManager::Unload(std::int32_t _index, std::function<void()> _onFinishUn
             return;
         }
     }
-    canopy::Log::Error("[LevelManager] Unload: no loaded level has the id '{}' of level {}", asset->Id(), _index);
+    canopy::Log::Error("[LevelManager] Unload: no loaded level has the id '{}' of level {}", asset->Id(),
+                       _index);
 }
 
 Levels::Level* LevelManager::ActiveLevel() const {
@@ -98,7 +114,8 @@ Levels::Level* LevelManager::ActiveLevel() const {
 Levels::LevelData& LevelManager::GetLoadedLevelDataAt(int _index) const {
     if (_index < 0 || static_cast<std::size_t>(_index) >= m_loadedLevels.size()) {
         throw std::out_of_range("[LevelManager] GetLoadedLevelDataAt: position " + std::to_string(_index) +
-                                " is outside the " + std::to_string(m_loadedLevels.size()) + " loaded levels");
+                                " is outside the " + std::to_string(m_loadedLevels.size()) +
+                                " loaded levels");
     }
     return *m_loadedLevels[static_cast<std::size_t>(_index)];
 }

@@ -30,8 +30,9 @@ namespace QuorvelTools::LevelManager {
 class LevelManager : public Core::DesignPatterns::Singleton<LevelManager> {
 public:
     static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
-        Core::DesignPatterns::DontDestroyOnLoadMode::Disable, Core::DesignPatterns::MultipleInstanceMode::Ignore,
-        Core::DesignPatterns::AutoCreateMode::Disable, Core::DesignPatterns::DestroyMode::GameObject};
+        Core::DesignPatterns::DontDestroyOnLoadMode::Disable,
+        Core::DesignPatterns::MultipleInstanceMode::Ignore, Core::DesignPatterns::AutoCreateMode::Disable,
+        Core::DesignPatterns::DestroyMode::GameObject};
 
     // Builds the level of number `_index`. The request counts at once (LoadedLevelDataCount); a
     // number the sequence cannot map throws std::out_of_range from the sequence.
@@ -70,7 +71,9 @@ public:
     // The number of load requests so far, which runs ahead of the copies while a build waits for
     // an unload or a scene.
     [[nodiscard]] int LoadedLevelDataCount() const { return static_cast<int>(m_loadingLevelsInfo.size()); }
-    [[nodiscard]] const std::vector<sLoadingLevelInfos>& LoadingLevelsInfo() const { return m_loadingLevelsInfo; }
+    [[nodiscard]] const std::vector<sLoadingLevelInfos>& LoadingLevelsInfo() const {
+        return m_loadingLevelsInfo;
+    }
 
 private:
     void AddLevel(const sLoadingLevelInfos& loadingLevelInfos);

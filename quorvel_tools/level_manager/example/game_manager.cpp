@@ -10,7 +10,8 @@ namespace QuorvelTools::LevelManager::Example {
 using Core::DesignPatterns::EventBus;
 
 CANOPY_REGISTER_TYPE(GameManager, "QuorvelTools.LevelManager.Example.GameManager") {
-    type.Field("m_levelManager", &GameManager::m_levelManager).Field("m_levelIndex", &GameManager::m_levelIndex);
+    type.Field("m_levelManager", &GameManager::m_levelManager)
+        .Field("m_levelIndex", &GameManager::m_levelIndex);
 }
 
 void GameManager::Awake() {
@@ -18,8 +19,9 @@ void GameManager::Awake() {
     if (LevelManager* manager = m_levelManager.Get()) {
         manager->LoadLevel(0, {}, {}, {}, true);
     } else {
-        canopy::Log::Error("[LevelManager] ({}) : the example game manager has no level manager (m_levelManager)",
-                           sceneObject().Name());
+        canopy::Log::Error(
+            "[LevelManager] ({}) : the example game manager has no level manager (m_levelManager)",
+            sceneObject().Name());
     }
     EventBus::Get<PrefabLevelExample::OnFinish>().AddListener(this, &GameManager::OnLevelFinished);
     EventBus::Get<SceneLevelExample::OnFinish>().AddListener(this, &GameManager::OnLevelFinished);

@@ -91,7 +91,8 @@ Levels::LevelData* LevelSequenceByLoopAndStep::Step::GetLevel(std::int32_t _inde
     if (position < 0) {
         RangeError("level number " + std::to_string(_index) + " is below its loop");
     }
-    const std::vector<canopy::Ref<Levels::LevelData>> order = ShuffleOrdered(m_levels, WrappingAdd(_seed, _index / c));
+    const std::vector<canopy::Ref<Levels::LevelData>> order =
+        ShuffleOrdered(m_levels, WrappingAdd(_seed, _index / c));
     return order[static_cast<std::size_t>(position)].Get();
 }
 

@@ -52,7 +52,10 @@ public:
     LevelSequenceByLoopAndStep() = default;
     // Editor data only: the cache belongs to the object that gave the answers.
     LevelSequenceByLoopAndStep(const LevelSequenceByLoopAndStep& other)
-        : DataAssetOf(other), m_defaultlevel(other.m_defaultlevel), m_seed(other.m_seed), m_loops(other.m_loops) {}
+        : DataAssetOf(other),
+          m_defaultlevel(other.m_defaultlevel),
+          m_seed(other.m_seed),
+          m_loops(other.m_loops) {}
 
     [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index) override;
 

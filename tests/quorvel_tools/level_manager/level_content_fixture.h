@@ -28,8 +28,8 @@ protected:
         for (int i = 0; i < blocks; ++i) {
             children += std::string(i ? ", " : "") + R"({"name": "Block )" + std::to_string(i) + R"("})";
         }
-        Write("templates/" + id + ".json",
-              R"({"root": {"name": ")" + id + R"(", "transform": {"localPosition": [0, 0, 5]},
+        Write("templates/" + id + ".json", R"({"root": {"name": ")" + id +
+                                               R"(", "transform": {"localPosition": [0, 0, 5]},
                   "components": [{"type": "QuorvelTools.LevelManager.Example.PrefabLevelExample"}],
                   "children": [)" + children + "]}}");
         Write("levels/" + id + ".json", R"({"type": "PrefabLevelData", "fields": {"m_id": ")" + id +

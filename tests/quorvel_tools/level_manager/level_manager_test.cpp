@@ -108,7 +108,8 @@ TEST_F(TemplateLevels, AutomaticUnloadHandsTheOldLevelOverBeforeTheNewOneStarts)
                               (first->isDestroyRequested() ? "yes" : "no"));
         },
         {}, [&] { journal.push_back("finish 1"); }, true);
-    EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "finish 0", "start 1, old handed over=yes", "finish 1"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"start 0", "finish 0", "start 1, old handed over=yes", "finish 1"}));
     EXPECT_TRUE(first) << "removed only at the end of the frame";
     EXPECT_EQ(manager->ActiveLevelData()->Id(), "b");
     EXPECT_EQ(manager->GetAllLoadedLevelData().size(), 2u);
@@ -166,8 +167,9 @@ TEST_F(TemplateLevels, FailuresAreReportedAndRequestsStayCounted) {
 
 TEST_F(TemplateLevels, ATemplateWithoutALevelComponentIsReported) {
     Write("templates/bare.json", R"({"root": {"name": "bare"}})");
-    Write("levels/bare.json",
-          R"({"type": "PrefabLevelData", "fields": {"m_id": "bare", "m_levelRef": {"path": "templates/bare.json"}}})");
+    Write(
+        "levels/bare.json",
+        R"({"type": "PrefabLevelData", "fields": {"m_id": "bare", "m_levelRef": {"path": "templates/bare.json"}}})");
     WriteLoopSequence("bare_sequence.json", {"bare"});
     manager->SetLevelSequence(canopy::Content::Load<LevelSequences::LevelSequence>("bare_sequence.json"));
     Load(0, true);

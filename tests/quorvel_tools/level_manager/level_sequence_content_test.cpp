@@ -59,13 +59,14 @@ TEST_F(SequenceContent, InvalidSequencesAreRefusedNamingTheFileAndTheField) {
          "#/fields/m_resetIndex", "position in m_levelsData"},
         {R"({"type": "LevelSequenceByLoop", "fields": {"m_levelsData": [)" + a + R"(, null]}})",
          "#/fields/m_levelsData/1", "not null"},
-        {R"({"type": "LevelSequenceByLoopAndHub", "fields": {"m_hubData": )" + a +
-             R"(, "m_levelsData": [)" + a + R"(], "m_resetIndex": 3}})",
+        {R"({"type": "LevelSequenceByLoopAndHub", "fields": {"m_hubData": )" + a + R"(, "m_levelsData": [)" +
+             a + R"(], "m_resetIndex": 3}})",
          "#/fields/m_resetIndex", "position in m_levelsData"},
         {R"({"type": "LevelSequenceByLoopAndStep", "fields": {"m_loops": [{"m_levelMin": 5, "m_steps": []}]}})",
          "#/fields/m_loops/0/m_steps", "at least one step"},
         {R"({"type": "LevelSequenceByLoopAndStep", "fields": {"m_loops": [
-             {"m_levelMin": 0, "m_steps": [{"m_levels": [)" + a + R"(]}]}, {"m_levelMin": 9, "m_steps": [{}]}]}})",
+             {"m_levelMin": 0, "m_steps": [{"m_levels": [)" +
+             a + R"(]}]}, {"m_levelMin": 9, "m_steps": [{}]}]}})",
          "#/fields/m_loops/1/m_steps/0/m_levels", "at least one level"},
         {R"({"type": "LevelSequenceByLoopAndStep", "fields": {"m_seed": 1}})", "#/fields/m_defaultlevel",
          "every level is the default"},

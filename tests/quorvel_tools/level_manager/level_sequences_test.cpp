@@ -57,7 +57,9 @@ TEST(LevelSequenceByLoopTest, PlaysThroughThenRepeatsFromTheResetPosition) {
         std::vector<std::pair<std::int32_t, int>> numberToPosition;
     };
     const Case cases[] = {
-        {10, 3, {{0, 0}, {9, 9}, {10, 3}, {16, 9}, {17, 3}, {24, 3}, {2147483647, 3 + (2147483647 - 10) % 7}}},
+        {10,
+         3,
+         {{0, 0}, {9, 9}, {10, 3}, {16, 9}, {17, 3}, {24, 3}, {2147483647, 3 + (2147483647 - 10) % 7}}},
         {5, 0, {{4, 4}, {5, 0}, {6, 1}, {10, 0}}},
         {5, 4, {{3, 3}, {4, 4}, {5, 4}, {6, 4}, {1000, 4}}},
         {1, 0, {{0, 0}, {1, 0}, {50, 0}}},
@@ -69,7 +71,8 @@ TEST(LevelSequenceByLoopTest, PlaysThroughThenRepeatsFromTheResetPosition) {
         sequence.m_levelsData = levels.List(names.substr(0, static_cast<std::size_t>(c.count)));
         sequence.m_resetIndex = c.reset;
         for (const auto& [number, position] : c.numberToPosition) {
-            EXPECT_EQ(NameOf(sequence.GetLevel(number)), std::string(1, names[static_cast<std::size_t>(position)]))
+            EXPECT_EQ(NameOf(sequence.GetLevel(number)),
+                      std::string(1, names[static_cast<std::size_t>(position)]))
                 << "n=" << c.count << " r=" << c.reset << " number " << number;
         }
     }
@@ -153,7 +156,8 @@ TEST(LevelSequenceByLoopAndStepTest, LoopsAnswerFromTheirFirstNumberOnAndCycleTh
     sequence.m_seed = 11;
     sequence.m_loops = {Loop{0, {Step{levels.List("ABC")}, Step{levels.List("DEF")}}},
                         Loop{20, {Step{levels.List("XYZ")}}}};
-    EXPECT_EQ(NameOf(sequence.GetLevel(0)), "A") << "number 0 takes position 0, and the first level stays first";
+    EXPECT_EQ(NameOf(sequence.GetLevel(0)), "A")
+        << "number 0 takes position 0, and the first level stays first";
     EXPECT_NE(std::string("ABC").find(NameOf(sequence.GetLevel(2))), std::string::npos) << "step 0 again";
     EXPECT_NE(std::string("DEF").find(NameOf(sequence.GetLevel(1))), std::string::npos) << "step 1";
     EXPECT_NE(std::string("DEF").find(NameOf(sequence.GetLevel(19))), std::string::npos);
@@ -171,7 +175,8 @@ TEST(LevelSequenceByLoopAndStepTest, NumbersBelowEveryLoopAreRaisedAndCachedUnde
     LevelSet levels;
     LevelSequenceByLoopAndStep sequence;
     sequence.m_seed = 5;
-    sequence.m_loops = {Loop{10, {Step{levels.List("ABC")}, Step{levels.List("DEF")}, Step{levels.List("GHI")}}}};
+    sequence.m_loops = {
+        Loop{10, {Step{levels.List("ABC")}, Step{levels.List("DEF")}, Step{levels.List("GHI")}}}};
     // 4 is answered as 4 + 2 x 3 = 10, 1 as 10, 2 as 11.
     EXPECT_EQ(NameOf(sequence.GetLevel(4)), "B");
     EXPECT_EQ(sequence.CachedLevels().count(4), 0u);

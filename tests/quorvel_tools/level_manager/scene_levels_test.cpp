@@ -19,6 +19,40 @@ namespace {
 using Example::SceneLevelExample;
 using Levels::Scenes::SceneLevelData;
 
+// Records what the level data hears of its level.
+class WatchedSceneLevelData : public canopy::DataAssetOf<WatchedSceneLevelData, SceneLevelData> {
+public:
+    static std::vector<std::string>& Heard() {
+        static std::vector<std::string> heard;
+        return heard;
+    }
+    using SceneLevelData::OnSceneLoaded;
+
+protected:
+    void OnLevelCreated(Levels::Level& level) override {
+        Heard().push_back("created " + level.sceneObject().Name() + (Level() == &level ? " (own)" : ""));
+    }
+
+private:
+    CANOPY_SERIALIZABLE(WatchedSceneLevelData);
+};
+
+// A class that copies as its base: the manager must not build from a sliced copy.
+class SlicedSceneLevelData : public SceneLevelData {
+    CANOPY_SERIALIZABLE(SlicedSceneLevelData);
+};
+
+}  // namespace
+
+CANOPY_REGISTER_TYPE(WatchedSceneLevelData, "LevelTestWatchedSceneLevelData") {
+    type.Base<SceneLevelData>();
+}
+CANOPY_REGISTER_TYPE(SlicedSceneLevelData, "LevelTestSlicedSceneLevelData") {
+    type.Base<SceneLevelData>();
+}
+
+namespace {
+
 class SceneLevels : public LevelContentFixture {
 protected:
     void SetUp() override {
@@ -30,7 +64,8 @@ protected:
         Write("scenes/cave.json", R"({"objects": [{"name": "Cave", "children": [{"name": "Level",
             "components": [{"type": "QuorvelTools.LevelManager.Example.SceneLevelExample"}]}]},
             {"name": "Decor"}]})");
-        Write("scenes/hidden.json", R"({"objects": [{"name": "Hidden", "children": [{"name": "Level", "active": false,
+        Write("scenes/hidden.json",
+              R"({"objects": [{"name": "Hidden", "children": [{"name": "Level", "active": false,
             "components": [{"type": "QuorvelTools.LevelManager.Example.SceneLevelExample"}]}]}]})");
         Write("scenes/bare.json", R"({"objects": [{"name": "Nothing here"}]})");
         const char* scenes[] = {"cave", "hidden", "bare", "nowhere"};
@@ -53,7 +88,9 @@ protected:
     void Load(int index, bool autoUnload = true) {
         manager->LoadLevel(
             index, [this] { journal.push_back("start@" + std::to_string(frame)); },
-            [this](float p) { journal.push_back("progress " + std::to_string(p).substr(0, 3) + "@" + std::to_string(frame)); },
+            [this](float p) {
+                journal.push_back("progress " + std::to_string(p).substr(0, 3) + "@" + std::to_string(frame));
+            },
             [this] { journal.push_back("finish@" + std::to_string(frame)); }, autoUnload);
     }
     void Step(int frames) {
@@ -70,7 +107,8 @@ protected:
 
 TEST_F(SceneLevels, ASceneLevelReportsProgressEachFrameAndFinishesFramesLater) {
     Load(0);
-    EXPECT_EQ(journal, (std::vector<std::string>{"start@0", "progress 0.0@0"})) << "progress in the frame of Load";
+    EXPECT_EQ(journal, (std::vector<std::string>{"start@0", "progress 0.0@0"}))
+        << "progress in the frame of Load";
     EXPECT_EQ(manager->GetAllLoadedLevelData().size(), 1u) << "the copy is listed once Load returns";
     EXPECT_EQ(manager->ActiveLevelData(), nullptr);
     Step(6);
@@ -158,8 +196,48 @@ TEST_F(SceneLevels, UnloadingASceneLevelFinishesAfterTheSceneIsGone) {
     EXPECT_FALSE(finished);
     EXPECT_TRUE(FramesUntil([&] { return finished; }, 10));
     EXPECT_EQ(canopy::SceneManager::GetSceneByBuildIndex(1), nullptr);
-    EXPECT_EQ(manager->ActiveLevel(), nullptr) << "the active data keeps pointing at the removed level's copy";
+    EXPECT_EQ(manager->ActiveLevel(), nullptr)
+        << "the active data keeps pointing at the removed level's copy";
     EXPECT_NE(manager->ActiveLevelData(), nullptr);
+}
+
+TEST_F(SceneLevels, ASubclassHearsOfItsLevelBeforeTheFinish) {
+    WatchedSceneLevelData::Heard().clear();
+    Write("levels/watched.json",
+          R"({"type": "LevelTestWatchedSceneLevelData", "fields": {"m_id": "w", "m_sceneIndex": 1}})");
+    WriteLoopSequence("watched_sequence.json", {"watched"});
+    manager->SetLevelSequence(canopy::Content::Load<LevelSequences::LevelSequence>("watched_sequence.json"));
+    manager->LoadLevel(
+        0, {}, {}, [] { WatchedSceneLevelData::Heard().push_back("finish"); }, true);
+    Step(6);
+    EXPECT_EQ(WatchedSceneLevelData::Heard(), (std::vector<std::string>{"created Level (own)", "finish"}));
+    auto* copy = manager->GetActiveLevelData<WatchedSceneLevelData>();
+    ASSERT_NE(copy, nullptr) << "the copy is of the subclass";
+
+    // The scene-loaded handler adopts the level that names this copy, and warns otherwise.
+    WatchedSceneLevelData::Heard().clear();
+    copy->OnSceneLoaded(*canopy::SceneManager::GetSceneByBuildIndex(1), canopy::LoadSceneMode::Additive);
+    EXPECT_EQ(WatchedSceneLevelData::Heard(), (std::vector<std::string>{"created Level (own)"}));
+    WatchedSceneLevelData stranger;
+    stranger.SetName("stranger");
+    stranger.OnSceneLoaded(*canopy::SceneManager::GetSceneByBuildIndex(1), canopy::LoadSceneMode::Additive);
+    EXPECT_TRUE(log.Contains(canopy::LogLevel::Warning,
+                             "[LevelManager] (stranger) : Level not founded in the scene 'Cave'!"));
+    // No warning for the manager's own scene.
+    stranger.OnSceneLoaded(manager->sceneObject().scene(), canopy::LoadSceneMode::Single);
+    EXPECT_EQ(log.Count(canopy::LogLevel::Warning), 1);
+}
+
+TEST_F(SceneLevels, ALevelDataThatCopiesAsItsBaseIsRefused) {
+    Write("levels/sliced.json",
+          R"({"type": "LevelTestSlicedSceneLevelData", "fields": {"m_id": "s", "m_sceneIndex": 1}})");
+    WriteLoopSequence("sliced_sequence.json", {"sliced"});
+    manager->SetLevelSequence(canopy::Content::Load<LevelSequences::LevelSequence>("sliced_sequence.json"));
+    Load(0);
+    Step(6);
+    EXPECT_EQ(journal, (std::vector<std::string>{"start@0"}));
+    EXPECT_TRUE(Logged(canopy::LogLevel::Error, {"[LevelManager] (sliced)", "DataAssetOf"})) << Errors();
+    EXPECT_TRUE(manager->GetAllLoadedLevelData().empty());
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ void PrefabLevelData::Load(ProgressCallback /*_onProgressLoadCallback*/, Callbac
     canopy::SceneObject& root = levelRef->Instantiate(manager ? &manager->transform() : nullptr);
     auto* level = root.GetComponent<PrefabLevel>();
     if (!level) {
-        canopy::Log::Error("[LevelManager] ({}) : the root of the template '{}' carries no PrefabLevel", Name(),
-                           levelRef->path());
+        canopy::Log::Error("[LevelManager] ({}) : the root of the template '{}' carries no PrefabLevel",
+                           Name(), levelRef->path());
         canopy::Object::Destroy(root);
         return;
     }

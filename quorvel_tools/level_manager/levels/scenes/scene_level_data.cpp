@@ -51,11 +51,13 @@ canopy::Routine SceneLevelData::CheckLoadProgression(canopy::Ref<SceneLevelData>
 void SceneLevelData::FindLoadedLevel(const Callback& finish) {
     canopy::Scene* scene = canopy::SceneManager::GetSceneByBuildIndex(m_sceneIndex);
     if (!scene) {
-        canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} did not load", Name(), m_sceneIndex);
+        canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} did not load", Name(),
+                           m_sceneIndex);
         return;
     }
     canopy::SceneManager::SetActiveScene(*scene);
-    const std::vector<canopy::SceneObject*> roots = canopy::SceneManager::GetActiveScene().GetRootGameObjects();
+    const std::vector<canopy::SceneObject*> roots =
+        canopy::SceneManager::GetActiveScene().GetRootGameObjects();
     SceneLevel* found = nullptr;
     for (canopy::SceneObject* root : roots) {
         found = root->GetComponentInChildren<SceneLevel>();
@@ -65,7 +67,8 @@ void SceneLevelData::FindLoadedLevel(const Callback& finish) {
     }
     if (!found) {
         // The caller's finish never comes; say why rather than leave the load hanging unexplained.
-        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", Name(), scene->Name());
+        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", Name(),
+                             scene->Name());
         return;
     }
     std::vector<canopy::Ref<canopy::SceneObject>> rootRefs(roots.begin(), roots.end());
@@ -118,7 +121,8 @@ void SceneLevelData::OnSceneLoaded(canopy::Scene& scene, canopy::LoadSceneMode /
     }
     LevelManager* manager = LevelManager::Instance();
     if (!manager || &manager->sceneObject().scene() != &scene) {
-        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", Name(), scene.Name());
+        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", Name(),
+                             scene.Name());
     }
 }
 

@@ -6,6 +6,9 @@
 // copy, which is a data asset and cannot own frame routines.
 //
 //   {"type": "SceneLevelData", "fields": {"m_id": "cave", "m_sceneIndex": 2}}
+//
+// A subclass (to react in OnLevelCreated) derives through canopy::DataAssetOf<Derived,
+// SceneLevelData>, so that the manager's run-time copy is of the subclass too.
 
 #include <cstdint>
 #include <functional>
@@ -28,8 +31,9 @@ public:
     class SceneRoutineRunner : public Core::DesignPatterns::Singleton<SceneRoutineRunner> {
     public:
         static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
-            Core::DesignPatterns::DontDestroyOnLoadMode::Disable, Core::DesignPatterns::MultipleInstanceMode::Replace,
-            Core::DesignPatterns::AutoCreateMode::Enable, Core::DesignPatterns::DestroyMode::GameObject};
+            Core::DesignPatterns::DontDestroyOnLoadMode::Disable,
+            Core::DesignPatterns::MultipleInstanceMode::Replace, Core::DesignPatterns::AutoCreateMode::Enable,
+            Core::DesignPatterns::DestroyMode::GameObject};
 
         // Starts `routine` on the single runner; dropped (never started) while the engine quits.
         static void Start(canopy::Routine routine);
@@ -44,7 +48,9 @@ public:
     SceneLevelData(const SceneLevelData& other) : DataAssetOf(other), m_sceneIndex(other.m_sceneIndex) {}
 
     // The running scene operation (load or unload) of the last Load or Unload, or nullptr.
-    [[nodiscard]] const std::shared_ptr<canopy::AsyncOperation>& AsyncOperation() const { return m_asyncOperation; }
+    [[nodiscard]] const std::shared_ptr<canopy::AsyncOperation>& AsyncOperation() const {
+        return m_asyncOperation;
+    }
 
 protected:
     void Load(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) override;
