@@ -12,6 +12,7 @@
 #include "quorvel_tools/level_manager/example/scene_level_example.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence_by_loop.h"
 #include "quorvel_tools/level_manager/levels/prefabs/prefab_level_data.h"
+#include "quorvel_tools/level_manager/levels/scenes/scene_level_data.h"
 #include "tests/quorvel_tools/level_manager/level_content_fixture.h"
 
 namespace QuorvelTools::LevelManager::testing {
@@ -178,6 +179,20 @@ TEST_F(TemplateLevels, ATemplateWithoutALevelComponentIsReported) {
     EXPECT_EQ(manager->ActiveLevelData(), nullptr);
     Frame();
     EXPECT_EQ(LevelObject("bare"), nullptr) << "the half-built copy is removed";
+}
+
+using SingletonKinds = canopy::testing::EngineFixture;
+
+TEST_F(SingletonKinds, TheManagerIsPlacedByHandAndTheRoutineRunnerMadeOnDemand) {
+    EXPECT_EQ(LevelManager::Instance(), nullptr);
+    EXPECT_EQ(canopy::SceneObject::Find("QuorvelTools.LevelManager.LevelManager"), nullptr)
+        << "nothing is created";
+    using Runner = Levels::Scenes::SceneLevelData::SceneRoutineRunner;
+    Runner* runner = Runner::Instance();
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->sceneObject().Name(),
+              "QuorvelTools.LevelManager.Levels.Scenes.SceneLevelData.SceneRoutineRunner");
+    EXPECT_EQ(Runner::Instance(), runner);
 }
 
 }  // namespace
