@@ -153,11 +153,12 @@ std::error_code WriteFileAtomic(const std::string& path, std::string_view bytes)
     tmp += ".tmp";
     // An existing file keeps its mode; a new one is for the user alone.
     mode_t mode = S_IRUSR | S_IWUSR;
-    if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         mode = st.st_mode & 07777;
     }
     // O_NOFOLLOW: a link planted at the temporary name is not written through.
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    const int fd =
+        ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         return LastError();
     }

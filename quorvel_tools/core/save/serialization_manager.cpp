@@ -337,10 +337,11 @@ bool SerializationManager::WriteResolved(const std::string& filePath, ExistingFi
                                          std::string_view bytes) {
     // A file that loading would refuse must not replace one that it accepts.
     if (bytes.size() > kMaxLoadBytes) {
-        throw std::system_error(std::make_error_code(std::errc::file_too_large),
-                                fmt::format("[Save] Error writing the file at {}: {} bytes, more than the {} a "
-                                            "save may hold",
-                                            filePath, bytes.size(), kMaxLoadBytes));
+        throw std::system_error(
+            std::make_error_code(std::errc::file_too_large),
+            fmt::format("[Save] Error writing the file at {}: {} bytes, more than the {} a "
+                        "save may hold",
+                        filePath, bytes.size(), kMaxLoadBytes));
     }
     std::string target;
     if (!ResolvePathConflict(filePath, target, mode)) {

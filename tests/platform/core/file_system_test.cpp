@@ -25,8 +25,8 @@ TEST(AtomicWrite, KeepsAnExistingFilesModeAndMakesNewOnesPrivate) {
     fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                 fs::perms::others_read);
     ASSERT_FALSE(FileSystem::WriteFileAtomic(shared, "new"));
-    EXPECT_EQ(ModeOf(shared),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(ModeOf(shared), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read);
 
     const std::string fresh = dir.File("fresh.json");
     ASSERT_FALSE(FileSystem::WriteFileAtomic(fresh, "x"));
@@ -37,8 +37,8 @@ TEST(AtomicWrite, TemporariesOfWritesCutShortAreGoneAfterTheNextWrite) {
     TempDir dir;
     // What a kill between writing and renaming leaves: the fixed name, and the random names of
     // earlier versions. Another file's temporaries are not ours to remove.
-    for (const char* left : {".save.json.tmp", ".save.json.tmp-a1B2c3", ".save.json.tmp-zzzzzz",
-                             ".other.json.tmp-a1B2c3"}) {
+    for (const char* left :
+         {".save.json.tmp", ".save.json.tmp-a1B2c3", ".save.json.tmp-zzzzzz", ".other.json.tmp-a1B2c3"}) {
         std::ofstream(dir.File(left)) << "partial";
     }
     ASSERT_FALSE(FileSystem::WriteFileAtomic(dir.File("save.json"), "whole"));
