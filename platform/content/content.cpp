@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/content/content_file.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_module.h"
@@ -222,7 +223,7 @@ public:
             return nullptr;
         }
         const std::string path = "resources/" + std::string(name) + ".json";
-        if (!cache_.contains(path) && !FileSystem::ReadFile(FileSystem::Join(root, path))) {
+        if (!cache_.contains(path) && !ContentFile::Exists(root, path)) {
             return nullptr;  // not ours; another loader may have it
         }
         try {
@@ -243,17 +244,7 @@ public:
 
     // --- files --------------------------------------------------------------------------------
 
-    Json ReadJson(const std::string& path) {
-        const std::optional<std::string> text = FileSystem::ReadFile(FileSystem::Join(root, path));
-        if (!text) {
-            throw ContentError{path + "#: cannot read the file (looked in " + root + ")"};
-        }
-        try {
-            return Json::parse(*text);
-        } catch (const Json::parse_error& e) {
-            throw ContentError{path + "#: not valid JSON (" + e.what() + ")"};
-        }
-    }
+    Json ReadJson(const std::string& path) { return ContentFile::Read(root, path); }
 
     std::unique_ptr<DataAsset> ParseAsset(const std::string& path) {
         const Json doc = ReadJson(path);
@@ -397,7 +388,12 @@ public:
     }
 
     SceneObject& BuildObject(const Json& entry, Transform* parent, FileContext& ctx,
-                             std::vector<PendingFields>& pending, std::vector<Ref<SceneObject>>& made) {
+                             std::vector<PendingFields>& pending, std::vector<Ref<SceneObject>>& made,
+                             int depth = 1) {
+        if (depth > ContentFile::kMaxObjectDepth) {
+            ctx.Fail("scene objects nested deeper than " + std::to_string(ContentFile::kMaxObjectDepth) +
+                     " levels");
+        }
         if (!entry.is_object()) {
             ctx.Fail("expected a scene object {\"name\": ..., ...}");
         }
@@ -437,7 +433,7 @@ public:
             }
             for (std::size_t i = 0; i < children.size(); ++i) {
                 ReadScope item(ctx, i);
-                BuildObject(children[i], &o.transform(), ctx, pending, made);
+                BuildObject(children[i], &o.transform(), ctx, pending, made, depth + 1);
             }
         }
         return o;
@@ -543,9 +539,35 @@ public:
         return root;
     }
 
+    // Depth first, parents before children, without recursion: a tree built in code may be deeper
+    // than the stack.
     SceneObject& CopyObject(const SceneObject& original, Transform* parent) {
-        // Counted before the copy exists: a copy placed under its own original is not walked.
-        const std::size_t childCount = original.children().size();
+        const std::size_t stackStart = copyStack_.size();
+        struct Trim {
+            std::vector<CopyStep>& stack;
+            std::size_t size;
+            ~Trim() { stack.resize(size); }
+        } trim{copyStack_, stackStart};
+        copyStack_.push_back({&original, parent});
+        SceneObject* root = nullptr;
+        while (copyStack_.size() > stackStart) {
+            const CopyStep step = copyStack_.back();
+            copyStack_.pop_back();
+            // Counted before the copy exists: a copy placed under its own original is not walked.
+            const auto& children = step.original->children();
+            const std::size_t childCount = children.size();
+            SceneObject& o = CopyOne(*step.original, step.parent);
+            if (!root) {
+                root = &o;
+            }
+            for (std::size_t i = childCount; i-- > 0;) {
+                copyStack_.push_back({children[i].get(), &o.transform()});
+            }
+        }
+        return *root;
+    }
+
+    SceneObject& CopyOne(const SceneObject& original, Transform* parent) {
         SceneObject& o = SceneObject::Create(original.Name(), parent, original.rectTransform() != nullptr);
         if (!original.activeSelf()) {
             o.SetActive(false);
@@ -565,9 +587,6 @@ public:
                 pairs_.emplace_back(HandleKey(c.Handle()), copy);
                 copied_.emplace_back(Ref<Component>(copy), TypeRegistry::FindFor(c));
             }
-        }
-        for (std::size_t i = 0; i < childCount; ++i) {
-            CopyObject(*original.children()[i], &o.transform());
         }
         return o;
     }
@@ -599,6 +618,11 @@ private:
     std::vector<std::string> loading_;
     std::vector<std::pair<std::uint64_t, Object*>> pairs_;
     std::vector<std::pair<Ref<Component>, const TypeInfo*>> copied_;
+    struct CopyStep {
+        const SceneObject* original;
+        Transform* parent;
+    };
+    std::vector<CopyStep> copyStack_;
 };
 
 Object* FileContext::ResolvePath(std::string_view path, ReferenceKind kind) {
@@ -703,6 +727,21 @@ private:
     std::map<std::uint64_t, std::int64_t> ids_;
     std::int64_t next_ = 1;
 };
+
+// Levels of objects in the tree under `root` (1 for a lone object), walked without recursion.
+int DepthOf(const SceneObject& root) {
+    std::vector<std::pair<const SceneObject*, int>> stack{{&root, 1}};
+    int deepest = 0;
+    while (!stack.empty()) {
+        const auto [o, depth] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const auto& child : o->children()) {
+            stack.emplace_back(child.get(), depth + 1);
+        }
+    }
+    return deepest;
+}
 
 }  // namespace
 
@@ -829,6 +868,8 @@ bool Content::UseBuildList(std::string_view path) {
         return true;
     } catch (const ContentError& e) {
         Log::Error("Content: {}", e.message);
+    } catch (const std::exception& e) {
+        Log::Error("Content: {}#: {}", *normal, e.what());
     }
     return false;
 }
@@ -842,6 +883,12 @@ Component* Content::CopyComponent(const Component& original, SceneObject& destin
 }
 
 Json Content::WriteTemplate(const SceneObject& root) {
+    // A file nested deeper than reading allows could never be loaded again: refuse to write it.
+    if (DepthOf(root) > ContentFile::kMaxObjectDepth) {
+        Log::Error("Content: cannot write '{}': its objects nest deeper than {} levels", root.Name(),
+                   ContentFile::kMaxObjectDepth);
+        return nullptr;
+    }
     TreeWriter writer(Store());
     writer.Assign(root);
     return {{"root", writer.WriteObject(root)}};
