@@ -198,6 +198,25 @@ bool EnsureDirectory(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+std::error_code CheckWritableDirectory(const std::string& path) {
+    if (path.empty()) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (!std::filesystem::is_directory(path)) {
+        return ec ? ec : std::make_error_code(std::errc::not_a_directory);
+    }
+    std::string probe = Join(path, ".write-check-XXXXXX");
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        return LastError();
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
 std::string Join(std::string_view directory, std::string_view name) {
     if (directory.empty()) {
         return std::string(name);

@@ -36,6 +36,10 @@ struct BoundedRead {
 // Creates the directory and its parents; true when it exists afterwards.
 bool EnsureDirectory(const std::string& path);
 
+// Creates the directory if needed and proves that a file can be made in it (by making and removing
+// one); the error otherwise, for instance when the path names a file or a read-only directory.
+[[nodiscard]] std::error_code CheckWritableDirectory(const std::string& path);
+
 // `directory` joined with `name` by one separator.
 [[nodiscard]] std::string Join(std::string_view directory, std::string_view name);
 
