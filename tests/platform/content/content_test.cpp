@@ -508,9 +508,10 @@ TEST_F(ContentTest, BuildListsThatCannotBeReadAreRefusedWithTheFileNamed) {
     EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 1);
 }
 
-TEST_F(ContentTest, TreesDeeperThanTheStackCopyAndRefuseToBeWritten) {
-    // Deeper than a recursive walk survives; the engine builds and destroys it.
-    constexpr int kDepth = 30000;
+TEST_F(ContentTest, TreesDeeperThanAFileMayHoldCopyButAreNotWritten) {
+    // A file this deep would be refused on reading, so writing one would make a file that never
+    // loads again.
+    constexpr int kDepth = 2000;
     SceneObject& root = SceneObject::Create("Root");
     Transform* at = &root.transform();
     for (int i = 1; i < kDepth; ++i) {
