@@ -48,6 +48,45 @@ private:
 
 }  // namespace
 
+std::optional<std::string> Normalize(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find(':') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        const std::string_view segment = path.substr(start, end - start);
+        if (segment == "..") {
+            return std::nullopt;
+        }
+        if (!segment.empty() && segment != ".") {
+            if (!out.empty()) {
+                out += '/';
+            }
+            out += segment;
+        }
+        start = end + 1;
+    }
+    if (out.empty()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::string Stem(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) {
+        name = name.substr(0, dot);
+    }
+    return std::string(name);
+}
 Json Read(const std::string& root, const std::string& path) {
     const FileSystem::BoundedRead read = FileSystem::ReadRegularFile(FileSystem::Join(root, path), kMaxBytes);
     if (!read.bytes) {

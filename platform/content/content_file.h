@@ -1,9 +1,12 @@
 #pragma once
-// Reading one content file: bounded, regular files only, parsed as JSON under a nesting limit.
-// Every problem becomes one ContentError naming the file; nothing else is thrown.
+// Naming and reading one content file: paths kept inside the content folder; bounded, regular files only,
+// parsed as JSON under a nesting limit. Every problem becomes one ContentError naming the file; nothing else
+// is thrown.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/content/type_registry.h"
 
@@ -16,6 +19,13 @@ inline constexpr std::uintmax_t kMaxBytes = 64u * 1024u * 1024u;
 inline constexpr int kMaxJsonDepth = 1024;
 // The deepest nesting of scene objects in a file.
 inline constexpr int kMaxObjectDepth = 256;
+
+// "a/./b//c.json" -> "a/b/c.json"; nullopt for empty, absolute or escaping paths, which would let
+// content name files outside its folder.
+[[nodiscard]] std::optional<std::string> Normalize(std::string_view path);
+
+// The file name without folder and extension: the name of what the file holds.
+[[nodiscard]] std::string Stem(std::string_view path);
 
 // The JSON of `path` (relative to `root`); throws ContentError.
 [[nodiscard]] Json Read(const std::string& root, const std::string& path);
