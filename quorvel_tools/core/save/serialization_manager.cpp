@@ -162,8 +162,7 @@ std::optional<std::string> ReadBounded(const std::string& path, std::string& pro
     canopy::FileSystem::BoundedRead read =
         canopy::FileSystem::ReadRegularFile(path, SerializationManager::kMaxLoadBytes);
     if (!read.bytes) {
-        problem = read.error == std::errc::file_too_large ? read.problem + " (the most a save may hold)"
-                                                          : read.problem;
+        problem = read.problem;
     }
     return std::move(read.bytes);
 }
