@@ -76,6 +76,21 @@ void Camera::SetFieldOfView(float degrees) {
     fieldOfView_ = std::clamp(degrees, 1e-5f, 179.0f);
 }
 
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    if (hasCustomWorldToCamera_) {
+        return worldToCamera_;
+    }
+    const Transform& t = transform();
+    Matrix4x4 flipZ;
+    flipZ.Set(2, 2, -1.0f);
+    return flipZ * Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one()).inverse();
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4& matrix) {
+    worldToCamera_ = matrix;
+    hasCustomWorldToCamera_ = true;
+}
+
 float Camera::aspect() const {
     const int h = Screen::height();
     return h > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(h) : 1.0f;
