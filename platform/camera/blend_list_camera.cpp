@@ -57,7 +57,12 @@ void BlendListCamera::InternalUpdateCameraState(Vector3 worldUp, float deltaTime
             const bool blendsIn = current_ > 0 || currentStart_ > 0.0f;
             const float end = currentStart_ + (blendsIn ? BlendInto(i).Duration() : 0.0f) + Hold(i);
             const bool last = i + 1 == count;
-            if (elapsed_ < end || (last && !loop)) {
+            if (elapsed_ < end) {
+                break;
+            }
+            if (last && !loop) {
+                // Holding the last shot for good: no time builds up to be caught up on later.
+                elapsed_ = end;
                 break;
             }
             currentStart_ = end;
