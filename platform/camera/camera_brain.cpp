@@ -138,20 +138,19 @@ void CameraBrain::ManualUpdate() {
     const float deltaTime = ignoreTimeScale_ ? Time::unscaledDeltaTime() : Time::deltaTime();
     const VirtualCameraRegistry* registry = Engine::Current().FindModule<VirtualCameraRegistry>();
     VirtualCameraBase* top = registry ? registry->Highest() : nullptr;
-    if (!top) {
-        return;  // no camera to show: the rendering camera stays as it is
-    }
-    VirtualCameraBase* live = switcher_.live();
-    if (top != live) {
-        switcher_.Select(top, BlendBetween(live, top));
-    }
-    if (!switcher_.Update(worldUp_, deltaTime)) {
-        return;  // no camera to show: the rendering camera stays as it is
-    }
-    const CameraState& shot = switcher_.output();
-    transform().SetPositionAndRotation(shot.position, shot.rotation);
-    if (Camera* camera = OutputCamera()) {
-        camera->SetFieldOfView(shot.fieldOfView);
+    // With no camera to show, the rendering camera stays as it is; listeners still hear of the frame.
+    if (top) {
+        VirtualCameraBase* live = switcher_.live();
+        if (top != live) {
+            switcher_.Select(top, BlendBetween(live, top));
+        }
+        if (switcher_.Update(worldUp_, deltaTime)) {
+            const CameraState& shot = switcher_.output();
+            transform().SetPositionAndRotation(shot.position, shot.rotation);
+            if (Camera* camera = OutputCamera()) {
+                camera->SetFieldOfView(shot.fieldOfView);
+            }
+        }
     }
     cameraUpdated_.Invoke();
 }

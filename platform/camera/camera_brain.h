@@ -66,7 +66,7 @@ public:
     // The rendering camera on the same object, or nullptr.
     [[nodiscard]] Camera* OutputCamera() const;
 
-    // Called each frame after the rendering camera was written.
+    // Called at the end of the brain's work each frame, after the rendering camera was written.
     [[nodiscard]] Event<>& cameraUpdated() { return cameraUpdated_; }
 
     // The per-frame work, for callers that drive the brain themselves.
