@@ -25,6 +25,16 @@ float SafeDepth(float z) {
 
 }  // namespace
 
+CANOPY_REGISTER_TYPE(Camera, "Camera") {
+    type.Property("cullingMask", &Camera::cullingMask, &Camera::SetCullingMask)
+        .Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView)
+        .Property("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane)
+        .Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane)
+        .Property("orthographic", &Camera::orthographic, &Camera::SetOrthographic)
+        .Property("orthographicSize", &Camera::orthographicSize, &Camera::SetOrthographicSize)
+        .Property("depth", &Camera::depth, &Camera::SetDepth);
+}
+
 void CameraRegistry::Add(Camera& camera) {
     // Dead entries are dropped here too: a camera destroyed with its engine's scenes never
     // comes back to remove itself.

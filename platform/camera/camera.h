@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/layers.h"
@@ -17,6 +18,8 @@
 namespace canopy {
 
 class Camera : public Behaviour {
+    CANOPY_SERIALIZABLE(Camera);
+
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";
 
