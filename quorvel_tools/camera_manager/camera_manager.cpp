@@ -46,6 +46,12 @@ void CameraManager::Awake() {
     }
 }
 
+void CameraManager::OnDestroy() {
+    Singleton::OnDestroy();
+    // While this component is whole: the copy stops its routine on it as it goes.
+    currentTransition.reset();
+}
+
 void CameraManager::OnInstantiate() {
     registered_ = this;
 }

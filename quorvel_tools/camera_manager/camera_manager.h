@@ -101,6 +101,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
+    void OnDestroy() override;
     void OnInstantiate() override;
     void OnUninstantiate() override;
 
