@@ -22,7 +22,8 @@ namespace {
 class Runner : public canopy::Behaviour {
 protected:
     void Update() override {
-        transform().SetPosition(transform().position() + canopy::Vector3{0.0f, 0.0f, 6.0f} * canopy::Time::deltaTime());
+        transform().SetPosition(transform().position() +
+                                canopy::Vector3{0.0f, 0.0f, 6.0f} * canopy::Time::deltaTime());
     }
 };
 

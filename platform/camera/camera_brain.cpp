@@ -25,7 +25,8 @@ template <class V, class Set>
 void SetColumn(CameraBrain& brain, const std::vector<V>& values, Set set) {
     std::vector<CameraBrain::CustomBlend> blends = brain.customBlends();
     if (blends.size() < values.size()) {
-        blends.resize(values.size(), CameraBrain::CustomBlend{CameraBrain::kAnyCamera, CameraBrain::kAnyCamera, {}});
+        blends.resize(values.size(),
+                      CameraBrain::CustomBlend{CameraBrain::kAnyCamera, CameraBrain::kAnyCamera, {}});
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         set(blends[i], values[i]);
@@ -49,13 +50,17 @@ CANOPY_REGISTER_TYPE(CameraBrain, "CameraBrain") {
         .Field("worldUp", &CameraBrain::worldUp_)
         .Property(
             "customBlendFrom",
-            [](const CameraBrain& b) { return Column<std::string>(b, [](const CustomBlend& c) { return c.from; }); },
+            [](const CameraBrain& b) {
+                return Column<std::string>(b, [](const CustomBlend& c) { return c.from; });
+            },
             [](CameraBrain& b, const std::vector<std::string>& v) {
                 SetColumn(b, v, [](CustomBlend& c, const std::string& s) { c.from = s; });
             })
         .Property(
             "customBlendTo",
-            [](const CameraBrain& b) { return Column<std::string>(b, [](const CustomBlend& c) { return c.to; }); },
+            [](const CameraBrain& b) {
+                return Column<std::string>(b, [](const CustomBlend& c) { return c.to; });
+            },
             [](CameraBrain& b, const std::vector<std::string>& v) {
                 SetColumn(b, v, [](CustomBlend& c, const std::string& s) { c.to = s; });
             })
@@ -69,16 +74,18 @@ CANOPY_REGISTER_TYPE(CameraBrain, "CameraBrain") {
             })
         .Property(
             "customBlendTimes",
-            [](const CameraBrain& b) { return Column<float>(b, [](const CustomBlend& c) { return c.blend.time; }); },
+            [](const CameraBrain& b) {
+                return Column<float>(b, [](const CustomBlend& c) { return c.blend.time; });
+            },
             [](CameraBrain& b, const std::vector<float>& v) {
                 SetColumn(b, v, [](CustomBlend& c, float t) { c.blend.time = t; });
             });
 }
 
 CANOPY_REGISTER_ENUM(BlendStyle, {"Cut", BlendStyle::Cut}, {"EaseInOut", BlendStyle::EaseInOut},
-                     {"EaseIn", BlendStyle::EaseIn}, {"EaseOut", BlendStyle::EaseOut}, {"HardIn", BlendStyle::HardIn},
-                     {"HardOut", BlendStyle::HardOut}, {"Linear", BlendStyle::Linear},
-                     {"Custom", BlendStyle::Custom});
+                     {"EaseIn", BlendStyle::EaseIn}, {"EaseOut", BlendStyle::EaseOut},
+                     {"HardIn", BlendStyle::HardIn}, {"HardOut", BlendStyle::HardOut},
+                     {"Linear", BlendStyle::Linear}, {"Custom", BlendStyle::Custom});
 
 const CameraBlendDefinition& CameraBrain::BlendBetween(const VirtualCameraBase* from,
                                                        const VirtualCameraBase* to) const {

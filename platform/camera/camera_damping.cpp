@@ -19,7 +19,8 @@ float Share(float dampTime, float deltaTime) {
 
 Vector3 Position(Vector3 current, Vector3 desired, Vector3 dampTimes, float deltaTime) {
     const Vector3 gap = desired - current;
-    return {current.x + gap.x * Share(dampTimes.x, deltaTime), current.y + gap.y * Share(dampTimes.y, deltaTime),
+    return {current.x + gap.x * Share(dampTimes.x, deltaTime),
+            current.y + gap.y * Share(dampTimes.y, deltaTime),
             current.z + gap.z * Share(dampTimes.z, deltaTime)};
 }
 

@@ -6,9 +6,11 @@
 namespace canopy::CameraRig {
 
 void Place(VirtualCameraBase& camera, CameraState& state, Vector3 desiredPosition, Vector3 positionDamping,
-           Vector3 trackedObjectOffset, float aimDamping, float fieldOfView, Vector3 worldUp, float deltaTime) {
+           Vector3 trackedObjectOffset, float aimDamping, float fieldOfView, Vector3 worldUp,
+           float deltaTime) {
     Transform& t = camera.transform();
-    const Vector3 position = CameraDamping::Position(t.position(), desiredPosition, positionDamping, deltaTime);
+    const Vector3 position =
+        CameraDamping::Position(t.position(), desiredPosition, positionDamping, deltaTime);
     Quaternion rotation = t.rotation();
     if (const Transform* target = camera.effectiveLookAt()) {
         const Vector3 toTarget = target->position() + trackedObjectOffset - position;

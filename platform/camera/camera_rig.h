@@ -12,7 +12,8 @@ class VirtualCameraBase;
 namespace CameraRig {
 
 void Place(VirtualCameraBase& camera, CameraState& state, Vector3 desiredPosition, Vector3 positionDamping,
-           Vector3 trackedObjectOffset, float aimDamping, float fieldOfView, Vector3 worldUp, float deltaTime);
+           Vector3 trackedObjectOffset, float aimDamping, float fieldOfView, Vector3 worldUp,
+           float deltaTime);
 
 }  // namespace CameraRig
 }  // namespace canopy

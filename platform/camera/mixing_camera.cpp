@@ -17,7 +17,8 @@ CANOPY_REGISTER_TYPE(MixingCamera, "MixingCamera") {
 }
 
 float* MixingCamera::WeightSlot(int index) {
-    float* slots[kMaxChildren] = {&weight0, &weight1, &weight2, &weight3, &weight4, &weight5, &weight6, &weight7};
+    float* slots[kMaxChildren] = {&weight0, &weight1, &weight2, &weight3,
+                                  &weight4, &weight5, &weight6, &weight7};
     return index >= 0 && index < kMaxChildren ? slots[index] : nullptr;
 }
 

@@ -37,7 +37,8 @@ VirtualCameraBase* StateDrivenCamera::ChooseChild() const {
 
 void StateDrivenCamera::InternalUpdateCameraState(Vector3 worldUp, float deltaTime) {
     CollectChildCameras(children_);
-    switcher_.Select(ChooseChild(), deltaTime < 0.0f ? CameraBlendDefinition{BlendStyle::Cut, 0.0f, {}} : blend);
+    switcher_.Select(ChooseChild(),
+                     deltaTime < 0.0f ? CameraBlendDefinition{BlendStyle::Cut, 0.0f, {}} : blend);
     if (switcher_.Update(worldUp, deltaTime)) {
         state_ = switcher_.output();
     } else {

@@ -21,7 +21,8 @@ CANOPY_REGISTER_TYPE(VirtualCamera, "VirtualCamera") {
 void VirtualCamera::InternalUpdateCameraState(Vector3 worldUp, float deltaTime) {
     Vector3 desired = transform().position();
     if (const Transform* target = effectiveFollow()) {
-        const Vector3 offset = offsetSpace == OffsetSpace::Target ? target->rotation() * followOffset : followOffset;
+        const Vector3 offset =
+            offsetSpace == OffsetSpace::Target ? target->rotation() * followOffset : followOffset;
         desired = target->position() + offset;
     }
     CameraRig::Place(*this, state_, desired, positionDamping, trackedObjectOffset, aimDamping, fieldOfView,

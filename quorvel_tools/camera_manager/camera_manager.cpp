@@ -117,8 +117,9 @@ void CameraManager::AddManagedCamera(ManagedCameraT* _camera) {
 }
 
 void CameraManager::RemoveManagedCamera(ManagedCameraT* _camera) {
-    const auto it = std::find_if(managedCameras.begin(), managedCameras.end(),
-                                 [&](const canopy::Ref<ManagedCameraT>& c) { return c.GetUnchecked() == _camera; });
+    const auto it =
+        std::find_if(managedCameras.begin(), managedCameras.end(),
+                     [&](const canopy::Ref<ManagedCameraT>& c) { return c.GetUnchecked() == _camera; });
     if (it != managedCameras.end()) {
         managedCameras.erase(it);
     }
@@ -131,7 +132,8 @@ void CameraManager::UpdateCurrentTransitionDuration(float _duration,
     }
 }
 
-void CameraManager::Transition(ManagedCameraT* _managedCamera, const TransitionT* _transition, Callback _callback) {
+void CameraManager::Transition(ManagedCameraT* _managedCamera, const TransitionT* _transition,
+                               Callback _callback) {
     if (currentManagedCamera.Get() == _managedCamera) {
         return;
     }
@@ -163,19 +165,21 @@ void CameraManager::Transition(ManagedCameraT* _managedCamera, float _duration, 
     Transition(_managedCamera, t.get(), std::move(_callback));
 }
 
-void CameraManager::Transition(ManagedCameraT* _managedCamera, float _duration, const canopy::AnimationCurve& _curve,
-                               Callback _callback) {
+void CameraManager::Transition(ManagedCameraT* _managedCamera, float _duration,
+                               const canopy::AnimationCurve& _curve, Callback _callback) {
     const auto t = TransitionT::Create(_duration, _curve);
     Transition(_managedCamera, t.get(), std::move(_callback));
 }
 
 void CameraManager::TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, Callback _callback) {
-    TransitionBySpeed(_managedCamera, _speed, kUnlimited, canopy::BlendStyle::EaseInOut, std::move(_callback));
+    TransitionBySpeed(_managedCamera, _speed, kUnlimited, canopy::BlendStyle::EaseInOut,
+                      std::move(_callback));
 }
 
 void CameraManager::TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration,
                                       Callback _callback) {
-    TransitionBySpeed(_managedCamera, _speed, _maxDuration, canopy::BlendStyle::EaseInOut, std::move(_callback));
+    TransitionBySpeed(_managedCamera, _speed, _maxDuration, canopy::BlendStyle::EaseInOut,
+                      std::move(_callback));
 }
 
 void CameraManager::TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, canopy::BlendStyle _style,
@@ -185,20 +189,23 @@ void CameraManager::TransitionBySpeed(ManagedCameraT* _managedCamera, float _spe
 
 void CameraManager::TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration,
                                       canopy::BlendStyle _style, Callback _callback) {
-    Transition(_managedCamera, DurationFromSpeed(_managedCamera, _speed, _maxDuration), _style, std::move(_callback));
+    Transition(_managedCamera, DurationFromSpeed(_managedCamera, _speed, _maxDuration), _style,
+               std::move(_callback));
 }
 
-void CameraManager::TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, const canopy::AnimationCurve& _curve,
-                                      Callback _callback) {
+void CameraManager::TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed,
+                                      const canopy::AnimationCurve& _curve, Callback _callback) {
     TransitionBySpeed(_managedCamera, _speed, kUnlimited, _curve, std::move(_callback));
 }
 
 void CameraManager::TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration,
                                       const canopy::AnimationCurve& _curve, Callback _callback) {
-    Transition(_managedCamera, DurationFromSpeed(_managedCamera, _speed, _maxDuration), _curve, std::move(_callback));
+    Transition(_managedCamera, DurationFromSpeed(_managedCamera, _speed, _maxDuration), _curve,
+               std::move(_callback));
 }
 
-float CameraManager::DurationFromSpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration) const {
+float CameraManager::DurationFromSpeed(ManagedCameraT* _managedCamera, float _speed,
+                                       float _maxDuration) const {
     if (!(_speed > 0.0f)) {
         // No speed gives a usable length: switch at once rather than blend forever.
         canopy::Log::Warning("[CameraManager] Transition speed {} is not positive: the camera cuts", _speed);
@@ -226,13 +233,14 @@ Shake* CameraManager::ShakePlay(const Shake& _shake) {
     return running;
 }
 
-Shake* CameraManager::ShakePlay(Shake::SmoothTypes _smooth, Shake::NoiseTypes _noise, canopy::Vector3 _moveExtent,
-                                canopy::Vector3 _rotateExtent, float _speed) {
+Shake* CameraManager::ShakePlay(Shake::SmoothTypes _smooth, Shake::NoiseTypes _noise,
+                                canopy::Vector3 _moveExtent, canopy::Vector3 _rotateExtent, float _speed) {
     return ShakePlay(*Shake::Create(_smooth, _noise, _moveExtent, _rotateExtent, _speed));
 }
 
-Shake* CameraManager::ShakePlay(Shake::SmoothTypes _smooth, Shake::NoiseTypes _noise, canopy::Vector3 _moveExtent,
-                                canopy::Vector3 _rotateExtent, float _speed, float _duration) {
+Shake* CameraManager::ShakePlay(Shake::SmoothTypes _smooth, Shake::NoiseTypes _noise,
+                                canopy::Vector3 _moveExtent, canopy::Vector3 _rotateExtent, float _speed,
+                                float _duration) {
     return ShakePlay(*Shake::Create(_smooth, _noise, _moveExtent, _rotateExtent, _speed, _duration));
 }
 

@@ -45,7 +45,9 @@ public:
     [[nodiscard]] canopy::CameraBrain* Brain() const { return brain.Get(); }
     [[nodiscard]] TransitionT* DefaultTransition() const { return defaultTransition.Get(); }
     [[nodiscard]] ManagedCameraT* CurrentManagedCamera() const { return currentManagedCamera.Get(); }
-    [[nodiscard]] const std::vector<canopy::Ref<ManagedCameraT>>& ManagedCamera() const { return managedCameras; }
+    [[nodiscard]] const std::vector<canopy::Ref<ManagedCameraT>>& ManagedCamera() const {
+        return managedCameras;
+    }
 
     // The registered camera on an object of this exact name, the latest registered among
     // namesakes; nullptr and an error when there is none.
@@ -55,20 +57,23 @@ public:
     void AddManagedCamera(ManagedCameraT* _camera);
     void RemoveManagedCamera(ManagedCameraT* _camera);
 
-    void UpdateCurrentTransitionDuration(float _duration, TransitionT::UpdateDurationTypes _updateDurationType);
+    void UpdateCurrentTransitionDuration(float _duration,
+                                         TransitionT::UpdateDurationTypes _updateDurationType);
 
     // The core transition: plays a copy of _transition from the current camera to _managedCamera.
     // A transition to the current camera does nothing (its callback never runs); one that starts
     // while another runs drops the other's callback.
     void Transition(ManagedCameraT* _managedCamera, const TransitionT* _transition, Callback _callback);
     void Transition(ManagedCameraT* _managedCamera, float _duration, Callback _callback);
-    void Transition(ManagedCameraT* _managedCamera, float _duration, canopy::BlendStyle _style, Callback _callback);
+    void Transition(ManagedCameraT* _managedCamera, float _duration, canopy::BlendStyle _style,
+                    Callback _callback);
     void Transition(ManagedCameraT* _managedCamera, float _duration, const canopy::AnimationCurve& _curve,
                     Callback _callback);
     // The duration is the distance from the rendering camera to the target camera over _speed,
     // at most _maxDuration (unlimited when not given).
     void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, Callback _callback);
-    void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration, Callback _callback);
+    void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration,
+                           Callback _callback);
     void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, canopy::BlendStyle _style,
                            Callback _callback);
     void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration,
@@ -95,7 +100,8 @@ public:
     virtual void UpdateShakes();
 
 protected:
-    [[nodiscard]] float DurationFromSpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration) const;
+    [[nodiscard]] float DurationFromSpeed(ManagedCameraT* _managedCamera, float _speed,
+                                          float _maxDuration) const;
 
     void Awake() override;
     void OnEnable() override;

@@ -120,7 +120,8 @@ void ManagedCamera::TransitionBySpeed(float _speed, float _maxDuration, canopy::
     }
 }
 
-void ManagedCamera::TransitionBySpeed(float _speed, const canopy::AnimationCurve& _curve, Callback _callback) {
+void ManagedCamera::TransitionBySpeed(float _speed, const canopy::AnimationCurve& _curve,
+                                      Callback _callback) {
     if (CameraManager* manager = CameraManager::Instance()) {
         manager->TransitionBySpeed(this, _speed, _curve, std::move(_callback));
     }

@@ -71,7 +71,8 @@ protected:
         }
         K* typed = dynamic_cast<K*>(base);
         if (!typed) {
-            canopy::Log::Error("[CameraManager] {} on {} wraps a virtual camera of another kind", owner, Name());
+            canopy::Log::Error("[CameraManager] {} on {} wraps a virtual camera of another kind", owner,
+                               Name());
         }
         return typed;
     }

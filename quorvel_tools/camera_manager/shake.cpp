@@ -22,7 +22,8 @@ bool IsZero(canopy::Vector3 v) {
 CANOPY_REGISTER_ENUM(Shake::SmoothTypes, {"Constant", Shake::SmoothTypes::Constant},
                      {"EaseIn", Shake::SmoothTypes::EaseIn}, {"EaseOut", Shake::SmoothTypes::EaseOut},
                      {"EaseInOut", Shake::SmoothTypes::EaseInOut});
-CANOPY_REGISTER_ENUM(Shake::NoiseTypes, {"Perlin", Shake::NoiseTypes::Perlin}, {"Sin", Shake::NoiseTypes::Sin});
+CANOPY_REGISTER_ENUM(Shake::NoiseTypes, {"Perlin", Shake::NoiseTypes::Perlin},
+                     {"Sin", Shake::NoiseTypes::Sin});
 
 CANOPY_REGISTER_TYPE(Shake, "Shake") {
     type.Field("smooth", &Shake::smooth)
@@ -35,7 +36,8 @@ CANOPY_REGISTER_TYPE(Shake, "Shake") {
 }
 
 std::unique_ptr<Shake> Shake::Create(SmoothTypes _smooth, NoiseTypes _noise, canopy::Vector3 _moveExtent,
-                                     canopy::Vector3 _rotateExtent, float _speed, float _duration, bool _loop) {
+                                     canopy::Vector3 _rotateExtent, float _speed, float _duration,
+                                     bool _loop) {
     auto s = std::make_unique<Shake>();
     s->smooth = _smooth;
     s->noise = _noise;
@@ -81,7 +83,8 @@ float Shake::ApplyEaseOutSin(float _start, float _end, float _value) {
 
 float Shake::Progress() const {
     // A timed shake of no length has no envelope to run through: it is over at once.
-    const float c = duration > 0.0f ? canopy::Mathf::Clamp01((canopy::Time::time() - startTime) / duration) : 1.0f;
+    const float c =
+        duration > 0.0f ? canopy::Mathf::Clamp01((canopy::Time::time() - startTime) / duration) : 1.0f;
     return ApplyEaseOutSin(0.0f, 1.0f, c);
 }
 
@@ -106,7 +109,8 @@ canopy::Vector3 Shake::ApplyNoise(canopy::Vector3 _target, canopy::Vector3 _ampl
                 _amplitude.z * std::sin(_target.z)};
     }
     auto n = [](float v) { return canopy::Mathf::PerlinNoise(v, v) - 0.5f; };
-    return {2.0f * _amplitude.x * n(_target.x), 2.0f * _amplitude.y * n(_target.y), 2.0f * _amplitude.z * n(_target.z)};
+    return {2.0f * _amplitude.x * n(_target.x), 2.0f * _amplitude.y * n(_target.y),
+            2.0f * _amplitude.z * n(_target.z)};
 }
 
 canopy::Matrix4x4 Shake::ComputeMatrix() const {

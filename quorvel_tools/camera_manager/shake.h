@@ -25,11 +25,14 @@ public:
     enum class NoiseTypes : std::int32_t { Perlin = 0, Sin = 1 };
 
     // A looping shake (runs until stopped).
-    [[nodiscard]] static std::unique_ptr<Shake> Create(SmoothTypes _smooth, NoiseTypes _noise, canopy::Vector3 _moveExtent,
+    [[nodiscard]] static std::unique_ptr<Shake> Create(SmoothTypes _smooth, NoiseTypes _noise,
+                                                       canopy::Vector3 _moveExtent,
                                                        canopy::Vector3 _rotateExtent, float _speed);
     // A shake that ends after _duration seconds.
-    [[nodiscard]] static std::unique_ptr<Shake> Create(SmoothTypes _smooth, NoiseTypes _noise, canopy::Vector3 _moveExtent,
-                                                       canopy::Vector3 _rotateExtent, float _speed, float _duration);
+    [[nodiscard]] static std::unique_ptr<Shake> Create(SmoothTypes _smooth, NoiseTypes _noise,
+                                                       canopy::Vector3 _moveExtent,
+                                                       canopy::Vector3 _rotateExtent, float _speed,
+                                                       float _duration);
 
     // Starts a running copy through the camera manager and returns it; this asset never runs.
     Shake* Play() const;
@@ -53,8 +56,9 @@ public:
 
 private:
     [[nodiscard]] static std::unique_ptr<Shake> Create(SmoothTypes _smooth, NoiseTypes _noise,
-                                                       canopy::Vector3 _moveExtent, canopy::Vector3 _rotateExtent,
-                                                       float _speed, float _duration, bool _loop);
+                                                       canopy::Vector3 _moveExtent,
+                                                       canopy::Vector3 _rotateExtent, float _speed,
+                                                       float _duration, bool _loop);
     [[nodiscard]] float Progress() const;
     [[nodiscard]] static float ApplyEaseOutSin(float _start, float _end, float _value);
     [[nodiscard]] canopy::Vector3 AdjustExtents(canopy::Vector3 _extents, SmoothTypes _smooth) const;

@@ -16,11 +16,16 @@ CANOPY_REGISTER_ENUM(Transition::UpdateDurationTypes, {"Both", Transition::Updat
 
 // Registered under a longer name: the menus have a Transition of their own.
 CANOPY_REGISTER_TYPE(Transition, "CameraTransition") {
-    type.Field("duration", &Transition::duration).Field("style", &Transition::style).Field("curve", &Transition::curve);
+    type.Field("duration", &Transition::duration)
+        .Field("style", &Transition::style)
+        .Field("curve", &Transition::curve);
 }
 
 Transition::Transition(const Transition& other)
-    : canopy::DataAssetOf<Transition>(other), duration(other.duration), style(other.style), curve(other.curve) {}
+    : canopy::DataAssetOf<Transition>(other),
+      duration(other.duration),
+      style(other.style),
+      curve(other.curve) {}
 
 Transition::~Transition() {
     if (CameraManager* owner = routineOwner_.Get(); owner && callbackEndBlend) {

@@ -38,7 +38,8 @@ public:
     ~Transition() override;
 
     [[nodiscard]] static std::unique_ptr<Transition> Create(float _duration, canopy::BlendStyle _style);
-    [[nodiscard]] static std::unique_ptr<Transition> Create(float _duration, const canopy::AnimationCurve& _curve);
+    [[nodiscard]] static std::unique_ptr<Transition> Create(float _duration,
+                                                            const canopy::AnimationCurve& _curve);
 
     void Play(ManagedCamera* _managedCameraOut, ManagedCamera* _managedCameraIn, Callback _callback);
     void Kill(bool _callback);

@@ -24,7 +24,9 @@ protected:
 // Moves its object in LateUpdate, as late per-frame logic does.
 class LateMover : public Behaviour {
 protected:
-    void LateUpdate() override { transform().SetPosition(transform().position() + Vector3{1.0f, 0.0f, 0.0f}); }
+    void LateUpdate() override {
+        transform().SetPosition(transform().position() + Vector3{1.0f, 0.0f, 0.0f});
+    }
 };
 
 class CameraBrainTest : public EngineFixture {
@@ -100,9 +102,10 @@ TEST_F(CameraBrainTest, BlendProgressRunsOnGameTimeOrRealTime) {
         float timeScale;
         float secondsPerFrame;  // of the blend's clock
     };
-    for (const Case c : {Case{false, 1.0f, 1.0f / 60}, Case{false, 0.5f, 0.5f / 60}, Case{true, 0.5f, 1.0f / 60},
-                         Case{false, 0.0f, 0.0f}}) {
-        SCOPED_TRACE(::testing::Message() << "ignoreTimeScale " << c.ignoreTimeScale << " timeScale " << c.timeScale);
+    for (const Case c : {Case{false, 1.0f, 1.0f / 60}, Case{false, 0.5f, 0.5f / 60},
+                         Case{true, 0.5f, 1.0f / 60}, Case{false, 0.0f, 0.0f}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "ignoreTimeScale " << c.ignoreTimeScale << " timeScale " << c.timeScale);
         RestartEngine();
         SceneObject& o = SceneObject::Create("Main Camera");
         camera = &o.AddComponent<Camera>();
@@ -216,7 +219,8 @@ TEST_F(CameraBrainTest, WithoutVirtualCamerasTheRenderingCameraIsLeftAlone) {
 }
 
 // Damping of a moving target and a blend between two following cameras, run at two frame rates.
-CameraState RunShot(EngineFixture& fixture, double frameSeconds, int frames, void (*frame)(EngineFixture&, double)) {
+CameraState RunShot(EngineFixture& fixture, double frameSeconds, int frames,
+                    void (*frame)(EngineFixture&, double)) {
     SceneObject& o = SceneObject::Create("Main Camera");
     o.AddComponent<Camera>();
     auto& brain = o.AddComponent<CameraBrain>();
@@ -247,7 +251,9 @@ CameraState RunShot(EngineFixture& fixture, double frameSeconds, int frames, voi
 
 class CameraFrameRateTest : public EngineFixture {
 public:
-    static void Step(EngineFixture& f, double seconds) { static_cast<CameraFrameRateTest&>(f).Frame(seconds); }
+    static void Step(EngineFixture& f, double seconds) {
+        static_cast<CameraFrameRateTest&>(f).Frame(seconds);
+    }
 };
 
 TEST_F(CameraFrameRateTest, TheSameShotAtSixtyAndAtThirtyFramesASecond) {

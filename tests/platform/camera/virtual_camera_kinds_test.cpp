@@ -96,8 +96,9 @@ TEST_F(VirtualCameraKindsTest, FreeLookBlendsItsThreeOrbitsByTheVerticalAxis) {
         float heading;
         Vector3 offset;
     };
-    for (const Case c : {Case{0.0f, 0.0f, {0, 1, -8}}, Case{0.25f, 0.0f, {0, 2, -6}}, Case{0.5f, 0.0f, {0, 3, -4}},
-                         Case{1.0f, 0.0f, {0, 6, -2}}, Case{0.5f, 90.0f, {-4, 3, 0}}}) {
+    for (const Case c :
+         {Case{0.0f, 0.0f, {0, 1, -8}}, Case{0.25f, 0.0f, {0, 2, -6}}, Case{0.5f, 0.0f, {0, 3, -4}},
+          Case{1.0f, 0.0f, {0, 6, -2}}, Case{0.5f, 90.0f, {-4, 3, 0}}}) {
         SCOPED_TRACE(c.y);
         rig.yAxis = c.y;
         rig.xAxis = c.heading;

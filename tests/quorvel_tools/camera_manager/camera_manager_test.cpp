@@ -32,7 +32,8 @@ TEST_F(CameraManagerTest, CamerasRegisterInCreationOrderAndAreFoundByIndexOrLate
         int index;
         const char* message;
     };
-    for (const Miss m : {Miss{-1, "Unable to find camera at index -1!"}, Miss{3, "Unable to find camera at index 3!"}}) {
+    for (const Miss m :
+         {Miss{-1, "Unable to find camera at index -1!"}, Miss{3, "Unable to find camera at index 3!"}}) {
         EXPECT_EQ(manager->GetManagedCamera(m.index), nullptr);
         EXPECT_TRUE(log.Contains(LogLevel::Error, m.message)) << m.message;
     }

@@ -81,7 +81,8 @@ TEST_F(CameraSampleSceneTest, EachCameraBecomesLiveByItsTransition) {
     LoadSample();
     CameraManager* manager = CameraManager::Instance();
     ASSERT_NE(manager, nullptr);
-    for (const char* name : {"Free Look", "Clear Shot", "State Driven", "Mixing", "Blend List", "Virtual Camera"}) {
+    for (const char* name :
+         {"Free Look", "Clear Shot", "State Driven", "Mixing", "Blend List", "Virtual Camera"}) {
         SCOPED_TRACE(name);
         ManagedCamera* camera = manager->GetManagedCamera(name);
         ASSERT_NE(camera, nullptr);

@@ -18,7 +18,8 @@ constexpr double kStep = 1.0 / 64.0;
 
 void ExpectMatrixNear(const canopy::Matrix4x4& a, const canopy::Matrix4x4& b, float eps = 1e-4f) {
     for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(a.m[static_cast<std::size_t>(i)], b.m[static_cast<std::size_t>(i)], eps) << "element " << i;
+        EXPECT_NEAR(a.m[static_cast<std::size_t>(i)], b.m[static_cast<std::size_t>(i)], eps)
+            << "element " << i;
     }
 }
 
@@ -158,8 +159,10 @@ TEST_F(ShakeTest, StoppingAShortTimedShakeChangesNothing) {
 
 TEST_F(ShakeTest, RunningShakesMultiplyIntoTheViewNewestFirst) {
     camera->transform().SetPosition({1, 2, 3});
-    Shake* older = CameraManager::ShakePlay(Smooth::Constant, Noise::Perlin, {0.5f, 0.2f, 0.1f}, {3, 5, 7}, 2.0f);
-    Shake* newer = CameraManager::ShakePlay(Smooth::Constant, Noise::Sin, {0.1f, 0.3f, 0}, {10, 0, 4}, 1.5f, 8.0f);
+    Shake* older =
+        CameraManager::ShakePlay(Smooth::Constant, Noise::Perlin, {0.5f, 0.2f, 0.1f}, {3, 5, 7}, 2.0f);
+    Shake* newer =
+        CameraManager::ShakePlay(Smooth::Constant, Noise::Sin, {0.1f, 0.3f, 0}, {10, 0, 4}, 1.5f, 8.0f);
     Seconds(0.5);
     canopy::Matrix4x4 flipZ;
     flipZ.Set(2, 2, -1.0f);

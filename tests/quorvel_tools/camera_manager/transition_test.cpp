@@ -121,7 +121,8 @@ TEST_F(TransitionTest, ShorterAndLongerApplyOnlyOnTheirSideOfTheTimeLeft) {
 }
 
 TEST_F(TransitionTest, UpdateDurationWithoutARunningBlendDoesNothing) {
-    manager->UpdateCurrentTransitionDuration(0.1f, Transition::UpdateDurationTypes::Both);  // no transition yet
+    manager->UpdateCurrentTransitionDuration(0.1f,
+                                             Transition::UpdateDurationTypes::Both);  // no transition yet
     auto t = Transition::Create(1.0f, canopy::BlendStyle::Linear);
     t->UpdateDuration(0.1f, Transition::UpdateDurationTypes::Both);
     EXPECT_EQ(brain->ActiveBlend(), nullptr);
@@ -131,7 +132,8 @@ TEST_F(TransitionTest, ACustomCurveShapesTheBrainBlend) {
     a.Transition();
     Frame();
     // Holds at 0 for the first half, then jumps to 1.
-    const canopy::AnimationCurve step({{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f, 0.0f}, {0.51f, 1.0f, 0.0f, 0.0f}});
+    const canopy::AnimationCurve step(
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f, 0.0f}, {0.51f, 1.0f, 0.0f, 0.0f}});
     b.Transition(1.0f, step, nullptr);
     EXPECT_EQ(manager->currentTransition->Style(), canopy::BlendStyle::Custom);
     Frames(24);
