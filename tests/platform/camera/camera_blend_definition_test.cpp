@@ -7,8 +7,9 @@ namespace {
 
 TEST(BlendWeight, EveryStyleRunsFromZeroToOneWithoutGoingBack) {
     const AnimationCurve none;
-    for (const BlendStyle style : {BlendStyle::EaseInOut, BlendStyle::EaseIn, BlendStyle::EaseOut, BlendStyle::HardIn,
-                                   BlendStyle::HardOut, BlendStyle::Linear, BlendStyle::Custom}) {
+    for (const BlendStyle style :
+         {BlendStyle::EaseInOut, BlendStyle::EaseIn, BlendStyle::EaseOut, BlendStyle::HardIn,
+          BlendStyle::HardOut, BlendStyle::Linear, BlendStyle::Custom}) {
         SCOPED_TRACE(static_cast<int>(style));
         EXPECT_FLOAT_EQ(BlendWeight(style, none, 0.0f), 0.0f);
         EXPECT_FLOAT_EQ(BlendWeight(style, none, 1.0f), 1.0f);
