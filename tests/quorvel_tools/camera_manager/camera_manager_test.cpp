@@ -16,6 +16,15 @@ using canopy::LogLevel;
 
 class CameraManagerTest : public CameraManagerFixture {};
 
+// Counts the registered cameras when it wakes, at the default execution order.
+class RegistrationProbe : public canopy::Behaviour {
+public:
+    std::size_t seen = 99;
+
+protected:
+    void Awake() override { seen = CameraManager::Instance()->ManagedCamera().size(); }
+};
+
 TEST_F(CameraManagerTest, CamerasRegisterInCreationOrderAndAreFoundByIndexOrLatestName) {
     ManagedCamera& first = Managed("A");
     ManagedCamera& second = Managed("B");
@@ -39,6 +48,18 @@ TEST_F(CameraManagerTest, CamerasRegisterInCreationOrderAndAreFoundByIndexOrLate
     }
     EXPECT_EQ(manager->GetManagedCamera("a"), nullptr);  // exact names only
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Unable to find camera a!"));
+}
+
+TEST_F(CameraManagerTest, CamerasRegisterAfterTheComponentsAtTheDefaultOrder) {
+    RegistrationProbe* probe = nullptr;
+    {
+        // Built together, as a scene is: the camera comes first but wakes after the probe.
+        canopy::Engine::ActivationBatch batch(engine());
+        Managed("early");
+        probe = &canopy::SceneObject::Create("probe").AddComponent<RegistrationProbe>();
+    }
+    EXPECT_EQ(probe->seen, 0u);
+    EXPECT_EQ(manager->ManagedCamera().size(), 1u);
 }
 
 TEST_F(CameraManagerTest, CamerasStartSwitchedOffUnlessCurrentOrStayingActive) {
