@@ -7,6 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "quorvel_tools/camera_manager/managed_free_look.h"
 #include "tests/quorvel_tools/camera_manager/camera_manager_fixture.h"
 
 namespace QuorvelTools::CameraManager::testing {
@@ -226,6 +227,16 @@ TEST_F(CameraManagerScenesTest, TheManagerOutlivesSceneLoadsAndTakesInTheNewCame
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(CameraManagerTest, AManagedCameraOfTheWrongKindReportsIt) {
+    canopy::SceneObject& o = canopy::SceneObject::Create("wrong");
+    o.AddComponent<canopy::VirtualCamera>();
+    auto& orbit = o.AddComponent<ManagedFreeLook>();
+    EXPECT_EQ(orbit.FreeLook(), nullptr);
+    EXPECT_NE(orbit.VirtualCameraBase(), nullptr);  // still switched like any managed camera
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "ManagedFreeLook on wrong wraps a virtual camera of another kind"));
+}
+
 TEST(CameraManagerInstance, ReadingItWithoutOneCreatesAKeptObjectNamedAfterTheClass) {
     canopy::Engine engine;
     CameraManager* created = CameraManager::Instance();
@@ -233,6 +244,13 @@ TEST(CameraManagerInstance, ReadingItWithoutOneCreatesAKeptObjectNamedAfterTheCl
     EXPECT_EQ(created->Name(), "QuorvelTools.CameraManager.CameraManager");
     EXPECT_TRUE(created->sceneObject().isKeptAcrossLoads());
     EXPECT_EQ(CameraManager::Instance(), created);
+
+    // Without a brain to follow, it runs the shakes in its own late step.
+    CameraManager::ShakePlay(Shake::SmoothTypes::Constant, Shake::NoiseTypes::Sin, {1, 0, 0}, {}, 1.0f, 0.5f);
+    for (int i = 0; i < 40; ++i) {
+        engine.Frame(1.0 / 60.0);
+    }
+    EXPECT_TRUE(CameraManager::shakes().empty());
 }
 
 }  // namespace
