@@ -1,0 +1,18 @@
+#include "platform/ui/canvas_group.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace canopy {
+
+CANOPY_REGISTER_TYPE(CanvasGroup, "CanvasGroup") {
+    type.Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha);
+    type.Property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts);
+    type.Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups);
+}
+
+void CanvasGroup::SetAlpha(float alpha) {
+    alpha_ = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
+}
+
+}  // namespace canopy
