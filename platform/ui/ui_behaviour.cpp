@@ -19,6 +19,12 @@ void UIBehaviour::OnDisable() {
     }
 }
 
+void UIBehaviour::AcceptDimensions() {
+    if (const RectTransform* rt = sceneObject().rectTransform()) {
+        lastSize_ = rt->rect().size();
+    }
+}
+
 void UIBehaviour::CheckDimensions() {
     const RectTransform* rt = sceneObject().rectTransform();
     if (!rt) {

@@ -17,6 +17,9 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     virtual void OnRectTransformDimensionsChange() {}
+    // Takes the rectangle's present size as seen, so a component's own resize is not reported back
+    // to it.
+    void AcceptDimensions();
 
 private:
     Vector2 lastSize_{-1.0f, -1.0f};
