@@ -8,6 +8,10 @@
 namespace canopy {
 
 class GraphicRaycaster : public Behaviour {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     CANOPY_SERIALIZABLE(GraphicRaycaster);
 };
