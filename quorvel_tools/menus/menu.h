@@ -17,12 +17,10 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/ui/canvas_group.h"
+#include "quorvel_tools/menus/transitions/transition.h"
 
 namespace QuorvelTools::Menus {
 
-namespace Transitions {
-class Transition;
-}  // namespace Transitions
 class Body;
 class MenuManager;
 
