@@ -10,7 +10,8 @@ namespace canopy {
 CANOPY_REGISTER_TYPE(CanvasGroup, "CanvasGroup") {
     type.Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha);
     type.Property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts);
-    type.Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups);
+    type.Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups,
+                  &CanvasGroup::SetIgnoreParentGroups);
 }
 
 void CanvasGroup::Changed() {

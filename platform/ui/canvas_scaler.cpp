@@ -5,7 +5,8 @@
 
 namespace canopy {
 
-CANOPY_REGISTER_ENUM(CanvasScaler::ScaleMode, {"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
+CANOPY_REGISTER_ENUM(CanvasScaler::ScaleMode,
+                     {"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
                      {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize});
 
 CANOPY_REGISTER_TYPE(CanvasScaler, "CanvasScaler") {

@@ -29,15 +29,16 @@ bool Font::Load(const std::string& path) {
     if (!in.good() && !in.eof()) {
         data.clear();
     }
-    if (data.empty() || stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) == 0) {
+    if (data.empty() ||
+        stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) == 0) {
         Log::Error("UI: cannot read the font file {} (install fonts-dejavu-core); text will not be drawn",
                    path);
         return false;
     }
     std::vector<unsigned char> bitmap(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight);
     std::array<stbtt_bakedchar, kCharCount> baked{};
-    const int rows = stbtt_BakeFontBitmap(data.data(), 0, kBakedSize, bitmap.data(), kAtlasWidth, kAtlasHeight,
-                                          kFirstChar, kCharCount, baked.data());
+    const int rows = stbtt_BakeFontBitmap(data.data(), 0, kBakedSize, bitmap.data(), kAtlasWidth,
+                                          kAtlasHeight, kFirstChar, kCharCount, baked.data());
     if (rows <= 0) {
         Log::Error("UI: the font file {} does not fit its glyph atlas; text will not be drawn", path);
         return false;

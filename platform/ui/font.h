@@ -26,10 +26,10 @@ public:
     static constexpr int kCharCount = 224;  // 32..255
 
     struct Glyph {
-        Rect uv;             // in the atlas, v up
-        float xOffset = 0;   // from the pen to the glyph's left edge, baked pixels
-        float yTop = 0;      // from the baseline up to the glyph's top edge, baked pixels
-        float width = 0;     // baked pixels
+        Rect uv;            // in the atlas, v up
+        float xOffset = 0;  // from the pen to the glyph's left edge, baked pixels
+        float yTop = 0;     // from the baseline up to the glyph's top edge, baked pixels
+        float width = 0;    // baked pixels
         float height = 0;
         float advance = 0;
     };
@@ -50,7 +50,9 @@ public:
     [[nodiscard]] float LineHeight(float size) const { return lineHeight_ * size / kBakedSize; }
     // Characters outside the atlas show as '?'.
     [[nodiscard]] const Glyph& GlyphFor(char32_t c) const;
-    [[nodiscard]] float Advance(char32_t c, float size) const { return GlyphFor(c).advance * size / kBakedSize; }
+    [[nodiscard]] float Advance(char32_t c, float size) const {
+        return GlyphFor(c).advance * size / kBakedSize;
+    }
 
     // The next code point of UTF-8 text at `i`, advancing `i`; a malformed byte reads as '?'.
     static char32_t NextCodePoint(std::string_view text, std::size_t& i);

@@ -9,11 +9,11 @@
 
 namespace canopy {
 
-CANOPY_REGISTER_ENUM(TextAnchor, {"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter},
-                     {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft},
-                     {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-                     {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter},
-                     {"LowerRight", TextAnchor::LowerRight});
+CANOPY_REGISTER_ENUM(TextAnchor, {"UpperLeft", TextAnchor::UpperLeft},
+                     {"UpperCenter", TextAnchor::UpperCenter}, {"UpperRight", TextAnchor::UpperRight},
+                     {"MiddleLeft", TextAnchor::MiddleLeft}, {"MiddleCenter", TextAnchor::MiddleCenter},
+                     {"MiddleRight", TextAnchor::MiddleRight}, {"LowerLeft", TextAnchor::LowerLeft},
+                     {"LowerCenter", TextAnchor::LowerCenter}, {"LowerRight", TextAnchor::LowerRight});
 
 CANOPY_REGISTER_TYPE(Text, "Text") {
     type.Base<Graphic>();
@@ -126,7 +126,9 @@ void Text::BuildMesh(UiMeshBuilder& builder, float alpha) const {
     for (std::size_t n = 0; n < lines_.size(); ++n) {
         const Line& line = lines_[n];
         const float baseline = top - font.Ascent(fontSize_) - lineHeight * static_cast<float>(n);
-        float pen = column == 0 ? r.xMin() : column == 1 ? r.center().x - line.width * 0.5f : r.xMax() - line.width;
+        float pen = column == 0   ? r.xMin()
+                    : column == 1 ? r.center().x - line.width * 0.5f
+                                  : r.xMax() - line.width;
         for (std::size_t i = line.begin; i < line.end;) {
             const Font::Glyph& g = font.GlyphFor(Font::NextCodePoint(s, i));
             if (g.width > 0.0f && g.height > 0.0f) {

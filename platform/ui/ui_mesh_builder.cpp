@@ -9,7 +9,8 @@ void UiMeshBuilder::SetTexture(const Texture2D* texture) {
 UiDrawCommand& UiMeshBuilder::Current() {
     if (list_.commands.empty() || list_.commands.back().texture != texture_ ||
         list_.commands.back().clip.x != clip_.x || list_.commands.back().clip.y != clip_.y ||
-        list_.commands.back().clip.width != clip_.width || list_.commands.back().clip.height != clip_.height) {
+        list_.commands.back().clip.width != clip_.width ||
+        list_.commands.back().clip.height != clip_.height) {
         UiDrawCommand command;
         command.texture = texture_;
         command.clip = clip_;

@@ -51,7 +51,11 @@ void EraseRef(std::vector<Ref<T>>& list, const T& item) {
 UiModule::UiModule() {
     // Input is read first, so the pointers seen here are this frame's.
     static_cast<void>(Input::module());
-    EventSystem::SetPointerOverProvider([this](int pointerId) { return IsPointerOver(pointerId); });
+    // Looked up at each call, so the answer never outlives this module.
+    EventSystem::SetPointerOverProvider([](int pointerId) {
+        UiModule* ui = UiModule::Find();
+        return ui && ui->IsPointerOver(pointerId);
+    });
     canvases_.reserve(8);
     entries_.reserve(64);
     drawn_.reserve(64);
@@ -178,7 +182,8 @@ void UiModule::Visit(const SceneObject& object, const Matrix4x4& parent, float a
         e.graphic = Ref<Graphic>(g);
         e.localToScreen = m;
         const Rect r = rt->rect();
-        const Vector2 local[4] = {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+        const Vector2 local[4] = {
+            {r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
         for (std::size_t i = 0; i < 4; ++i) {
             const Vector3 p = m.MultiplyPoint3x4({local[i].x, local[i].y, 0.0f});
             e.corners[i] = {p.x, p.y};

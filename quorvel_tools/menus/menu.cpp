@@ -11,7 +11,8 @@
 namespace QuorvelTools::Menus {
 
 CANOPY_REGISTER_ENUM(Menu::States, {"NotInit", Menu::States::NotInit}, {"Hidden", Menu::States::Hidden},
-                     {"Hide", Menu::States::Hide}, {"Shown", Menu::States::Shown}, {"Show", Menu::States::Show});
+                     {"Hide", Menu::States::Hide}, {"Shown", Menu::States::Shown},
+                     {"Show", Menu::States::Show});
 
 CANOPY_REGISTER_TYPE(Menu, "Menu") {
     type.Field("transitionIn", &Menu::transitionIn);
@@ -121,7 +122,8 @@ void Menu::ReleaseLostBlock(MenuManager& manager) {
     }
 }
 
-void Menu::Show(Callback callback, bool closeShownMenus, Transitions::Transition* transition, bool autoBlock) {
+void Menu::Show(Callback callback, bool closeShownMenus, Transitions::Transition* transition,
+                bool autoBlock) {
     MenuManager* manager = Manager("show it");
     if (closeShownMenus && manager) {
         manager->HideAllMenus({});
@@ -132,7 +134,7 @@ void Menu::Show(Callback callback, bool closeShownMenus, Transitions::Transition
         ShowEnd(callback);
         return;
     }
-    Transitions::Transition* chosen = Present(transition)         ? transition
+    Transitions::Transition* chosen = Present(transition)           ? transition
                                       : Present(transitionIn.Get()) ? transitionIn.Get()
                                       : manager                     ? manager->TransitionIn()
                                                                     : nullptr;
@@ -174,7 +176,7 @@ void Menu::Hide(Callback callback, Transitions::Transition* transition, bool aut
         return;
     }
     MenuManager* manager = Manager("hide it");
-    Transitions::Transition* chosen = Present(transition)          ? transition
+    Transitions::Transition* chosen = Present(transition)            ? transition
                                       : Present(transitionOut.Get()) ? transitionOut.Get()
                                       : manager                      ? manager->TransitionOut()
                                                                      : nullptr;

@@ -42,8 +42,8 @@ public:
     virtual void Initialize();
     void ShowImmediately(Callback callback = {}, bool closeShownMenus = false);
     // `transition` may be null: this menu's own, then the manager's default, is used.
-    void Show(Callback callback = {}, bool closeShownMenus = false, Transitions::Transition* transition = nullptr,
-              bool autoBlock = true);
+    void Show(Callback callback = {}, bool closeShownMenus = false,
+              Transitions::Transition* transition = nullptr, bool autoBlock = true);
     void HideImmediately(Callback callback = {});
     void Hide(Callback callback = {}, Transitions::Transition* transition = nullptr, bool autoBlock = true);
 

@@ -22,8 +22,9 @@ Json FieldTraits<MenuList>::Write(const MenuList& list, WriteContext& ctx) {
 
 void FieldTraits<MenuList>::Read(const Json& j, MenuList& out, ReadContext& ctx) {
     if (!j.is_object()) {
-        ctx.Fail("expected a menu list {\"fail\": {\"ref\": id}, \"fTUE\": ..., \"game\": ..., \"loading\": ..., "
-                 "\"win\": ...}");
+        ctx.Fail(
+            "expected a menu list {\"fail\": {\"ref\": id}, \"fTUE\": ..., \"game\": ..., \"loading\": ..., "
+            "\"win\": ...}");
     }
     MenuList read = out;
     const std::array<std::pair<const char*, Ref<Menu>*>, 5> slots{{{"fail", &read.fail},
@@ -40,7 +41,8 @@ void FieldTraits<MenuList>::Read(const Json& j, MenuList& out, ReadContext& ctx)
             }
         }
         if (!slot) {
-            ctx.Fail("unknown screen \"" + it.key() + "\" of MenuList (expected fail, fTUE, game, loading, win)");
+            ctx.Fail("unknown screen \"" + it.key() +
+                     "\" of MenuList (expected fail, fTUE, game, loading, win)");
         }
         FieldTraits<Ref<Menu>>::Read(it.value(), *slot, ctx);
     }

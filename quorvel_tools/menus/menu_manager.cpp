@@ -60,13 +60,15 @@ void MenuManager::BuildBlocker() {
 void MenuManager::AddMenu(Menu& menu) {
     canopy::RectTransform* rect = menu.sceneObject().rectTransform();
     if (!rect) {
-        canopy::Log::Error("[Menus] The menu \"{}\" is not on a UI rectangle and cannot be registered", menu.ID());
+        canopy::Log::Error("[Menus] The menu \"{}\" is not on a UI rectangle and cannot be registered",
+                           menu.ID());
         return;
     }
     if (auto it = menusInDictionnary.find(menu.ID()); it != menusInDictionnary.end() && it->second) {
         if (it->second.Get() != &menu) {
             canopy::Log::Error(
-                "[Menus] Two menus are named \"{}\": the second is not registered (menu names must be unique)",
+                "[Menus] Two menus are named \"{}\": the second is not registered (menu names must be "
+                "unique)",
                 menu.ID());
             menu.Initialize();
         }
@@ -79,7 +81,8 @@ void MenuManager::AddMenu(Menu& menu) {
 }
 
 void MenuManager::RemoveMenu(Menu& menu) {
-    if (auto it = menusInDictionnary.find(menu.ID()); it != menusInDictionnary.end() && it->second.Get() == &menu) {
+    if (auto it = menusInDictionnary.find(menu.ID());
+        it != menusInDictionnary.end() && it->second.Get() == &menu) {
         menusInDictionnary.erase(it);
     }
     for (std::size_t i = 0; i < menusInList.size(); ++i) {

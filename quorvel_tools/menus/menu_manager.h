@@ -33,8 +33,9 @@ class Transition;
 class MenuManager : public Core::DesignPatterns::Singleton<MenuManager> {
 public:
     static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
-        Core::DesignPatterns::DontDestroyOnLoadMode::Disable, Core::DesignPatterns::MultipleInstanceMode::Ignore,
-        Core::DesignPatterns::AutoCreateMode::Disable, Core::DesignPatterns::DestroyMode::GameObject};
+        Core::DesignPatterns::DontDestroyOnLoadMode::Disable,
+        Core::DesignPatterns::MultipleInstanceMode::Ignore, Core::DesignPatterns::AutoCreateMode::Disable,
+        Core::DesignPatterns::DestroyMode::GameObject};
     static constexpr int kBlockerSortingOrder = 999999;
     using Callback = std::function<void()>;
 
@@ -81,8 +82,12 @@ public:
     void StopTransition(Menu& menu);
 
     // For code that builds a manager without content.
-    void SetTransitionIn(Transitions::Transition* t) { transitionIn = canopy::Ref<Transitions::Transition>(t); }
-    void SetTransitionOut(Transitions::Transition* t) { transitionOut = canopy::Ref<Transitions::Transition>(t); }
+    void SetTransitionIn(Transitions::Transition* t) {
+        transitionIn = canopy::Ref<Transitions::Transition>(t);
+    }
+    void SetTransitionOut(Transitions::Transition* t) {
+        transitionOut = canopy::Ref<Transitions::Transition>(t);
+    }
 
 protected:
     void Awake() override;

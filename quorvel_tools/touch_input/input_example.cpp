@@ -88,8 +88,8 @@ void InputExample::OnTap(const FingerTouch&) {
 }
 
 void InputExample::OnSwipe(const SwipeInfo& swipe) {
-    canopy::Log::Info("Swipe Detected! Direction : {}, Angle : {}, Length : {}", DirectionName(swipe.direction),
-                      swipe.angle, swipe.length);
+    canopy::Log::Info("Swipe Detected! Direction : {}, Angle : {}, Length : {}",
+                      DirectionName(swipe.direction), swipe.angle, swipe.length);
 }
 
 }  // namespace QuorvelTools::TouchInput

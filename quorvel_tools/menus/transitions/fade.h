@@ -16,8 +16,8 @@ public:
     void SetToFrom(Menu& menu) override;
     void SetToTo(Menu& menu) override;
 
-    static canopy::Routine Fading(canopy::Ref<canopy::CanvasGroup> group, float duration, float from, float to,
-                                  canopy::AnimationCurve curve, Callback onEnd);
+    static canopy::Routine Fading(canopy::Ref<canopy::CanvasGroup> group, float duration, float from,
+                                  float to, canopy::AnimationCurve curve, Callback onEnd);
 
     float _duration = 0.25f;
     float _fromAlpha = 0.0f;

@@ -17,8 +17,9 @@ public:
     void SetToFrom(Menu& menu) override;
     void SetToTo(Menu& menu) override;
 
-    static canopy::Routine Moving(canopy::Ref<canopy::RectTransform> rect, float duration, canopy::Vector2 from,
-                                  canopy::Vector2 to, canopy::AnimationCurve curve, Callback onEnd);
+    static canopy::Routine Moving(canopy::Ref<canopy::RectTransform> rect, float duration,
+                                  canopy::Vector2 from, canopy::Vector2 to, canopy::AnimationCurve curve,
+                                  Callback onEnd);
 
     float _duration = 0.25f;
     canopy::AnimationCurve _curve;

@@ -17,16 +17,22 @@ struct RecordField {
 };
 
 template <class R, class... V>
-canopy::Json WriteRecord(const R& record, canopy::WriteContext& ctx, const std::tuple<RecordField<R, V>...>& fields) {
+canopy::Json WriteRecord(const R& record, canopy::WriteContext& ctx,
+                         const std::tuple<RecordField<R, V>...>& fields) {
     canopy::Json out = canopy::Json::object();
-    std::apply([&](const auto&... f) { ((out[f.name] = canopy::FieldTraits<std::remove_cvref_t<decltype(record.*(f.member))>>::Write(record.*(f.member), ctx)), ...); },
-               fields);
+    std::apply(
+        [&](const auto&... f) {
+            ((out[f.name] = canopy::FieldTraits<std::remove_cvref_t<decltype(record.*(f.member))>>::Write(
+                  record.*(f.member), ctx)),
+             ...);
+        },
+        fields);
     return out;
 }
 
 template <class R, class... V>
-void ReadRecord(const canopy::Json& j, R& out, canopy::ReadContext& ctx, const std::tuple<RecordField<R, V>...>& fields,
-                std::string_view what) {
+void ReadRecord(const canopy::Json& j, R& out, canopy::ReadContext& ctx,
+                const std::tuple<RecordField<R, V>...>& fields, std::string_view what) {
     if (!j.is_object()) {
         ctx.Fail("expected " + std::string(what) + " {\"name\": value, ...}");
     }
@@ -38,7 +44,8 @@ void ReadRecord(const canopy::Json& j, R& out, canopy::ReadContext& ctx, const s
             [&](const auto&... f) {
                 (((!known && it.key() == f.name)
                       ? (known = true,
-                         canopy::FieldTraits<std::remove_cvref_t<decltype(read.*(f.member))>>::Read(it.value(), read.*(f.member), ctx),
+                         canopy::FieldTraits<std::remove_cvref_t<decltype(read.*(f.member))>>::Read(
+                             it.value(), read.*(f.member), ctx),
                          0)
                       : 0),
                  ...);

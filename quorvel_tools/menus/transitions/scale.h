@@ -17,8 +17,9 @@ public:
     void SetToFrom(Menu& menu) override;
     void SetToTo(Menu& menu) override;
 
-    static canopy::Routine Scaling(canopy::Ref<canopy::Transform> transform, float duration, canopy::Vector3 from,
-                                   canopy::Vector3 to, canopy::AnimationCurve curve, Callback onEnd);
+    static canopy::Routine Scaling(canopy::Ref<canopy::Transform> transform, float duration,
+                                   canopy::Vector3 from, canopy::Vector3 to, canopy::AnimationCurve curve,
+                                   Callback onEnd);
 
     float _duration = 0.25f;
     canopy::AnimationCurve _curve;

@@ -84,9 +84,10 @@ void SafeArea::UpdateRect() {
     if (!rect || !parent) {
         if (!reported_) {
             reported_ = true;
-            canopy::Log::Error("[Menus] The SafeArea on \"{}\" must sit on a UI rectangle directly under another "
-                               "UI rectangle; it cannot fit itself",
-                               Name());
+            canopy::Log::Error(
+                "[Menus] The SafeArea on \"{}\" must sit on a UI rectangle directly under another "
+                "UI rectangle; it cannot fit itself",
+                Name());
         }
         return;
     }

@@ -147,7 +147,8 @@ TEST_F(UiTest, ATapOnAButtonRunsItsBoundListenersAndADragAwayIsNoClick) {
     script.Press(0, {270, 605});
     script.Release(0);
     Frames(3);
-    EXPECT_EQ(ClickCounter::journal, (std::vector<std::string>{"down Counter", "up Counter", "click Counter"}));
+    EXPECT_EQ(ClickCounter::journal,
+              (std::vector<std::string>{"down Counter", "up Counter", "click Counter"}));
 
     ClickCounter::journal.clear();
     script.Press(0, {270, 605});
@@ -177,7 +178,7 @@ TEST_F(UiTest, ScalerMatchesWidthHeightOrABlendInLogSpace) {
     const struct {
         float w, h, match, scale;
     } cases[] = {
-        {1080, 1920, 0.0f, 1.0f}, {540, 960, 0.5f, 0.5f}, {2160, 1920, 0.0f, 2.0f},
+        {1080, 1920, 0.0f, 1.0f}, {540, 960, 0.5f, 0.5f},  {2160, 1920, 0.0f, 2.0f},
         {2160, 1920, 1.0f, 1.0f}, {2160, 960, 0.5f, 1.0f},
     };
     for (const auto& c : cases) {
@@ -229,9 +230,9 @@ TEST_F(DrawListTest, FillsCoverTheirShareOfTheRectangle) {
         Image::FillMethod method;
         float amount;
     } cases[] = {
-        {Image::FillMethod::Horizontal, 0.3f}, {Image::FillMethod::Vertical, 0.75f},
+        {Image::FillMethod::Horizontal, 0.3f},  {Image::FillMethod::Vertical, 0.75f},
         {Image::FillMethod::Radial360, 0.125f}, {Image::FillMethod::Radial360, 0.625f},
-        {Image::FillMethod::Radial360, 1.0f},  {Image::FillMethod::Horizontal, 0.0f},
+        {Image::FillMethod::Radial360, 1.0f},   {Image::FillMethod::Horizontal, 0.0f},
     };
     for (const auto& c : cases) {
         image.SetFillMethod(c.method);
@@ -340,7 +341,9 @@ TEST(FontText, Utf8DecodesAndMalformedBytesReadAsQuestionMarks) {
     } cases[] = {
         {"A\xC3\xA9", U"A\u00e9"},  // é, two bytes
         {"\xE2\x82\xAC", U"\u20ac"},
-        {"\xFF" "b", U"?b"},
+        {"\xFF"
+         "b",
+         U"?b"},
         {"\xC3", U"?"},  // cut short
     };
     for (const auto& c : cases) {

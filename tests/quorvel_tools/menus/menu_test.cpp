@@ -25,39 +25,50 @@ TEST_F(MenuFixture, ShowAndHideFollowTheStateTable) {
         Journal atEnd;  // after the transitions have run out
         States end;
     } cases[] = {
-        {"show, no transition", "", nullptr, [](MenuFixture& f) { f.menu("A").Show(f.Note("cb")); },
+        {"show, no transition",
+         "",
+         nullptr,
+         [](MenuFixture& f) { f.menu("A").Show(f.Note("cb")); },
          {"A OnShowStart Shown on", "event ShowStart", "cb", "A OnShowEnd Shown on", "event ShowEnd"},
          {},
          States::Shown},
-        {"show through a fade: start hooks before activation", R"("transitionIn": {"path": "fade_in.json"})",
-         nullptr, [](MenuFixture& f) { f.menu("A").Show(f.Note("cb")); },
+        {"show through a fade: start hooks before activation",
+         R"("transitionIn": {"path": "fade_in.json"})",
+         nullptr,
+         [](MenuFixture& f) { f.menu("A").Show(f.Note("cb")); },
          {"A OnShowStart Show off", "event ShowStart"},
          {"cb", "A OnShowEnd Shown on", "event ShowEnd"},
          States::Shown},
-        {"hide through a fade", R"("transitionOut": {"path": "fade_out.json"})",
+        {"hide through a fade",
+         R"("transitionOut": {"path": "fade_out.json"})",
          [](MenuFixture& f) { f.menu("A").ShowImmediately(); },
          [](MenuFixture& f) { f.menu("A").Hide(f.Note("cb")); },
          {"A OnHideStart Hide on", "event HideStart"},
          {"cb", "A OnHideEnd Hidden off", "event HideEnd"},
          States::Hidden},
-        {"hide, no transition: deactivated before anything runs", "",
+        {"hide, no transition: deactivated before anything runs",
+         "",
          [](MenuFixture& f) { f.menu("A").ShowImmediately(); },
          [](MenuFixture& f) { f.menu("A").Hide(f.Note("cb")); },
          {"A OnHideStart Hidden off", "event HideStart", "cb", "A OnHideEnd Hidden off", "event HideEnd"},
          {},
          States::Hidden},
-        {"show on a shown menu: hooks and callback only", R"("transitionIn": {"path": "fade_in.json"})",
+        {"show on a shown menu: hooks and callback only",
+         R"("transitionIn": {"path": "fade_in.json"})",
          [](MenuFixture& f) { f.menu("A").ShowImmediately(); },
          [](MenuFixture& f) { f.menu("A").Show(f.Note("cb")); },
          {"A OnShowStart Shown on", "event ShowStart", "cb", "A OnShowEnd Shown on", "event ShowEnd"},
          {},
          States::Shown},
-        {"hide on a hidden menu", R"("transitionOut": {"path": "fade_out.json"})", nullptr,
+        {"hide on a hidden menu",
+         R"("transitionOut": {"path": "fade_out.json"})",
+         nullptr,
          [](MenuFixture& f) { f.menu("A").Hide(f.Note("cb")); },
          {"A OnHideStart Hidden off", "event HideStart", "cb", "A OnHideEnd Hidden off", "event HideEnd"},
          {},
          States::Hidden},
-        {"show while hiding: the hide goes on", R"("transitionOut": {"path": "fade_out.json"})",
+        {"show while hiding: the hide goes on",
+         R"("transitionOut": {"path": "fade_out.json"})",
          [](MenuFixture& f) {
              f.menu("A").ShowImmediately();
              f.menu("A").Hide();
@@ -66,7 +77,8 @@ TEST_F(MenuFixture, ShowAndHideFollowTheStateTable) {
          {"A OnShowStart Hide on", "event ShowStart", "cb", "A OnShowEnd Hide on", "event ShowEnd"},
          {"A OnHideEnd Hidden off", "event HideEnd"},
          States::Hidden},
-        {"hide while showing: the show goes on", R"("transitionIn": {"path": "fade_in.json"})",
+        {"hide while showing: the show goes on",
+         R"("transitionIn": {"path": "fade_in.json"})",
          [](MenuFixture& f) { f.menu("A").Show(); },
          [](MenuFixture& f) { f.menu("A").Hide(f.Note("cb")); },
          {"A OnHideStart Show on", "event HideStart", "cb", "A OnHideEnd Show on", "event HideEnd"},
@@ -144,7 +156,7 @@ TEST_F(MenuFixture, HideAllMenusCallsBackOnceAfterTheLongestHide) {
     int calls = 0;
     manager().HideAllMenus([&] { ++calls; });
     EXPECT_EQ(manager().BlockCount(), 2);  // each hiding menu holds a block
-    Steps(4);                               // 0.25 s: B's default fade is over, A's own is not
+    Steps(4);                              // 0.25 s: B's default fade is over, A's own is not
     EXPECT_EQ(menu("B").State(), States::Hidden);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(manager().IsBlocked());
@@ -216,7 +228,8 @@ TEST_F(MenuFixture, ATapDuringATransitionDoesNothingAndOneAfterItClicks) {
 }
 
 TEST_F(MenuFixture, AReplacedTransitionGivesBackItsBlock) {
-    ASSERT_TRUE(Load(R"("transitionIn": {"path": "fade_in.json"}, "transitionOut": {"path": "fade_out.json"})"));
+    ASSERT_TRUE(
+        Load(R"("transitionIn": {"path": "fade_in.json"}, "transitionOut": {"path": "fade_out.json"})"));
     menu("A").Show();
     menu("A").ShowImmediately();  // the fade goes on
     menu("A").Hide();             // and is replaced by the hide

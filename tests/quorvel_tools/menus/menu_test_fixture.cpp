@@ -34,16 +34,20 @@ const char* StateName(Menu::States s) {
 }
 
 void MenuFixture::WriteAssets() {
-    Write("fade_in.json", R"({"type": "Fade", "fields": {"_duration": 0.25, "_fromAlpha": 0, "_toAlpha": 1}})");
-    Write("fade_out.json", R"({"type": "Fade", "fields": {"_duration": 0.25, "_fromAlpha": 1, "_toAlpha": 0}})");
-    Write("fade_long.json", R"({"type": "Fade", "fields": {"_duration": 0.5, "_fromAlpha": 1, "_toAlpha": 0}})");
+    Write("fade_in.json",
+          R"({"type": "Fade", "fields": {"_duration": 0.25, "_fromAlpha": 0, "_toAlpha": 1}})");
+    Write("fade_out.json",
+          R"({"type": "Fade", "fields": {"_duration": 0.25, "_fromAlpha": 1, "_toAlpha": 0}})");
+    Write("fade_long.json",
+          R"({"type": "Fade", "fields": {"_duration": 0.5, "_fromAlpha": 1, "_toAlpha": 0}})");
     Write("wait.json", R"({"type": "Wait", "fields": {"duration": 0.25}})");
 }
 
 std::string MenuFixture::Scene(const std::string& aFields, const std::string& managerFields) const {
     // One menu: id base+0 object, +1 menu, +2 body object, +3 body, +4 group, +5 button trigger.
     auto menuJson = [](const char* name, int base, const std::string& fields) {
-        return fmt::format(R"({{"id": {0}, "name": "{1}", "rect": {{"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        return fmt::format(
+            R"({{"id": {0}, "name": "{1}", "rect": {{"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
   "components": [{{"id": {2}, "type": "MenuTestProbeMenu", "fields": {{"body": {{"ref": {4}}}{6}
      "OnShowStartEvent": [{{"target": {{"ref": 90}}, "method": "ShowStarted"}}],
      "OnShowEndEvent": [{{"target": {{"ref": 90}}, "method": "ShowEnded"}}],
@@ -53,7 +57,7 @@ std::string MenuFixture::Scene(const std::string& aFields, const std::string& ma
      "components": [{{"id": {4}, "type": "Body", "fields": {{"rectTransform": {{"ref": {3}}}, "canvasGroup": {{"ref": {5}}}}}}},
                     {{"id": {5}, "type": "CanvasGroup"}}, {{"type": "Image"}},
                     {{"type": "EventTrigger", "fields": {{"pointerClick": [{{"target": {{"ref": 90}}, "method": "Click"}}]}}}}]}}]}})",
-                           base, name, base + 1, base + 2, base + 3, base + 4, fields.empty() ? "," : ", " + fields + ",");
+            base, name, base + 1, base + 2, base + 3, base + 4, fields.empty() ? "," : ", " + fields + ",");
     };
     return fmt::format(R"({{"objects": [
   {{"id": 1, "name": "Menus", "rect": {{}},

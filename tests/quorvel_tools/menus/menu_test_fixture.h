@@ -77,7 +77,9 @@ public:
     bool Load(const std::string& aFields = "", const std::string& managerFields = "");
 
     [[nodiscard]] MenuManager& manager() { return *MenuManager::Instance(); }
-    [[nodiscard]] ProbeMenu& menu(const char* name) { return *static_cast<ProbeMenu*>(manager().GetMenu(name)); }
+    [[nodiscard]] ProbeMenu& menu(const char* name) {
+        return *static_cast<ProbeMenu*>(manager().GetMenu(name));
+    }
     [[nodiscard]] Body& body(const char* name) { return *menu(name).Body(); }
     [[nodiscard]] float alpha(const char* name) { return body(name).CanvasGroup()->alpha(); }
     // The journal since the last call.

@@ -28,14 +28,17 @@ public:
         return *t;
     }
     // Plays `t` on menu A's body, counting the ends.
-    void Play(Transition& t) { t.Play(menu("A"), [this] { ++ends; }); }
+    void Play(Transition& t) {
+        t.Play(menu("A"), [this] { ++ends; });
+    }
     canopy::RectTransform& rect() { return *body("A").RectTransform(); }
     canopy::Vector3 scale() { return body("A").transform().localScale(); }
     int ends = 0;
 };
 
 TEST_F(TransitionTest, FadeRunsOnRealTimeAndEndsExactlyAtItsDuration) {
-    Fade& fade = Asset<Fade>("f.json", R"({"type": "Fade", "fields": {"_duration": 0.25, "_fromAlpha": 1, "_toAlpha": 0}})");
+    Fade& fade = Asset<Fade>(
+        "f.json", R"({"type": "Fade", "fields": {"_duration": 0.25, "_fromAlpha": 1, "_toAlpha": 0}})");
     for (float timeScale : {1.0f, 0.5f}) {
         SCOPED_TRACE(timeScale);
         canopy::Time::SetTimeScale(timeScale);
@@ -74,7 +77,8 @@ TEST_F(TransitionTest, WaitAndAnimatorRunOnGameTime) {
 }
 
 TEST_F(TransitionTest, MoveWorksInUnitsOfTheBodySizeAndCurvesOvershoot) {
-    Move& move = Asset<Move>("m.json", R"({"type": "Move", "fields": {"_duration": 0.25, "_from": [0, -1], "_to": [0, 0]}})");
+    Move& move = Asset<Move>(
+        "m.json", R"({"type": "Move", "fields": {"_duration": 0.25, "_from": [0, -1], "_to": [0, 0]}})");
     Play(move);
     EXPECT_EQ(rect().anchoredPosition(), (canopy::Vector2{0, -1920}));
     Steps(2);
@@ -89,7 +93,8 @@ TEST_F(TransitionTest, MoveWorksInUnitsOfTheBodySizeAndCurvesOvershoot) {
     Play(move);  // 1000 high now
     Steps(1);
     EXPECT_FLOAT_EQ(rect().anchoredPosition().y, -1000.0f + 1000.0f * 1.2f);
-    Fade& fade = Asset<Fade>("f.json", R"({"type": "Fade", "fields": {"_duration": 0.25, "_fromAlpha": 0, "_toAlpha": 0.5}})");
+    Fade& fade = Asset<Fade>(
+        "f.json", R"({"type": "Fade", "fields": {"_duration": 0.25, "_fromAlpha": 0, "_toAlpha": 0.5}})");
     fade._curve = canopy::AnimationCurve::Constant(0, 1, 1.2f);
     Play(fade);
     Steps(1);
@@ -97,7 +102,9 @@ TEST_F(TransitionTest, MoveWorksInUnitsOfTheBodySizeAndCurvesOvershoot) {
 }
 
 TEST_F(TransitionTest, ScaleAndSetToFromOrToStopAPlayWithoutItsEnd) {
-    Scale& s = Asset<Scale>("s.json", R"({"type": "Scale", "fields": {"_duration": 0.25, "_from": [0, 0, 0], "_to": [2, 2, 2]}})");
+    Scale& s = Asset<Scale>(
+        "s.json",
+        R"({"type": "Scale", "fields": {"_duration": 0.25, "_from": [0, 0, 0], "_to": [2, 2, 2]}})");
     Play(s);
     Steps(1);
     EXPECT_EQ(scale(), (canopy::Vector3{0.5f, 0.5f, 0.5f}));
@@ -118,7 +125,8 @@ TEST_F(TransitionTest, ScaleAndSetToFromOrToStopAPlayWithoutItsEnd) {
 }
 
 TEST_F(TransitionTest, ADurationOfZeroEndsInsidePlay) {
-    Fade& fade = Asset<Fade>("f.json", R"({"type": "Fade", "fields": {"_duration": 0, "_fromAlpha": 1, "_toAlpha": 0.2}})");
+    Fade& fade = Asset<Fade>(
+        "f.json", R"({"type": "Fade", "fields": {"_duration": 0, "_fromAlpha": 1, "_toAlpha": 0.2}})");
     Play(fade);
     EXPECT_EQ(ends, 1);
     EXPECT_FLOAT_EQ(alpha("A"), 0.2f);
@@ -129,7 +137,8 @@ TEST_F(TransitionTest, ADurationOfZeroEndsInsidePlay) {
 }
 
 TEST_F(TransitionTest, MoveAndFadeRunsTwoDelayedTracksAndEndsWithTheLonger) {
-    MoveAndFade& mf = Asset<MoveAndFade>("mf.json", R"({"type": "MoveAndFade", "fields": {"_moveFadeProperties": {
+    MoveAndFade& mf =
+        Asset<MoveAndFade>("mf.json", R"({"type": "MoveAndFade", "fields": {"_moveFadeProperties": {
         "FadeDelay": 0.1, "FadeDuration": 0.2, "MoveDelay": 0, "MoveDuration": 0.25,
         "FromPosition": [0, -1], "ToPosition": [0, 0]}}})");
     EXPECT_FLOAT_EQ(mf._moveFadeProperties.TotalDuration(), 0.3f);
@@ -147,7 +156,8 @@ TEST_F(TransitionTest, MoveAndFadeRunsTwoDelayedTracksAndEndsWithTheLonger) {
         }
     }
     EXPECT_EQ(ends, 1);  // in the frame at 0.3 s
-    const Sample expected[] = {{0, -1920}, {0, -1536}, {0, -1152}, {0.25f, -768}, {0.5f, -384}, {0.75f, 0}, {1, 0}};
+    const Sample expected[] = {{0, -1920},   {0, -1536}, {0, -1152}, {0.25f, -768},
+                               {0.5f, -384}, {0.75f, 0}, {1, 0}};
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_NEAR(seen[i].alpha, expected[i].alpha, 1e-4f) << "frame " << i;
         EXPECT_NEAR(seen[i].y, expected[i].y, 1e-2f) << "frame " << i;

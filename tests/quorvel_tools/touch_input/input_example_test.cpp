@@ -36,7 +36,8 @@ public:
         top.rectTransform()->SetSizeDelta({0, 0});
         top.AddComponent<canopy::Image>();
         example = &canvas.AddComponent<InputExample>();
-        example->panelTemplate = canopy::Ref<canopy::SceneTemplate>(canopy::Content::LoadTemplate("panel.json"));
+        example->panelTemplate =
+            canopy::Ref<canopy::SceneTemplate>(canopy::Content::LoadTemplate("panel.json"));
         example->tapTemplate = canopy::Ref<canopy::SceneTemplate>(canopy::Content::LoadTemplate("tap.json"));
         example->container = canopy::Ref<canopy::Transform>(&canvas.transform());
     }
@@ -86,7 +87,8 @@ TEST_F(InputExampleTest, ATapFlashesAMarkerAndASwipeIsLogged) {
     script.MoveTo(0, {400, 1000});
     script.Release(0);
     Frames(3);
-    EXPECT_TRUE(log.Contains(canopy::LogLevel::Info, "Swipe Detected! Direction : UP, Angle : 0, Length : 600"));
+    EXPECT_TRUE(
+        log.Contains(canopy::LogLevel::Info, "Swipe Detected! Direction : UP, Angle : 0, Length : 600"));
 }
 
 }  // namespace
