@@ -15,6 +15,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/graphic_raycaster.h"
@@ -170,6 +171,22 @@ TEST_F(UiTest, ABindingToAnUnknownMethodRefusesTheFileAtItsPlace) {
     }
     EXPECT_TRUE(named) << "no error names the file, the place and the method";
     EXPECT_EQ(SceneObject::Find("Canvas"), nullptr);
+}
+
+TEST_F(UiTest, ACopiedTemplateBindsItsListenersToItsOwnCopies) {
+    Write("button.json", R"({"root": {"id": 1, "name": "Button", "rect": {}, "components": [
+        {"type": "EventTrigger", "fields": {"pointerClick": [{"target": {"ref": 2}, "method": "Click"}]}}],
+        "children": [{"id": 2, "name": "Counter", "components": [{"type": "UiTestClickCounter"}]}]}})");
+    SceneTemplate* t = Content::LoadTemplate("button.json");
+    ASSERT_NE(t, nullptr);
+    SceneObject& a = t->Instantiate();
+    SceneObject& b = t->Instantiate();
+    for (SceneObject* copy : {&a, &b}) {
+        const auto& calls = copy->GetComponent<EventTrigger>()->pointerClick.persistentCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].target.Get(),
+                  copy->transform().GetChild(0).sceneObject().GetComponent<ClickCounter>());
+    }
 }
 
 TEST_F(UiTest, ScalerMatchesWidthHeightOrABlendInLogSpace) {

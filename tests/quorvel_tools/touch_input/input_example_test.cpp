@@ -67,11 +67,11 @@ TEST_F(InputExampleTest, APanelFollowsEachFingerFromPressToRelease) {
     Frame();
     EXPECT_EQ(Labels(0), (std::vector<std::string>{"0", "True", "50.00", fmt::format("{:.2f}", kFrame)}));
     EXPECT_EQ(Labels(1), (std::vector<std::string>{"1", "False", "0.00", "0.00"}));
-    canopy::SceneObject* panel = example->PanelOf(0);
+    const canopy::Ref<canopy::SceneObject> panel(example->PanelOf(0));
     script.Release(0);
     Frames(2);
     EXPECT_EQ(example->PanelOf(0), nullptr);
-    EXPECT_FALSE(canopy::Ref<canopy::SceneObject>(panel));
+    EXPECT_FALSE(panel);
 }
 
 TEST_F(InputExampleTest, ATapFlashesAMarkerAndASwipeIsLogged) {
