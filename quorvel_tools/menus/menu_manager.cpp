@@ -153,6 +153,13 @@ void MenuManager::HideAllMenusImmediately() {
 
 void MenuManager::HideAllMenus(Callback callback) {
     const std::vector<Menu*> menus = ShownOrAlmostMenus();
+    if (menus.empty()) {
+        // Nothing to wait for: a callback held back here would never run.
+        if (callback) {
+            callback();
+        }
+        return;
+    }
     // One counter and one callback shared by every menu's step; the callback runs once, after the
     // last step.
     struct HideAll {

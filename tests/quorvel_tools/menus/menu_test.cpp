@@ -171,6 +171,9 @@ TEST_F(MenuFixture, HideAllMenusCallsBackOnceAfterTheLongestHide) {
     int immediate = 0;
     manager().HideAllMenus([&] { ++immediate; });
     EXPECT_EQ(immediate, 1);
+    // With nothing shown there is nothing to wait for.
+    manager().HideAllMenus([&] { ++immediate; });
+    EXPECT_EQ(immediate, 2);
 }
 
 TEST_F(MenuFixture, TheHideTransitionReturnsTheBodyToItsStartValues) {

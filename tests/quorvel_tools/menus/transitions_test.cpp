@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
 #include "platform/content/content.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/time.h"
@@ -74,6 +76,43 @@ TEST_F(TransitionTest, WaitAndAnimatorRunOnGameTime) {
     EXPECT_EQ(ends, 0);
     Steps(1);
     EXPECT_EQ(ends, 1);
+}
+
+TEST_F(TransitionTest, AnimatorSetsItsParameterOnTheFirstActiveController) {
+    canopy::AnimatorController controller;
+    for (auto [name, type] : {std::pair{"f", canopy::AnimatorParameterType::Float},
+                              std::pair{"i", canopy::AnimatorParameterType::Int},
+                              std::pair{"b", canopy::AnimatorParameterType::Bool}}) {
+        canopy::AnimatorParameter& p = controller.parameters.emplace_back();
+        p.name = name;
+        p.type = type;
+    }
+    controller.states.emplace_back().name = "Idle";
+    canopy::SceneObject& asleep = canopy::SceneObject::CreateUI("Asleep", &menu("A").transform());
+    asleep.SetActive(false);
+    auto& skipped = asleep.AddComponent<canopy::Animator>();
+    auto& used =
+        canopy::SceneObject::CreateUI("Awake", &menu("A").transform()).AddComponent<canopy::Animator>();
+    for (canopy::Animator* a : {&skipped, &used}) {
+        a->SetRuntimeAnimatorController(canopy::Ref<canopy::AnimatorController>(&controller));
+    }
+    Animator& anim = Asset<Animator>("a.json", R"({"type": "AnimatorTransition", "fields": {
+        "parameterType": "Float", "parameterName": "f", "parameterValueFloat": 2.5,
+        "parameterValueInt": 7, "parameterValueBool": true}})");
+    menu("A").ShowImmediately();
+    Play(anim);
+    anim.parameterType = Animator::ParameterTypes::Int;
+    anim.parameterName = "i";
+    Play(anim);
+    anim.parameterType = Animator::ParameterTypes::Bool;
+    anim.parameterName = "b";
+    Play(anim);
+    EXPECT_EQ(used.GetFloat("f"), 2.5f);
+    EXPECT_EQ(used.GetInteger("i"), 7);
+    EXPECT_TRUE(used.GetBool("b"));
+    EXPECT_EQ(skipped.GetFloat("f"), 0.0f);  // inactive objects are passed over
+    Steps(4);
+    EXPECT_EQ(ends, 1);  // each play replaced the one before
 }
 
 TEST_F(TransitionTest, MoveWorksInUnitsOfTheBodySizeAndCurvesOvershoot) {
