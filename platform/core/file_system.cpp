@@ -49,7 +49,11 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
 std::error_code WriteFileAtomic(const std::string& path, std::string_view bytes) {
     const std::filesystem::path target(path);
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-    std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "." + std::string in Release.
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tmp-XXXXXX";
+    std::string tmpl = (dir / name).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         return LastError();
