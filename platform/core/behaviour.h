@@ -17,6 +17,10 @@ class Collision;
 
 class Behaviour : public Component {
 public:
+    Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+
     [[nodiscard]] bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     // Enabled and on an object active in the hierarchy, with OnEnable delivered.
@@ -47,12 +51,15 @@ public:
 
 private:
     friend class Engine;
+    friend class RoutineScheduler;
+    std::uint32_t firstRoutine_ = 0xffffffffu;  // head of the scheduler's list of this one's routines
     bool enabled_ = true;
     bool awake_ = false;          // Awake delivered
     bool started_ = false;        // Start delivered
     bool live_ = false;           // OnEnable delivered and OnDisable not since
     bool startQueued_ = false;    // waiting in the engine's start queue
     std::uint8_t listState_ = 0;  // 0: in no per-frame list, 1: waiting to join, 2: in the list
+    std::uint32_t listIndex_ = 0;  // index in the engine's list named by listState_
 };
 
 }  // namespace canopy

@@ -179,21 +179,34 @@ void Engine::RunPhysicsSteps() {
 }
 
 void Engine::MergeLive() {
-    if (liveHasHoles_) {
-        live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-        liveHasHoles_ = false;
-    }
-    if (pendingLive_.empty()) {
+    if (!liveHasHoles_ && pendingLive_.empty()) {
         return;
     }
-    for (Behaviour* b : pendingLive_) {
-        const auto at =
-            std::upper_bound(live_.begin(), live_.end(), b,
-                             [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); });
-        live_.insert(at, b);
-        b->listState_ = 2;
+    liveHasHoles_ = false;
+    std::erase(pendingLive_, nullptr);
+    const auto before = [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); };
+    std::stable_sort(pendingLive_.begin(), pendingLive_.end(), before);
+    // One pass for any number of joiners and leavers: a whole scene joins at once after a load.
+    mergeScratch_.clear();
+    mergeScratch_.reserve(live_.size() + pendingLive_.size());
+    std::size_t j = 0;
+    for (Behaviour* b : live_) {
+        if (!b) {
+            continue;
+        }
+        while (j < pendingLive_.size() && before(pendingLive_[j], b)) {
+            mergeScratch_.push_back(pendingLive_[j++]);
+        }
+        mergeScratch_.push_back(b);
     }
+    mergeScratch_.insert(mergeScratch_.end(), pendingLive_.begin() + static_cast<std::ptrdiff_t>(j),
+                         pendingLive_.end());
     pendingLive_.clear();
+    live_.swap(mergeScratch_);
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        live_[i]->listState_ = 2;
+        live_[i]->listIndex_ = static_cast<std::uint32_t>(i);
+    }
 }
 
 void Engine::RunStarts() {
@@ -215,8 +228,7 @@ void Engine::RunStarts() {
             b->started_ = true;
             Deliver(*b, "Start", [b] { b->Start(); });
             if (ref && b->live_ && b->listState_ == 0) {
-                pendingLive_.push_back(b);
-                b->listState_ = 1;
+                JoinPending(*b);
             }
         }
         startBatch_.clear();
@@ -321,9 +333,14 @@ void Engine::EnableBehaviour(Behaviour& b) {
             startQueue_.emplace_back(&b);
         }
     } else if (b.listState_ == 0) {
-        pendingLive_.push_back(&b);
-        b.listState_ = 1;
+        JoinPending(b);
     }
+}
+
+void Engine::JoinPending(Behaviour& b) {
+    b.listIndex_ = static_cast<std::uint32_t>(pendingLive_.size());
+    b.listState_ = 1;
+    pendingLive_.push_back(&b);
 }
 
 void Engine::DisableBehaviour(Behaviour& b) {
@@ -331,14 +348,12 @@ void Engine::DisableBehaviour(Behaviour& b) {
         return;
     }
     b.live_ = false;
+    // By stored index: the lists keep their order and are compacted at the next merge.
     if (b.listState_ == 1) {
-        pendingLive_.erase(std::remove(pendingLive_.begin(), pendingLive_.end(), &b), pendingLive_.end());
+        pendingLive_[b.listIndex_] = nullptr;
     } else if (b.listState_ == 2) {
-        auto it = std::find(live_.begin(), live_.end(), &b);
-        if (it != live_.end()) {
-            *it = nullptr;
-            liveHasHoles_ = true;
-        }
+        live_[b.listIndex_] = nullptr;
+        liveHasHoles_ = true;
     }
     b.listState_ = 0;
     Deliver(b, "OnDisable", [&b] { b.OnDisable(); });
@@ -349,6 +364,10 @@ void Engine::QueueDestroy(Object& o) {
 }
 
 void Engine::FlushDestroyed() {
+    if (pendingDestroy_.empty()) {
+        return;
+    }
+    DetachBatch detach(*this);
     while (!pendingDestroy_.empty()) {
         destroyBatch_.swap(pendingDestroy_);
         for (const Ref<Object>& ref : destroyBatch_) {
@@ -357,6 +376,69 @@ void Engine::FlushDestroyed() {
             }
         }
         destroyBatch_.clear();
+    }
+}
+
+Engine::DetachBatch::DetachBatch(Engine& e) : engine_(e) {
+    ++engine_.detachDepth_;
+}
+
+Engine::DetachBatch::~DetachBatch() {
+    if (--engine_.detachDepth_ == 0) {
+        engine_.ReleaseDetached();
+    }
+}
+
+void Engine::ReleaseDetached() {
+    // Each list that lost objects is compacted once, keeping its order: a whole scene's roots
+    // leave in one pass instead of one search and erase each.
+    while (!detached_.empty()) {
+        detachedBatch_.swap(detached_);
+        for (const Ref<SceneObject>& ref : detachedBatch_) {
+            SceneObject* o = ref.Get();
+            if (!o) {
+                continue;  // went with an ancestor
+            }
+            if (o->parent_) {
+                if (!o->parent_->childrenDirty_) {
+                    o->parent_->childrenDirty_ = true;
+                    dirtyParents_.emplace_back(o->parent_);
+                }
+            } else if (o->scene_ && !o->scene_->rootsDirty_) {
+                o->scene_->rootsDirty_ = true;
+                dirtyScenes_.emplace_back(o->scene_);
+            }
+        }
+        detachedBatch_.clear();
+        auto compact = [this](std::vector<std::unique_ptr<SceneObject>>& list) {
+            std::size_t kept = 0;
+            for (auto& p : list) {
+                if (p->unlinkPending_) {
+                    graveyard_.push_back(std::move(p));
+                } else {
+                    list[kept++] = std::move(p);
+                }
+            }
+            list.resize(kept);
+        };
+        // Scenes first: a root's removal takes its whole subtree, and with it any dirty parent in it.
+        for (const Ref<Scene>& ref : dirtyScenes_) {
+            if (Scene* scene = ref.Get()) {
+                scene->rootsDirty_ = false;
+                compact(scene->roots_);
+            }
+        }
+        dirtyScenes_.clear();
+        for (const Ref<SceneObject>& ref : dirtyParents_) {
+            if (SceneObject* p = ref.Get()) {
+                p->childrenDirty_ = false;
+                compact(p->children_);
+                p->transform_->Invalidate();
+            }
+        }
+        dirtyParents_.clear();
+        // Freed last: destructors may run code that destroys more (handled by the next round).
+        graveyard_.clear();
     }
 }
 
@@ -399,12 +481,15 @@ void Engine::DestroyObjectNow(SceneObject& o) {
         if (b->awake_) {
             Deliver(*b, "OnDestroy", [b] { b->OnDestroy(); });
         }
-        if (b->startQueued_) {
-            std::erase_if(startQueue_, [b](const Ref<Behaviour>& r) { return r.GetUnchecked() == b; });
-            b->startQueued_ = false;
-        }
+        // Its start-queue entry stays behind and is skipped: a destroying behaviour is not live.
+        b->startQueued_ = false;
     }
     if (!self) {
+        return;
+    }
+    if (detachDepth_ > 0) {
+        o.unlinkPending_ = true;
+        detached_.emplace_back(&o);
         return;
     }
     // Release ownership: from the parent, or from the scene's roots.
@@ -441,10 +526,7 @@ void Engine::DestroyComponentNow(Component& c) {
         if (b->awake_ && ref) {
             Deliver(*b, "OnDestroy", [b] { b->OnDestroy(); });
         }
-        if (ref && b->startQueued_) {
-            std::erase_if(startQueue_, [b](const Ref<Behaviour>& r) { return r.GetUnchecked() == b; });
-            b->startQueued_ = false;
-        }
+        b->startQueued_ = false;
     }
     if (!ref) {
         return;
@@ -500,6 +582,7 @@ void Engine::Quit() {
 }
 
 void Engine::DestroyRootsNow(Scene& scene) {
+    DetachBatch detach(*this);
     // Over handles: a destruction callback may destroy other roots or create new ones.
     std::vector<Ref<SceneObject>> roots;
     for (const auto& r : scene.roots_) {

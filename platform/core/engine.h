@@ -180,6 +180,21 @@ private:
     void RunActivation(std::vector<Ref<Behaviour>>& list);
     void CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& out, bool activate);
     void DestroyRootsNow(Scene& scene);
+    void JoinPending(Behaviour& b);
+    void ReleaseDetached();
+
+    // While one exists, destroyed scene objects stay in their lists (marked) and leave them all at
+    // once when the outermost batch ends.
+    class DetachBatch {
+    public:
+        explicit DetachBatch(Engine& e);
+        ~DetachBatch();
+        DetachBatch(const DetachBatch&) = delete;
+        DetachBatch& operator=(const DetachBatch&) = delete;
+
+    private:
+        Engine& engine_;
+    };
     void DestroyAllScenes();
 
     std::unique_ptr<Clock> clock_;
@@ -194,12 +209,19 @@ private:
     // entries become nullptr until the next merge so that a walk in progress is never disturbed.
     std::vector<Behaviour*> live_;
     std::vector<Behaviour*> pendingLive_;
+    std::vector<Behaviour*> mergeScratch_;  // reused buffer
     bool liveHasHoles_ = false;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Behaviour>> startBatch_;  // reused buffer
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<Ref<Object>> destroyBatch_;  // reused buffer
     int batchDepth_ = 0;
+    int detachDepth_ = 0;
+    std::vector<Ref<SceneObject>> detached_;
+    std::vector<Ref<SceneObject>> detachedBatch_;  // reused buffer
+    std::vector<Ref<SceneObject>> dirtyParents_;
+    std::vector<Ref<Scene>> dirtyScenes_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<Ref<Behaviour>> batch_;
     std::unique_ptr<SceneState> scenes_;
     Scene* keptScene_ = nullptr;

@@ -164,6 +164,8 @@ private:
     bool activeInHierarchy_ = false;  // set when the object joins an active parent or scene
     bool destroyRequested_ = false;
     bool destroying_ = false;
+    bool unlinkPending_ = false;  // destroyed; leaves its list when the engine's detach batch ends
+    bool childrenDirty_ = false;  // some child waits to leave children_
 };
 
 template <class T>

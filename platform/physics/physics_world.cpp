@@ -58,6 +58,7 @@ struct ColliderState : ObjectTag {
     std::uint32_t version = 0;
     int layer = 0;
     int watch = -1;  // index in the world's watch list while static
+    std::size_t index = 0;  // in the world's collider list
 };
 
 struct BodyState : ObjectTag {
@@ -72,6 +73,7 @@ struct BodyState : ObjectTag {
     Vector3 preStepVelocity{};
     std::uint32_t layers = 0;  // layers of the body's colliders, for the pair filter
     int layer = 0;
+    std::size_t index = 0;  // in the world's body list
 };
 
 }  // namespace detail
@@ -354,6 +356,10 @@ struct PhysicsWorld::Impl {
     };
     std::vector<PairRecord> current, previous;
     std::size_t currentCount = 0, previousCount = 0;
+    // This step's pairs by key: open addressing over indices into `current` (+1; 0 is empty), so a
+    // contact finds its pair at once however many pairs touch. Grows, never shrinks.
+    std::vector<std::uint32_t> pairSlots = std::vector<std::uint32_t>(64, 0);
+    std::vector<std::uint32_t> usedSlots;
     Collision collisionScratch;
     std::vector<Ref<Behaviour>> receivers;  // reused for every message
     std::vector<const btCollisionObject*> rayScratch;
@@ -636,14 +642,19 @@ struct PhysicsWorld::Impl {
         }
         const std::uint64_t k0 = a->CreationIndex();
         const std::uint64_t k1 = b->CreationIndex();
-        for (std::size_t i = currentCount; i-- > 0;) {
-            if (current[i].k0 == k0 && current[i].k1 == k1) {
-                return current[i];
-            }
+        std::size_t slot = PairSlot(k0, k1);
+        if (pairSlots[slot] != 0) {
+            return current[pairSlots[slot] - 1];
+        }
+        if ((currentCount + 1) * 2 > pairSlots.size()) {
+            GrowPairSlots();
+            slot = PairSlot(k0, k1);
         }
         if (currentCount == current.size()) {
             current.emplace_back();
         }
+        pairSlots[slot] = static_cast<std::uint32_t>(currentCount + 1);
+        usedSlots.push_back(static_cast<std::uint32_t>(slot));
         PairRecord& r = current[currentCount++];
         r.k0 = k0;
         r.k1 = k1;
@@ -685,6 +696,40 @@ struct PhysicsWorld::Impl {
         std::swap(current, previous);
         previousCount = currentCount;
         currentCount = 0;
+        for (const std::uint32_t slot : usedSlots) {
+            pairSlots[slot] = 0;
+        }
+        usedSlots.clear();
+    }
+
+    static std::size_t PairHash(std::uint64_t k0, std::uint64_t k1) {
+        std::uint64_t h = k0 * 0x9E3779B97F4A7C15ull ^ (k1 + 0x632BE59BD9B4E019ull + (k0 << 6));
+        h ^= h >> 29;
+        return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull >> 17);
+    }
+
+    // The slot of the pair (k0, k1): its own, or the empty one where it belongs.
+    std::size_t PairSlot(std::uint64_t k0, std::uint64_t k1) const {
+        const std::size_t mask = pairSlots.size() - 1;
+        std::size_t i = PairHash(k0, k1) & mask;
+        while (pairSlots[i] != 0) {
+            const PairRecord& r = current[pairSlots[i] - 1];
+            if (r.k0 == k0 && r.k1 == k1) {
+                return i;
+            }
+            i = (i + 1) & mask;
+        }
+        return i;
+    }
+
+    void GrowPairSlots() {
+        pairSlots.assign(pairSlots.size() * 2, 0);
+        usedSlots.clear();
+        for (std::size_t n = 0; n < currentCount; ++n) {
+            const std::size_t slot = PairSlot(current[n].k0, current[n].k1);
+            pairSlots[slot] = static_cast<std::uint32_t>(n + 1);
+            usedSlots.push_back(static_cast<std::uint32_t>(slot));
+        }
     }
 
     // Trigger overlaps come from the narrow phase's fresh results of this step: a manifold keeps
@@ -1225,6 +1270,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     cs.version = c.transform().version();
     cs.layer = c.sceneObject().layer();
     c.state_ = &cs;
+    cs.index = w.colliders.size();
     w.colliders.push_back(std::move(owned));
 
     Rigidbody* rb = c.GetComponentInParent<Rigidbody>();
@@ -1253,7 +1299,11 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     }
     c.state_ = nullptr;
     c.attachedBody_.Reset();
-    std::erase_if(w.colliders, [cs](const auto& p) { return p.get() == cs; });
+    // Swap and pop by stored index: the list's order means nothing.
+    const std::size_t at = cs->index;
+    w.colliders[at] = std::move(w.colliders.back());
+    w.colliders[at]->index = at;
+    w.colliders.pop_back();
 }
 
 void PhysicsWorld::ColliderShapeChanged(Collider& c) {
@@ -1305,6 +1355,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     bs.body = std::make_unique<btRigidBody>(info);
     bs.body->setUserPointer(static_cast<ObjectTag*>(&bs));
     rb.state_ = &bs;
+    owned->index = w.bodies.size();
     w.bodies.push_back(std::move(owned));
 
     // Adopt the colliders below that have no nearer body of their own, in hierarchy order.
@@ -1349,7 +1400,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         cs->collider->attachedBody_.Reset();
         w.RemoveOwnObject(*cs);
     }
-    std::erase_if(w.bodies, [bs](const auto& p) { return p.get() == bs; });
+    const std::size_t at = bs->index;
+    w.bodies[at] = std::move(w.bodies.back());
+    w.bodies[at]->index = at;
+    w.bodies.pop_back();
     for (ColliderState* cs : orphans) {
         Collider& c = *cs->collider;
         RemoveCollider(c);
