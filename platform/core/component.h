@@ -59,6 +59,7 @@ private:
     std::uint64_t creationIndex_ = 0;
     int order_ = 0;  // cached ExecutionOrder()
     bool destroying_ = false;
+    bool isBehaviour_ = false;  // set once, when the component is added
 };
 
 }  // namespace canopy

@@ -116,7 +116,7 @@ void Engine::Frame(double seconds) {
     RunStarts();
     MergeLive();
     for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-        if (Behaviour* b = live_[i]) {
+        if (Behaviour* b = live_[i]; b && (b->frameHooks_ & Behaviour::kUpdate)) {
             Deliver(*b, "Update", [b] { b->Update(); });
         }
     }
@@ -130,7 +130,7 @@ void Engine::Frame(double seconds) {
     // 7. LateUpdate
     MergeLive();
     for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-        if (Behaviour* b = live_[i]) {
+        if (Behaviour* b = live_[i]; b && (b->frameHooks_ & Behaviour::kLateUpdate)) {
             Deliver(*b, "LateUpdate", [b] { b->LateUpdate(); });
         }
     }
@@ -166,7 +166,7 @@ void Engine::RunPhysicsSteps() {
         time_.deltaTime = time_.fixedDeltaTime;
         MergeLive();
         for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-            if (Behaviour* b = live_[i]) {
+            if (Behaviour* b = live_[i]; b && (b->frameHooks_ & Behaviour::kFixedUpdate)) {
                 Deliver(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
             }
         }
@@ -238,7 +238,8 @@ void Engine::RunStarts() {
 void Engine::OnComponentAdded(Component& c) {
     c.creationIndex_ = ++nextCreationIndex_;
     c.order_ = c.ExecutionOrder();
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    c.isBehaviour_ = dynamic_cast<Behaviour*>(&c) != nullptr;  // the one cast; walks read the flag
+    Behaviour* b = Behaviour::From(&c);
     if (!b || !c.sceneObject().activeInHierarchy_) {
         return;
     }
@@ -256,7 +257,7 @@ void Engine::CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& o
     }
     root.activeInHierarchy_ = activate;
     for (const auto& c : root.components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (Behaviour* b = Behaviour::From(c.get())) {
             out.emplace_back(b);
         }
     }
@@ -307,14 +308,17 @@ void Engine::EndBatch() {
 }
 
 void Engine::DeactivateSubtree(SceneObject& root) {
-    std::vector<Ref<Behaviour>> list;
-    CollectBehaviours(root, list, false);
-    for (const Ref<Behaviour>& ref : list) {
-        if (Behaviour* b = ref.Get()) {
+    // A stack in one reused buffer: a nested call (from OnDisable) works above this one's part.
+    const std::size_t start = walkScratch_.size();
+    CollectBehaviours(root, walkScratch_, false);
+    const std::size_t end = walkScratch_.size();
+    for (std::size_t i = start; i < end; ++i) {
+        if (Behaviour* b = walkScratch_[i].Get()) {
             routines_.StopAllOwnedBy(b);
             DisableBehaviour(*b);
         }
     }
+    walkScratch_.resize(start);
 }
 
 void Engine::EnableBehaviour(Behaviour& b) {
@@ -450,7 +454,7 @@ void MarkDestroying(SceneObject& o, std::vector<Ref<Behaviour>>& awake) {
         MarkDestroying(*child, awake);
     }
     for (const auto& c : o.components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (Behaviour* b = Behaviour::From(c.get())) {
             awake.emplace_back(b);
         }
     }
@@ -468,10 +472,11 @@ void Engine::DestroyObjectNow(SceneObject& o) {
     if (o.activeInHierarchy_) {
         DeactivateSubtree(o);
     }
-    std::vector<Ref<Behaviour>> behaviours;
-    MarkDestroying(o, behaviours);
-    for (const Ref<Behaviour>& ref : behaviours) {
-        Behaviour* b = ref.Get();
+    const std::size_t start = walkScratch_.size();
+    MarkDestroying(o, walkScratch_);
+    const std::size_t end = walkScratch_.size();
+    for (std::size_t i = start; i < end; ++i) {
+        Behaviour* b = walkScratch_[i].Get();
         if (!b) {
             continue;
         }
@@ -484,6 +489,7 @@ void Engine::DestroyObjectNow(SceneObject& o) {
         // Its start-queue entry stays behind and is skipped: a destroying behaviour is not live.
         b->startQueued_ = false;
     }
+    walkScratch_.resize(start);
     if (!self) {
         return;
     }
@@ -520,7 +526,7 @@ void Engine::DestroyComponentNow(Component& c) {
     }
     c.destroying_ = true;
     Ref<Component> ref(&c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = Behaviour::From(&c)) {
         routines_.StopAllOwnedBy(b);
         DisableBehaviour(*b);
         if (b->awake_ && ref) {
@@ -565,7 +571,7 @@ void Engine::Quit() {
         s.ForEachObject([&](SceneObject& o) {
             if (o.activeInHierarchy()) {
                 for (const auto& c : o.components()) {
-                    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                    if (Behaviour* b = Behaviour::From(c.get())) {
                         all.emplace_back(b);
                     }
                 }

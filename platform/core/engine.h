@@ -222,6 +222,7 @@ private:
     std::vector<Ref<SceneObject>> dirtyParents_;
     std::vector<Ref<Scene>> dirtyScenes_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<Ref<Behaviour>> walkScratch_;  // behaviours of subtrees being disabled or destroyed
     std::vector<Ref<Behaviour>> batch_;
     std::unique_ptr<SceneState> scenes_;
     Scene* keptScene_ = nullptr;

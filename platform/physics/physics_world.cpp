@@ -834,7 +834,7 @@ struct PhysicsWorld::Impl {
 
     void CollectReceivers(SceneObject& o) {
         for (const auto& c : o.components()) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) {
+            if (Behaviour* b = Behaviour::From(c.get()); b && b->isActiveAndEnabled()) {
                 receivers.emplace_back(b);
             }
         }

@@ -3,6 +3,7 @@
 #include "platform/core/layers.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "tests/platform/physics/physics_test_support.h"
 
 namespace canopy::testing {
@@ -195,6 +196,35 @@ TEST_F(ContactsTest, AMovedVolumeFindsAndLeavesABodyAtRest) {
     volume.transform().SetPosition({0.0f, 1.0f, 10.0f});
     Step();
     EXPECT_EQ(probe.messages.back(), "TriggerExit:Ball");
+}
+
+// Many touching pairs at once, more than any small table holds, and colliders leaving from the
+// middle of the world's lists: every pair is still matched to its own previous step.
+TEST_F(ContactsTest, ManyPairsStayMatchedAsCollidersComeAndGo) {
+    constexpr int kCount = 150;
+    std::vector<ContactProbe*> probes;
+    std::vector<BoxCollider*> volumes;
+    for (int i = 0; i < kCount; ++i) {
+        const Vector3 at{static_cast<float>(i % 15) * 4.0f, 1.0f, static_cast<float>(i / 15) * 4.0f};
+        volumes.push_back(&Volume("Volume" + std::to_string(i), at, {2.0f, 2.0f, 2.0f}));
+        Rigidbody& ball = Ball("Ball" + std::to_string(i), at, 0.25f);
+        ball.SetUseGravity(false);
+        probes.push_back(&ball.sceneObject().AddComponent<ContactProbe>());
+    }
+    Step(3);
+    for (int i = 0; i < kCount; i += 7) {
+        Object::Destroy(volumes[static_cast<std::size_t>(i)]->sceneObject());
+    }
+    Step(3);
+    for (int i = 0; i < kCount; ++i) {
+        // A destroyed volume goes at the end of the frame after the request (one more stay) and
+        // its pairs vanish without an exit, since it can no longer be named.
+        const std::string volume = "Volume" + std::to_string(i);
+        const ContactProbe& probe = *probes[static_cast<std::size_t>(i)];
+        EXPECT_EQ(probe.Folded(), (Strings{"TriggerEnter:" + volume, "TriggerStay:" + volume})) << i;
+        EXPECT_EQ(probe.Count("TriggerStay"), i % 7 == 0 ? 3 : 5) << i;
+    }
+    EXPECT_EQ(PhysicsWorld::Current().colliderCount(), 2 * kCount - (kCount + 6) / 7);
 }
 
 TEST_F(ContactsTest, DestroyingACollidingObjectInItsOwnMessageIsSafe) {
