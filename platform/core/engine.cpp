@@ -7,6 +7,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/guarded_call.h"
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
 #include "platform/core/resources.h"
@@ -20,15 +21,9 @@ namespace {
 
 Engine* g_current = nullptr;
 
-// A message that throws must not take the frame down with it: report and go on, as content
-// errors do.
 template <class F>
 void Deliver(Behaviour& b, const char* message, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error("{} of '{}' threw: {}", message, b.Name(), e.what());
-    }
+    GuardedCall(message, b, std::forward<F>(f));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
+#include "platform/core/guarded_call.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -289,15 +290,6 @@ struct RayCandidates : btBroadphaseRayCallback {
     }
     std::vector<const btCollisionObject*>& out_;
 };
-
-template <class F>
-void Guarded(Behaviour& b, const char* message, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error("{} of '{}' threw: {}", message, b.Name(), e.what());
-    }
-}
 
 enum class Phase { Enter, Stay, Exit };
 
@@ -860,7 +852,7 @@ struct PhysicsWorld::Impl {
             if (!b || !b->isActiveAndEnabled() || !otherRef) {
                 continue;
             }
-            Guarded(*b, message, [&] { send(*b); });
+            GuardedCall(message, *b, [&] { send(*b); });
         }
     }
 
