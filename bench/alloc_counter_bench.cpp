@@ -45,10 +45,10 @@ void BM_AllocationCounter(benchmark::State& state) {
              std::free(p);
          })},
         {"operator new", Counted([] {
-             auto* p = new std::string(100, 'x');  // the object, then the string's buffer
-             benchmark::DoNotOptimize(p);
-             delete p;
-         }) - 1},
+                             auto* p = new std::string(100, 'x');  // the object, then the string's buffer
+                             benchmark::DoNotOptimize(p);
+                             delete p;
+                         }) - 1},
         {"aligned operator new", Counted([] {
              auto* p = new Wide;
              benchmark::DoNotOptimize(p);
@@ -57,9 +57,9 @@ void BM_AllocationCounter(benchmark::State& state) {
     };
     for (const Kind& k : kinds) {
         if (k.counted != 1) {
-            state.SkipWithError((std::string(k.name) + " counted " + std::to_string(k.counted) +
-                                 " times for one allocation")
-                                    .c_str());
+            state.SkipWithError(
+                (std::string(k.name) + " counted " + std::to_string(k.counted) + " times for one allocation")
+                    .c_str());
             return;
         }
     }

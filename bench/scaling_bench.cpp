@@ -90,7 +90,12 @@ void BM_DestroyScene(benchmark::State& state) {
     }
     SetPerObject(state, totalNs, count);
 }
-BENCHMARK(BM_DestroyScene)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyScene)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SceneReload(benchmark::State& state) {
     canopy::Log::SetConsoleEnabled(false);
@@ -155,6 +160,11 @@ void BM_ManyContacts(benchmark::State& state) {
     SetPerObject(state, totalNs, count);
     state.counters["stays_of_first"] = static_cast<double>(probe ? probe->stays : 0);
 }
-BENCHMARK(BM_ManyContacts)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyContacts)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -69,11 +69,11 @@ private:
     friend class RoutineScheduler;
     std::uint32_t firstRoutine_ = 0xffffffffu;  // head of the scheduler's list of this one's routines
     bool enabled_ = true;
-    bool awake_ = false;          // Awake delivered
-    bool started_ = false;        // Start delivered
-    bool live_ = false;           // OnEnable delivered and OnDisable not since
-    bool startQueued_ = false;    // waiting in the engine's start queue
-    std::uint8_t listState_ = 0;  // 0: in no per-frame list, 1: waiting to join, 2: in the list
+    bool awake_ = false;           // Awake delivered
+    bool started_ = false;         // Start delivered
+    bool live_ = false;            // OnEnable delivered and OnDisable not since
+    bool startQueued_ = false;     // waiting in the engine's start queue
+    std::uint8_t listState_ = 0;   // 0: in no per-frame list, 1: waiting to join, 2: in the list
     std::uint32_t listIndex_ = 0;  // index in the engine's list named by listState_
 };
 
@@ -81,14 +81,14 @@ namespace detail {
 
 // Whether T's Update (LateUpdate, FixedUpdate) is still Behaviour's own. A hook T hides from us
 // (private, overloaded) counts as overridden, which only costs a call.
-#define CANOPY_INHERITS_HOOK(Hook)                                                         \
-    template <class T>                                                                     \
-    constexpr bool Inherits##Hook() {                                                      \
-        if constexpr (requires { &T::Hook; }) {                                            \
-            return std::is_same_v<decltype(&T::Hook), void (Behaviour::*)()>;             \
-        } else {                                                                           \
-            return false;                                                                  \
-        }                                                                                  \
+#define CANOPY_INHERITS_HOOK(Hook)                                            \
+    template <class T>                                                        \
+    constexpr bool Inherits##Hook() {                                         \
+        if constexpr (requires { &T::Hook; }) {                               \
+            return std::is_same_v<decltype(&T::Hook), void (Behaviour::*)()>; \
+        } else {                                                              \
+            return false;                                                     \
+        }                                                                     \
     }
 CANOPY_INHERITS_HOOK(Update)
 CANOPY_INHERITS_HOOK(LateUpdate)

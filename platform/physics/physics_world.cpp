@@ -10,8 +10,8 @@
 // from the narrow phase's own results during the step (a near callback of ours records every fresh
 // point with a real overlap, distance ≤ 0): not the mere overlap of bounding boxes that a ghost
 // object's pair list would give, nor a manifold's persistent points, which lag behind a body that has
-// just left. Pairs are matched against the previous step's by the creation order of their two
-// colliders and delivered in that order, after the step.
+// just left. Both go to the contact delivery (contact_delivery.h), which matches them against the
+// previous step's pairs and sends the messages after the step.
 //
 // Static colliders and triggers are put to sleep in Bullet, so that it does not refresh their bounds
 // every step; the step polls their transforms' versions instead and refreshes those that moved.
@@ -35,7 +35,9 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/contact_delivery.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/ray_shape.h"
 #include "platform/physics/rigidbody.h"
 
 namespace canopy {
@@ -58,7 +60,7 @@ struct ColliderState : ObjectTag {
     btTransform local = btTransform::getIdentity();  // placement in the body's frame
     std::uint32_t version = 0;
     int layer = 0;
-    int watch = -1;  // index in the world's watch list while static
+    int watch = -1;         // index in the world's watch list while static
     std::size_t index = 0;  // in the world's collider list
 };
 
@@ -139,136 +141,18 @@ bool IsIdentity(const btTransform& t) {
     return t.getOrigin().length2() == 0.0f && q.x() == 0.0f && q.y() == 0.0f && q.z() == 0.0f;
 }
 
+detail::ShapePose ShapePoseOf(const btTransform& t) {
+    const btMatrix3x3& basis = t.getBasis();
+    detail::ShapePose pose{Vec(t.getOrigin()), {}};
+    for (int i = 0; i < 3; ++i) {
+        pose.axes[i] = {basis[0][i], basis[1][i], basis[2][i]};  // column i: the shape's axis i
+    }
+    return pose;
+}
+
 bool SameShape(const ColliderShape& a, const ColliderShape& b) {
     return a.kind == b.kind && a.center == b.center && a.halfExtents == b.halfExtents &&
            a.radius == b.radius && a.halfSegment == b.halfSegment && a.axis == b.axis;
-}
-
-// --- exact ray tests, in world space so that axis-aligned faces give exact distances ---
-
-struct ShapeHit {
-    float distance;
-    Vector3 normal;
-};
-
-bool RayBox(Vector3 o, Vector3 d, Vector3 c, const btMatrix3x3& basis, Vector3 h, ShapeHit& hit) {
-    float tNear = -Physics::kInfinity;
-    float tFar = Physics::kInfinity;
-    Vector3 nearNormal{};
-    for (int i = 0; i < 3; ++i) {
-        const Vector3 axis{basis[0][i], basis[1][i], basis[2][i]};
-        const float s = Vector3::Dot(c, axis);
-        const float po = Vector3::Dot(o, axis);
-        const float pd = Vector3::Dot(d, axis);
-        const float lo = s - h[i];
-        const float hi = s + h[i];
-        if (pd == 0.0f) {
-            if (po < lo || po > hi) {
-                return false;
-            }
-            continue;
-        }
-        float t1 = (lo - po) / pd;
-        float t2 = (hi - po) / pd;
-        Vector3 n = -axis;  // entering through the low face
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            n = axis;
-        }
-        if (t1 > tNear) {
-            tNear = t1;
-            nearNormal = n;
-        }
-        tFar = std::min(tFar, t2);
-        if (tNear > tFar) {
-            return false;
-        }
-    }
-    if (tNear < 0.0f) {
-        return false;  // behind the origin, or the origin is inside
-    }
-    hit = {tNear, nearNormal};
-    return true;
-}
-
-bool RaySphere(Vector3 o, Vector3 d, Vector3 c, float r, ShapeHit& hit) {
-    const Vector3 oc = o - c;
-    const float b = Vector3::Dot(oc, d);
-    const float cc = Vector3::Dot(oc, oc) - r * r;
-    if (cc < 0.0f) {
-        return false;  // inside
-    }
-    const float disc = b * b - cc;
-    if (disc < 0.0f) {
-        return false;
-    }
-    const float t = -b - std::sqrt(disc);
-    if (t < 0.0f) {
-        return false;
-    }
-    hit = {t, (o + d * t - c).normalized()};
-    return true;
-}
-
-bool RayCapsule(Vector3 o, Vector3 d, Vector3 p, Vector3 q, float r, ShapeHit& hit) {
-    const Vector3 ab = q - p;
-    const Vector3 ao = o - p;
-    const float abab = Vector3::Dot(ab, ab);
-    // Origin inside: no hit, as for the other shapes.
-    {
-        const float u = abab > 0.0f ? std::clamp(Vector3::Dot(ao, ab) / abab, 0.0f, 1.0f) : 0.0f;
-        if ((o - (p + ab * u)).sqrMagnitude() < r * r) {
-            return false;
-        }
-    }
-    bool found = false;
-    ShapeHit best{Physics::kInfinity, {}};
-    if (abab > 0.0f) {
-        const float abd = Vector3::Dot(ab, d);
-        const float abao = Vector3::Dot(ab, ao);
-        const float a = abab - abd * abd;
-        const float b = abab * Vector3::Dot(ao, d) - abao * abd;
-        const float c = abab * Vector3::Dot(ao, ao) - abao * abao - r * r * abab;
-        if (a > 1e-12f) {
-            const float disc = b * b - a * c;
-            if (disc >= 0.0f) {
-                const float t = (-b - std::sqrt(disc)) / a;
-                const float y = abao + t * abd;
-                if (t >= 0.0f && y >= 0.0f && y <= abab) {
-                    const Vector3 onAxis = p + ab * (y / abab);
-                    best = {t, (o + d * t - onAxis).normalized()};
-                    found = true;
-                }
-            }
-        }
-    }
-    for (const Vector3& end : {p, q}) {
-        ShapeHit s{};
-        if (RaySphere(o, d, end, r, s) && s.distance < best.distance) {
-            best = s;
-            found = true;
-        }
-    }
-    if (found) {
-        hit = best;
-    }
-    return found;
-}
-
-bool RayShape(Vector3 o, Vector3 d, const btTransform& pose, const ColliderShape& dims, ShapeHit& hit) {
-    const Vector3 c = Vec(pose.getOrigin());
-    switch (dims.kind) {
-        case ColliderShape::Kind::Box:
-            return RayBox(o, d, c, pose.getBasis(), dims.halfExtents, hit);
-        case ColliderShape::Kind::Sphere:
-            return RaySphere(o, d, c, dims.radius, hit);
-        case ColliderShape::Kind::Capsule: {
-            const btVector3 col = pose.getBasis().getColumn(dims.axis);
-            const Vector3 axis = Vec(col) * dims.halfSegment;
-            return RayCapsule(o, d, c - axis, c + axis, dims.radius, hit);
-        }
-    }
-    return false;
 }
 
 struct RayCandidates : btBroadphaseRayCallback {
@@ -290,8 +174,6 @@ struct RayCandidates : btBroadphaseRayCallback {
     }
     std::vector<const btCollisionObject*>& out_;
 };
-
-enum class Phase { Enter, Stay, Exit };
 
 }  // namespace
 
@@ -333,27 +215,7 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     float dampingStep = 0.02f;  // the step the bodies' damping was worked out for
 
-    struct RawPoint {
-        Vector3 point;
-        Vector3 normalOnA;  // from b towards a
-        float separation;
-    };
-    struct PairRecord {
-        std::uint64_t k0 = 0, k1 = 0;  // creation order of a and b, k0 < k1
-        Ref<Collider> a, b;
-        bool trigger = false;
-        Vector3 velocityA{}, velocityB{};
-        Vector3 impulseOnA{};
-        std::vector<RawPoint> points;
-    };
-    std::vector<PairRecord> current, previous;
-    std::size_t currentCount = 0, previousCount = 0;
-    // This step's pairs by key: open addressing over indices into `current` (+1; 0 is empty), so a
-    // contact finds its pair at once however many pairs touch. Grows, never shrinks.
-    std::vector<std::uint32_t> pairSlots = std::vector<std::uint32_t>(64, 0);
-    std::vector<std::uint32_t> usedSlots;
-    Collision collisionScratch;
-    std::vector<Ref<Behaviour>> receivers;  // reused for every message
+    detail::ContactDelivery contacts;
     std::vector<const btCollisionObject*> rayScratch;
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes a body may still use
 
@@ -626,40 +488,6 @@ struct PhysicsWorld::Impl {
 
     // --- contacts ---
 
-    PairRecord& RecordFor(Collider* a, Collider* b, bool trigger, Vector3 va, Vector3 vb, bool& swapped) {
-        swapped = a->CreationIndex() > b->CreationIndex();
-        if (swapped) {
-            std::swap(a, b);
-            std::swap(va, vb);
-        }
-        const std::uint64_t k0 = a->CreationIndex();
-        const std::uint64_t k1 = b->CreationIndex();
-        std::size_t slot = PairSlot(k0, k1);
-        if (pairSlots[slot] != 0) {
-            return current[pairSlots[slot] - 1];
-        }
-        if ((currentCount + 1) * 2 > pairSlots.size()) {
-            GrowPairSlots();
-            slot = PairSlot(k0, k1);
-        }
-        if (currentCount == current.size()) {
-            current.emplace_back();
-        }
-        pairSlots[slot] = static_cast<std::uint32_t>(currentCount + 1);
-        usedSlots.push_back(static_cast<std::uint32_t>(slot));
-        PairRecord& r = current[currentCount++];
-        r.k0 = k0;
-        r.k1 = k1;
-        r.a = Ref<Collider>(a);
-        r.b = Ref<Collider>(b);
-        r.trigger = trigger;
-        r.velocityA = va;
-        r.velocityB = vb;
-        r.impulseOnA = {};
-        r.points.clear();
-        return r;
-    }
-
     static Collider* ColliderAt(const btCollisionObject* o, int index, Vector3& velocity, bool& dynamic) {
         const ObjectTag* t = TagOf(o);
         if (!t) {
@@ -684,45 +512,6 @@ struct PhysicsWorld::Impl {
     }
 
     // The pairs of the step about to run start afresh; the last step's become the previous ones.
-    void BeginStep() {
-        std::swap(current, previous);
-        previousCount = currentCount;
-        currentCount = 0;
-        for (const std::uint32_t slot : usedSlots) {
-            pairSlots[slot] = 0;
-        }
-        usedSlots.clear();
-    }
-
-    static std::size_t PairHash(std::uint64_t k0, std::uint64_t k1) {
-        std::uint64_t h = k0 * 0x9E3779B97F4A7C15ull ^ (k1 + 0x632BE59BD9B4E019ull + (k0 << 6));
-        h ^= h >> 29;
-        return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull >> 17);
-    }
-
-    // The slot of the pair (k0, k1): its own, or the empty one where it belongs.
-    std::size_t PairSlot(std::uint64_t k0, std::uint64_t k1) const {
-        const std::size_t mask = pairSlots.size() - 1;
-        std::size_t i = PairHash(k0, k1) & mask;
-        while (pairSlots[i] != 0) {
-            const PairRecord& r = current[pairSlots[i] - 1];
-            if (r.k0 == k0 && r.k1 == k1) {
-                return i;
-            }
-            i = (i + 1) & mask;
-        }
-        return i;
-    }
-
-    void GrowPairSlots() {
-        pairSlots.assign(pairSlots.size() * 2, 0);
-        usedSlots.clear();
-        for (std::size_t n = 0; n < currentCount; ++n) {
-            const std::size_t slot = PairSlot(current[n].k0, current[n].k1);
-            pairSlots[slot] = static_cast<std::uint32_t>(n + 1);
-            usedSlots.push_back(static_cast<std::uint32_t>(slot));
-        }
-    }
 
     // Trigger overlaps come from the narrow phase's fresh results of this step: a manifold keeps
     // points from earlier steps that may lag behind the shapes, so its points would let a volume
@@ -753,7 +542,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         bool swapped = false;
-        RecordFor(c0, c1, true, v0, v1, swapped);
+        contacts.RecordFor(c0, c1, true, v0, v1, swapped);
     }
 
     static bool IsTriggerObject(const btCollisionObject* o) {
@@ -809,140 +598,13 @@ struct PhysicsWorld::Impl {
                     continue;
                 }
                 bool swapped = false;
-                PairRecord& r = RecordFor(c0, c1, false, v0, v1, swapped);
+                detail::ContactDelivery::PairRecord& r = contacts.RecordFor(c0, c1, false, v0, v1, swapped);
                 // Bullet's normal points from body1 towards body0.
                 const Vector3 normal0 = Vec(p.m_normalWorldOnB);
                 const Vector3 normalOnA = swapped ? -normal0 : normal0;
                 const Vector3 point = (Vec(p.getPositionWorldOnA()) + Vec(p.getPositionWorldOnB())) * 0.5f;
                 r.points.push_back({point, normalOnA, separation});
                 r.impulseOnA += normalOnA * p.getAppliedImpulse();
-            }
-        }
-        auto byKey = [](const PairRecord& x, const PairRecord& y) {
-            return x.k0 != y.k0 ? x.k0 < y.k0 : x.k1 < y.k1;
-        };
-        std::sort(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(currentCount), byKey);
-    }
-
-    void CollectReceivers(SceneObject& o) {
-        for (const auto& c : o.components()) {
-            if (Behaviour* b = Behaviour::From(c.get()); b && b->isActiveAndEnabled()) {
-                receivers.emplace_back(b);
-            }
-        }
-    }
-
-    // The behaviours of the collider's object and of the object that carries its rigid body.
-    void GatherReceivers(Collider& c) {
-        receivers.clear();
-        SceneObject& own = c.sceneObject();
-        CollectReceivers(own);
-        if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->sceneObject() != &own) {
-            CollectReceivers(rb->sceneObject());
-        }
-    }
-
-    // Calls `send` for every live receiver of `receiver`'s contacts, for as long as `other` lives.
-    template <class Send>
-    void ForEachReceiver(Collider& receiver, Collider& other, const char* message, Send&& send) {
-        GatherReceivers(receiver);
-        Ref<Collider> otherRef(&other);
-        for (const Ref<Behaviour>& ref : receivers) {
-            Behaviour* b = ref.Get();
-            if (!b || !b->isActiveAndEnabled() || !otherRef) {
-                continue;
-            }
-            GuardedCall(message, *b, [&] { send(*b); });
-        }
-    }
-
-    void SendTrigger(Collider& receiver, Collider& other, Phase phase) {
-        static constexpr const char* kMessages[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
-        ForEachReceiver(receiver, other, kMessages[static_cast<int>(phase)], [&](Behaviour& b) {
-            switch (phase) {
-                case Phase::Enter:
-                    b.OnTriggerEnter(other);
-                    break;
-                case Phase::Stay:
-                    b.OnTriggerStay(other);
-                    break;
-                case Phase::Exit:
-                    b.OnTriggerExit(other);
-                    break;
-            }
-        });
-    }
-
-    void SendCollision(Collider& receiver, Collider& other, const PairRecord& r, bool receiverIsA,
-                       Phase phase) {
-        Collision& col = collisionScratch;
-        col.Reset(Ref<Collider>(&other), Ref<Rigidbody>(other.attachedRigidbody()));
-        if (phase != Phase::Exit) {
-            const float sign = receiverIsA ? 1.0f : -1.0f;
-            for (const RawPoint& p : r.points) {
-                col.AddContact({p.point, p.normalOnA * sign, p.separation, Ref<Collider>(&receiver),
-                                Ref<Collider>(&other)});
-            }
-            col.SetImpulse(r.impulseOnA * sign);
-        }
-        col.SetRelativeVelocity(receiverIsA ? r.velocityB - r.velocityA : r.velocityA - r.velocityB);
-        static constexpr const char* kMessages[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
-        ForEachReceiver(receiver, other, kMessages[static_cast<int>(phase)], [&](Behaviour& b) {
-            switch (phase) {
-                case Phase::Enter:
-                    b.OnCollisionEnter(col);
-                    break;
-                case Phase::Stay:
-                    b.OnCollisionStay(col);
-                    break;
-                case Phase::Exit:
-                    b.OnCollisionExit(col);
-                    break;
-            }
-        });
-    }
-
-    void Send(const PairRecord& r, Phase phase) {
-        Collider* a = r.a.Get();
-        Collider* b = r.b.Get();
-        if (!a || !b) {
-            return;
-        }
-        Ref<Collider> bRef(b);
-        if (r.trigger) {
-            SendTrigger(*a, *b, phase);
-            if (bRef && r.a) {
-                SendTrigger(*b, *a, phase);
-            }
-        } else {
-            SendCollision(*a, *b, r, true, phase);
-            if (bRef && r.a) {
-                SendCollision(*b, *a, r, false, phase);
-            }
-        }
-    }
-
-    void DeliverContacts() {
-        // Walk both sorted lists together: new pairs enter, kept pairs stay, vanished pairs exit.
-        std::size_t i = 0, j = 0;
-        while (i < currentCount || j < previousCount) {
-            if (j >= previousCount ||
-                (i < currentCount && (current[i].k0 != previous[j].k0 ? current[i].k0 < previous[j].k0
-                                                                      : current[i].k1 < previous[j].k1))) {
-                Send(current[i++], Phase::Enter);
-            } else if (i >= currentCount || current[i].k0 != previous[j].k0 ||
-                       current[i].k1 != previous[j].k1) {
-                Send(previous[j++], Phase::Exit);
-            } else {
-                // A pair that changed kind (a collider became a trigger) leaves and enters again.
-                if (current[i].trigger != previous[j].trigger) {
-                    Send(previous[j], Phase::Exit);
-                    Send(current[i], Phase::Enter);
-                } else {
-                    Send(current[i], Phase::Stay);
-                }
-                ++i;
-                ++j;
             }
         }
     }
@@ -1111,12 +773,12 @@ void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
         }
     }
     w.SyncBeforeStep();
-    w.BeginStep();
+    w.contacts.BeginStep();
     // maxSubSteps 0: exactly one step of exactly this length, no interpolation.
     w.world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
     w.WriteBack();
     w.RecordContacts();
-    w.DeliverContacts();
+    w.contacts.Deliver();
 }
 
 Vector3 PhysicsWorld::gravity() const {
@@ -1196,8 +858,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         if (!LayerMask(layerMask).Contains(c.sceneObject().layer())) {
             return;
         }
-        ShapeHit h{};
-        if (!RayShape(origin, d, pose, cs.dims, h) || h.distance > maxDistance) {
+        detail::ShapeHit h{};
+        if (!detail::RayShape(origin, d, ShapePoseOf(pose), cs.dims, h) || h.distance > maxDistance) {
             return;
         }
         RaycastHit hit;

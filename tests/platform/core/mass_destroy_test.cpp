@@ -141,15 +141,16 @@ TEST_F(MassDestroy, WorkDoneInOnDestroyIsNotLost) {
 
 TEST_F(MassDestroy, ASceneReloadDestroysEveryObjectOnceAndKeepsKeptObjects) {
     int built = 0;
-    SceneManager::SetBuildList({{"Level", "", [&](Scene&) {
-                                     ++built;
-                                     for (int i = 0; i < 50; ++i) {
-                                         auto& o = SceneObject::Create("o" + std::to_string(i));
-                                         o.AddComponent<Probe>(&journal, "o");
-                                         SceneObject::Create("leaf", &o.transform()).AddComponent<Probe>(&journal, "leaf");
-                                     }
-                                     return true;
-                                 }}});
+    SceneManager::SetBuildList(
+        {{"Level", "", [&](Scene&) {
+              ++built;
+              for (int i = 0; i < 50; ++i) {
+                  auto& o = SceneObject::Create("o" + std::to_string(i));
+                  o.AddComponent<Probe>(&journal, "o");
+                  SceneObject::Create("leaf", &o.transform()).AddComponent<Probe>(&journal, "leaf");
+              }
+              return true;
+          }}});
     auto& kept = SceneObject::Create("kept");
     kept.AddComponent<Probe>(&journal, "kept");
     SceneObject::DontDestroyOnLoad(kept);

@@ -35,7 +35,8 @@ TEST(Rotations, EulerWithZeroAxesMatchesTheFullProduct) {
         const float x = (mask & 1) ? 30.0f : 0.0f;
         const float y = (mask & 2) ? 50.0f : 0.0f;
         const float z = (mask & 4) ? 70.0f : 0.0f;
-        const Quaternion full = Quaternion::AngleAxis(y, Vector3::up()) * Quaternion::AngleAxis(x, Vector3::right()) *
+        const Quaternion full = Quaternion::AngleAxis(y, Vector3::up()) *
+                                Quaternion::AngleAxis(x, Vector3::right()) *
                                 Quaternion::AngleAxis(z, Vector3::forward());
         const Quaternion q = Quaternion::Euler(x, y, z);
         EXPECT_NEAR(Quaternion::Angle(q, full), 0.0f, 1e-2f) << "mask " << mask;
