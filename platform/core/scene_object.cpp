@@ -61,7 +61,10 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("Layer {} of '{}' is outside 0..31", layer, Name());
         return;
     }
-    layer_ = layer;
+    if (layer_ != layer) {
+        layer_ = layer;
+        transform_->NotifyWatcher();
+    }
 }
 
 void SceneObject::SetActive(bool active) {

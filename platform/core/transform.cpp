@@ -14,6 +14,7 @@ void Transform::Invalidate() {
     dirty_ = true;
     hasChanged_ = true;
     ++version_;
+    NotifyWatcher();
     for (const auto& child : sceneObject().children_) {
         child->transform_->Invalidate();
     }

@@ -14,7 +14,8 @@
 // previous step's pairs and sends the messages after the step.
 //
 // Static colliders and triggers are put to sleep in Bullet, so that it does not refresh their bounds
-// every step; the step polls their transforms' versions instead and refreshes those that moved.
+// every step; their transforms tell the world when they move (TransformWatcher) and the next step
+// refreshes just those.
 
 #include "platform/physics/physics_world.h"
 
@@ -60,7 +61,7 @@ struct ColliderState : ObjectTag {
     btTransform local = btTransform::getIdentity();  // placement in the body's frame
     std::uint32_t version = 0;
     int layer = 0;
-    int watch = -1;         // index in the world's watch list while static
+    bool watched = false;   // static: its transform tells the world when it moves
     std::size_t index = 0;  // in the world's collider list
 };
 
@@ -186,7 +187,7 @@ struct PairFilter : btOverlapFilterCallback {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
     struct Dispatcher : btCollisionDispatcher {
         using btCollisionDispatcher::btCollisionDispatcher;
         Impl* owner = nullptr;
@@ -201,16 +202,9 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
-    // What the step polls for every static collider and trigger, kept flat: a scene of hundreds of
-    // static colliders costs two independent loads each per step.
-    struct Watch {
-        const Transform* transform;
-        const SceneObject* object;
-        std::uint32_t version;
-        int layer;
-        ColliderState* state;
-    };
-    std::vector<Watch> watches;
+    // Transforms of static colliders and triggers that moved (or changed layer) since the last
+    // step, as they told us: a scene of thousands of static colliders costs nothing while still.
+    std::vector<Ref<Transform>> moved;
     std::uint32_t collides[LayerMask::kLayerCount];  // bit j of collides[i]: layers i and j interact
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     float dampingStep = 0.02f;  // the step the bodies' damping was worked out for
@@ -231,6 +225,11 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        for (auto& c : colliders) {
+            if (c->watched) {
+                c->collider->transform().RemoveWatch();
+            }
+        }
         for (auto& b : bodies) {
             world.removeRigidBody(b->body.get());
             b->rb->state_ = nullptr;
@@ -320,9 +319,8 @@ struct PhysicsWorld::Impl {
         PlaceOwnObject(cs);
         world.addCollisionObject(cs.object.get());
         if (!cs.body) {
-            cs.watch = static_cast<int>(watches.size());
-            watches.push_back(
-                {&cs.collider->transform(), &cs.collider->sceneObject(), cs.version, cs.layer, &cs});
+            cs.watched = true;
+            cs.collider->transform().AddWatch(*this);
         }
     }
 
@@ -335,12 +333,9 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveOwnObject(ColliderState& cs) {
-        if (cs.watch >= 0) {
-            const auto at = static_cast<std::size_t>(cs.watch);
-            watches[at] = watches.back();
-            watches[at].state->watch = cs.watch;
-            watches.pop_back();
-            cs.watch = -1;
+        if (cs.watched) {
+            cs.watched = false;
+            cs.collider->transform().RemoveWatch();
         }
         if (cs.object) {
             world.removeCollisionObject(cs.object.get());
@@ -656,33 +651,46 @@ struct PhysicsWorld::Impl {
             }
             bs.preStepVelocity = Vec(bs.body->getLinearVelocity());
         }
-        for (Watch& w : watches) {
-            if (w.transform->version() == w.version && w.object->layer() == w.layer) {
-                continue;
+        for (const Ref<Transform>& ref : moved) {
+            Transform* t = ref.Get();
+            if (!t) {
+                continue;  // destroyed since it moved
             }
-            ColliderState& cs = *w.state;
-            const Collider& c = *cs.collider;
-            if (w.object->layer() != cs.layer) {
-                cs.layer = w.object->layer();
-                w.layer = cs.layer;
-                world.refreshBroadphaseProxy(cs.object.get());
+            t->AcknowledgeChange();
+            for (const auto& component : t->sceneObject().components()) {
+                auto* c = dynamic_cast<Collider*>(component.get());
+                if (c && c->state_ && c->state_->watched) {
+                    RefreshStatic(*c->state_);
+                }
             }
-            const Transform& t = *w.transform;
-            if (t.version() == cs.version) {
-                continue;
-            }
-            cs.version = t.version();
-            w.version = cs.version;
-            const Vector3 scale = t.lossyScale();
-            if (scale != cs.scale) {
-                cs.scale = scale;
-                cs.dims = c.Shape(scale);
-                RebuildOwnShape(cs);
-            }
-            PlaceOwnObject(cs);
-            world.updateSingleAabb(cs.object.get());
         }
+        moved.clear();
         retired.clear();
+    }
+
+    void OnTransformChanged(Transform& t) override { moved.emplace_back(&t); }
+
+    // A static collider or trigger whose transform or layer changed.
+    void RefreshStatic(ColliderState& cs) {
+        const Collider& c = *cs.collider;
+        const int layer = c.sceneObject().layer();
+        if (layer != cs.layer) {
+            cs.layer = layer;
+            world.refreshBroadphaseProxy(cs.object.get());
+        }
+        const Transform& t = c.transform();
+        if (t.version() == cs.version) {
+            return;
+        }
+        cs.version = t.version();
+        const Vector3 scale = t.lossyScale();
+        if (scale != cs.scale) {
+            cs.scale = scale;
+            cs.dims = c.Shape(scale);
+            RebuildOwnShape(cs);
+        }
+        PlaceOwnObject(cs);
+        world.updateSingleAabb(cs.object.get());
     }
 
     // A collider of a body: true when its shape or its placement in the body's frame changed.
@@ -714,7 +722,7 @@ struct PhysicsWorld::Impl {
         return changed;
     }
 
-    // Keeps the object (and its place in the watch list): only its shape changes.
+    // Keeps the object (and its watch): only its shape changes.
     void RebuildOwnShape(ColliderState& cs) {
         std::unique_ptr<btCollisionShape> shape = MakeShape(cs.dims);
         if (cs.object) {

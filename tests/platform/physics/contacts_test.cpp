@@ -227,6 +227,20 @@ TEST_F(ContactsTest, ManyPairsStayMatchedAsCollidersComeAndGo) {
     EXPECT_EQ(PhysicsWorld::Current().colliderCount(), 2 * kCount - (kCount + 6) / 7);
 }
 
+// A static floor moved onto a layer the body's layer ignores lets the body fall through: the
+// world hears of the layer change without polling every static collider.
+TEST_F(ContactsTest, AStaticColliderChangingLayerStopsColliding) {
+    BoxCollider& floor = Floor();
+    Rigidbody& ball = Ball("Ball", {0.0f, 0.5f, 0.0f});
+    ball.sceneObject().SetLayer(LayerMask::Character);
+    Step(20);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f) << "rests on the floor";
+    Physics::IgnoreLayerCollision(LayerMask::Character, 9);
+    floor.sceneObject().SetLayer(9);
+    Step(20);
+    EXPECT_LT(ball.transform().position().y, 0.0f) << "fell through";
+}
+
 TEST_F(ContactsTest, DestroyingACollidingObjectInItsOwnMessageIsSafe) {
     class SelfDestruct : public Behaviour {
     public:
