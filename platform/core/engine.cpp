@@ -230,7 +230,7 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::OnComponentAdded(Component& c) {
+void Engine::OnComponentAdded(Component& c, EngineKey) {
     c.creationIndex_ = ++nextCreationIndex_;
     c.order_ = c.ExecutionOrder();
     c.isBehaviour_ = dynamic_cast<Behaviour*>(&c) != nullptr;  // the one cast; walks read the flag
@@ -358,7 +358,7 @@ void Engine::DisableBehaviour(Behaviour& b) {
     Deliver(b, "OnDisable", [&b] { b.OnDisable(); });
 }
 
-void Engine::QueueDestroy(Object& o) {
+void Engine::QueueDestroy(Object& o, EngineKey) {
     pendingDestroy_.emplace_back(&o);
 }
 
@@ -548,7 +548,7 @@ Engine::BuildScope::~BuildScope() {
     engine_.scenes_->building = previous_;
 }
 
-Scene& Engine::SceneForNewObjects() {
+Scene& Engine::SceneForNewObjects(EngineKey) {
     if (scenes_->building) {
         return *scenes_->building;
     }

@@ -192,9 +192,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (nowActive != self.activeInHierarchy_) {
         Engine& engine = Engine::Current();
         if (nowActive) {
-            engine.ActivateSubtree(self);
+            engine.ActivateSubtree(self, {});
         } else {
-            engine.DeactivateSubtree(self);
+            engine.DeactivateSubtree(self, {});
         }
     }
 }
