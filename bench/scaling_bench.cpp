@@ -78,7 +78,9 @@ void BM_DestroyScene(benchmark::State& state) {
         for (const auto& r : canopy::SceneManager::GetActiveScene().roots()) {
             roots.emplace_back(r.get());
         }
-        engine.Frame(1.0 / 60.0);  // started, routines running
+        for (int i = 0; i < 4; ++i) {
+            engine.Frame(0.02);  // started, routines running, physics past its first steps
+        }
         const auto start = Clock::now();
         for (const auto& r : roots) {
             canopy::Object::Destroy(r.Get());

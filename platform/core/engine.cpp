@@ -207,6 +207,8 @@ void Engine::MergeLive() {
 void Engine::RunStarts() {
     while (!startQueue_.empty()) {
         startBatch_.swap(startQueue_);
+        // Entries of behaviours destroyed since they were queued stay behind: drop them first.
+        std::erase_if(startBatch_, [](const Ref<Behaviour>& r) { return !r; });
         std::stable_sort(startBatch_.begin(), startBatch_.end(),
                          [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
                              return RunsBefore(a.GetUnchecked(), b.GetUnchecked());
