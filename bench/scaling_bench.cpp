@@ -4,6 +4,8 @@
 // BM_DestroyScene destroys every root of a scene (front to back, the order a level's pieces go)
 // whose objects carry a child, a behaviour running a routine, and a static collider.
 // BM_SceneReload reloads a scene of such objects (every restart of a run does it).
+// The *_WithoutColliders variants build the same scenes without the static colliders: the figures
+// of the engine alone, apart from Bullet's broadphase (whose tree costs grow with its size).
 // BM_ManyContacts steps a world of N bodies, each resting inside its own trigger volume, so that
 // every step keeps N touching pairs.
 #include <benchmark/benchmark.h>
@@ -49,12 +51,14 @@ canopy::Vector3 GridPosition(int i) {
     return {static_cast<float>(i % 316) * 3.0f, 0.0f, static_cast<float>(i / 316) * 3.0f};
 }
 
-// One root of a level: a child, a behaviour with a routine, a static collider.
-void BuildPiece(int i) {
+// One root of a level: a child, a behaviour with a routine, a static collider (unless not wanted).
+void BuildPiece(int i, bool collider = true) {
     canopy::SceneObject& root = canopy::SceneObject::Create("Piece");
     root.transform().SetPosition(GridPosition(i));
     root.AddComponent<Piece>();
-    root.AddComponent<canopy::BoxCollider>();
+    if (collider) {
+        root.AddComponent<canopy::BoxCollider>();
+    }
     canopy::SceneObject::Create("Detail", &root.transform());
 }
 
@@ -63,7 +67,8 @@ void SetPerObject(benchmark::State& state, double totalNs, std::int64_t objects)
     state.counters["ns_per_object"] = n > 0 ? totalNs / n : 0.0;
 }
 
-void BM_DestroyScene(benchmark::State& state) {
+template <bool kColliders>
+void DestroyScene(benchmark::State& state) {
     canopy::Log::SetConsoleEnabled(false);
     const int count = static_cast<int>(state.range(0));
     canopy::Engine engine;
@@ -73,7 +78,7 @@ void BM_DestroyScene(benchmark::State& state) {
     for (auto _ : state) {
         roots.clear();
         for (int i = 0; i < count; ++i) {
-            BuildPiece(i);
+            BuildPiece(i, kColliders);
         }
         for (const auto& r : canopy::SceneManager::GetActiveScene().roots()) {
             roots.emplace_back(r.get());
@@ -92,20 +97,33 @@ void BM_DestroyScene(benchmark::State& state) {
     }
     SetPerObject(state, totalNs, count);
 }
+void BM_DestroyScene(benchmark::State& state) {
+    DestroyScene<true>(state);
+}
+void BM_DestroyScene_WithoutColliders(benchmark::State& state) {
+    DestroyScene<false>(state);
+}
 BENCHMARK(BM_DestroyScene)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyScene_WithoutColliders)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_SceneReload(benchmark::State& state) {
+template <bool kColliders>
+void SceneReload(benchmark::State& state) {
     canopy::Log::SetConsoleEnabled(false);
     const int count = static_cast<int>(state.range(0));
     canopy::Engine engine;
     canopy::SceneManager::SetBuildList({{"Level", "", [count](canopy::Scene&) {
                                              for (int i = 0; i < count; ++i) {
-                                                 BuildPiece(i);
+                                                 BuildPiece(i, kColliders);
                                              }
                                              return true;
                                          }}});
@@ -124,7 +142,19 @@ void BM_SceneReload(benchmark::State& state) {
     }
     SetPerObject(state, totalNs, count);
 }
+void BM_SceneReload(benchmark::State& state) {
+    SceneReload<true>(state);
+}
+void BM_SceneReload_WithoutColliders(benchmark::State& state) {
+    SceneReload<false>(state);
+}
 BENCHMARK(BM_SceneReload)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneReload_WithoutColliders)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ManyContacts(benchmark::State& state) {
     canopy::Log::SetConsoleEnabled(false);
