@@ -443,25 +443,31 @@ void Engine::ReleaseDetached() {
     }
 }
 
-namespace {
-
-void MarkDestroying(SceneObject& o, std::vector<Ref<Behaviour>>& awake) {
-    // Children first, so that OnDestroy runs bottom-up.
-    for (const auto& child : o.children()) {
-        MarkDestroying(*child, awake);
+void Engine::CollectDoomed(SceneObject& o, std::vector<Ref<Behaviour>>& out) {
+    // Children first, so that OnDestroy runs bottom-up. A child destroyed earlier in the same
+    // batch still sits in the list, and has had its messages.
+    for (const auto& child : o.children_) {
+        if (!child->destroying_) {
+            CollectDoomed(*child, out);
+        }
     }
-    for (const auto& c : o.components()) {
+    for (const auto& c : o.components_) {
         if (Behaviour* b = Behaviour::From(c.get())) {
-            awake.emplace_back(b);
+            out.emplace_back(b);
         }
     }
 }
 
-}  // namespace
-
 void Engine::DestroyObjectNow(SceneObject& o) {
     if (o.destroying_) {
         return;
+    }
+    // Inside a batch an object outlives its destroyed parent until the batch ends: it has had its
+    // messages with the parent.
+    for (const SceneObject* p = o.parent_; p; p = p->parent_) {
+        if (p->destroying_) {
+            return;
+        }
     }
     Ref<SceneObject> self(&o);
     o.destroying_ = true;
@@ -470,7 +476,7 @@ void Engine::DestroyObjectNow(SceneObject& o) {
         DeactivateSubtree(o);
     }
     const std::size_t start = walkScratch_.size();
-    MarkDestroying(o, walkScratch_);
+    CollectDoomed(o, walkScratch_);
     const std::size_t end = walkScratch_.size();
     for (std::size_t i = start; i < end; ++i) {
         Behaviour* b = walkScratch_[i].Get();

@@ -204,6 +204,8 @@ private:
     void CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& out, bool activate);
     void DestroyRootsNow(Scene& scene);
     void JoinPending(Behaviour& b);
+    // The behaviours of a subtree about to be destroyed, children first.
+    static void CollectDoomed(SceneObject& o, std::vector<Ref<Behaviour>>& out);
     void ReleaseDetached();
 
     // While one exists, destroyed scene objects stay in their lists (marked) and leave them all at

@@ -93,6 +93,34 @@ TEST_F(MassDestroy, DestroyedSiblingsLeaveTheirParentInOnePassAndTheRestStayInOr
     EXPECT_EQ(children[4]->transform().GetSiblingIndex(), 2);
 }
 
+TEST_F(MassDestroy, AParentAndItsChildDestroyedTogetherHearOnDestroyOnce) {
+    struct Case {
+        const char* name;
+        bool childFirst;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"child first", true, {"c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}},
+        {"parent first", false, {"p.OnDisable", "c.OnDisable", "c.OnDestroy", "p.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        auto& parent = SceneObject::Create("p");
+        parent.AddComponent<Probe>(&journal, "p");
+        auto& child = SceneObject::Create("c", &parent.transform());
+        child.AddComponent<Probe>(&journal, "c");
+        Ref<SceneObject> childRef(child);
+        Frame();
+        journal.clear();
+        Object::Destroy(c.childFirst ? child : parent);
+        Object::Destroy(c.childFirst ? parent : child);
+        Frame();
+        std::erase_if(journal, [](const std::string& m) { return m.find("Update") != std::string::npos; });
+        EXPECT_EQ(journal, c.expected) << c.name;
+        EXPECT_FALSE(childRef) << c.name;
+        journal.clear();
+    }
+}
+
 TEST_F(MassDestroy, OnDestroyNoLongerFindsObjectsDestroyedBeforeIt) {
     auto& a = SceneObject::Create("a");
     a.AddComponent<Probe>();
