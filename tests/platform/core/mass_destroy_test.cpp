@@ -16,6 +16,13 @@
 namespace canopy::testing {
 namespace {
 
+// "<prefix><i>", built by appending (GCC 12 warns falsely about "literal" + std::string at -O3).
+std::string Numbered(const char* prefix, int i) {
+    std::string s(prefix);
+    s += std::to_string(i);
+    return s;
+}
+
 class MassDestroy : public EngineFixture {
 protected:
     MassDestroy() { Time::SetFixedDeltaTime(1000.0f); }
@@ -58,7 +65,7 @@ TEST_F(MassDestroy, SurvivorsKeepTheirOrderAndMessagesKeepTheRequestOrder) {
         journal.clear();
         std::vector<SceneObject*> roots;
         for (int i = 0; i < 6; ++i) {
-            roots.push_back(&SceneObject::Create("r" + std::to_string(i)));
+            roots.push_back(&SceneObject::Create(Numbered("r", i)));
             roots.back()->AddComponent<Probe>(&journal, roots.back()->Name());
         }
         Frame();
@@ -67,7 +74,7 @@ TEST_F(MassDestroy, SurvivorsKeepTheirOrderAndMessagesKeepTheRequestOrder) {
         std::vector<std::string> survivors = {"r0", "r1", "r2", "r3", "r4", "r5"};
         for (int i : c.destroyed) {
             Object::Destroy(roots[static_cast<std::size_t>(i)]);
-            const std::string name = "r" + std::to_string(i);
+            const std::string name = Numbered("r", i);
             expected.push_back(name + ".OnDisable");
             expected.push_back(name + ".OnDestroy");
             std::erase(survivors, name);
@@ -83,7 +90,7 @@ TEST_F(MassDestroy, DestroyedSiblingsLeaveTheirParentInOnePassAndTheRestStayInOr
     auto& parent = SceneObject::Create("p");
     std::vector<SceneObject*> children;
     for (int i = 0; i < 5; ++i) {
-        children.push_back(&SceneObject::Create("c" + std::to_string(i), &parent.transform()));
+        children.push_back(&SceneObject::Create(Numbered("c", i), &parent.transform()));
     }
     Object::Destroy(children[3]);
     Object::Destroy(children[0]);
@@ -173,7 +180,7 @@ TEST_F(MassDestroy, ASceneReloadDestroysEveryObjectOnceAndKeepsKeptObjects) {
         {{"Level", "", [&](Scene&) {
               ++built;
               for (int i = 0; i < 50; ++i) {
-                  auto& o = SceneObject::Create("o" + std::to_string(i));
+                  auto& o = SceneObject::Create(Numbered("o", i));
                   o.AddComponent<Probe>(&journal, "o");
                   SceneObject::Create("leaf", &o.transform()).AddComponent<Probe>(&journal, "leaf");
               }

@@ -11,6 +11,13 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// "<prefix><i>", built by appending (GCC 12 warns falsely about "literal" + std::string at -O3).
+std::string Numbered(const char* prefix, int i) {
+    std::string s(prefix);
+    s += std::to_string(i);
+    return s;
+}
+
 class ContactsTest : public PhysicsFixture {
 protected:
     // A ball on layer "Character" flying along +z at 5 units per second without gravity, from z = -3.
@@ -206,8 +213,8 @@ TEST_F(ContactsTest, ManyPairsStayMatchedAsCollidersComeAndGo) {
     std::vector<BoxCollider*> volumes;
     for (int i = 0; i < kCount; ++i) {
         const Vector3 at{static_cast<float>(i % 15) * 4.0f, 1.0f, static_cast<float>(i / 15) * 4.0f};
-        volumes.push_back(&Volume("Volume" + std::to_string(i), at, {2.0f, 2.0f, 2.0f}));
-        Rigidbody& ball = Ball("Ball" + std::to_string(i), at, 0.25f);
+        volumes.push_back(&Volume(Numbered("Volume", i), at, {2.0f, 2.0f, 2.0f}));
+        Rigidbody& ball = Ball(Numbered("Ball", i), at, 0.25f);
         ball.SetUseGravity(false);
         probes.push_back(&ball.sceneObject().AddComponent<ContactProbe>());
     }
@@ -219,9 +226,11 @@ TEST_F(ContactsTest, ManyPairsStayMatchedAsCollidersComeAndGo) {
     for (int i = 0; i < kCount; ++i) {
         // A destroyed volume goes at the end of the frame after the request (one more stay) and
         // its pairs vanish without an exit, since it can no longer be named.
-        const std::string volume = "Volume" + std::to_string(i);
+        const std::string volume = Numbered("Volume", i);
         const ContactProbe& probe = *probes[static_cast<std::size_t>(i)];
-        EXPECT_EQ(probe.Folded(), (Strings{"TriggerEnter:" + volume, "TriggerStay:" + volume})) << i;
+        EXPECT_EQ(probe.Folded(),
+                  (Strings{std::string("TriggerEnter:") + volume, std::string("TriggerStay:") + volume}))
+            << i;
         EXPECT_EQ(probe.Count("TriggerStay"), i % 7 == 0 ? 3 : 5) << i;
     }
     EXPECT_EQ(PhysicsWorld::Current().colliderCount(), 2 * kCount - (kCount + 6) / 7);
