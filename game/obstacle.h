@@ -21,8 +21,8 @@ public:
     [[nodiscard]] ObstacleDefinition* Definition() const { return obstacleDefinition.Get(); }
 
     // Runs when the character leaves the zone, after the obstacle's own exit handler.
-    template <class T>
-    void AddOnTriggerExitListener(T* object, void (T::*method)(canopy::Collider&)) {
+    template <class T, class C>
+    void AddOnTriggerExitListener(T* object, void (C::*method)(canopy::Collider&)) {
         if (TriggerEvent* exit = onExitTriggerEvent.Get()) {
             exit->SetTriggerWithLayers(CharacterMask());
             exit->AddOnTriggerEnterListener(object, method);

@@ -28,37 +28,37 @@ public:
 
     // Listeners by member function (removable by the same pair) or by callable (by token). The
     // event is made with its first listener.
-    template <class T>
-    void AddOnTriggerEnterListener(T* object, void (T::*method)(canopy::Collider&)) {
-        Make(_onTriggerEnter).Add(object, method);
+    template <class T, class C>
+    void AddOnTriggerEnterListener(T* object, void (C::*method)(canopy::Collider&)) {
+        Make(_onTriggerEnter).Add(static_cast<C*>(object), method);
     }
-    template <class T>
-    void AddOnTriggerStayListener(T* object, void (T::*method)(canopy::Collider&)) {
-        Make(_onTriggerStay).Add(object, method);
+    template <class T, class C>
+    void AddOnTriggerStayListener(T* object, void (C::*method)(canopy::Collider&)) {
+        Make(_onTriggerStay).Add(static_cast<C*>(object), method);
     }
-    template <class T>
-    void AddOnTriggerExitListener(T* object, void (T::*method)(canopy::Collider&)) {
-        Make(_onTriggerExit).Add(object, method);
+    template <class T, class C>
+    void AddOnTriggerExitListener(T* object, void (C::*method)(canopy::Collider&)) {
+        Make(_onTriggerExit).Add(static_cast<C*>(object), method);
     }
     canopy::ListenerToken AddOnTriggerEnterListener(ColliderEvent::Function fn) {
         return Make(_onTriggerEnter).Add(std::move(fn));
     }
-    template <class T>
-    void RemoveTriggerEnterListener(T* object, void (T::*method)(canopy::Collider&)) {
+    template <class T, class C>
+    void RemoveTriggerEnterListener(T* object, void (C::*method)(canopy::Collider&)) {
         if (_onTriggerEnter) {
-            _onTriggerEnter->Remove(object, method);
+            _onTriggerEnter->Remove(static_cast<C*>(object), method);
         }
     }
-    template <class T>
-    void RemoveTriggerStayListener(T* object, void (T::*method)(canopy::Collider&)) {
+    template <class T, class C>
+    void RemoveTriggerStayListener(T* object, void (C::*method)(canopy::Collider&)) {
         if (_onTriggerStay) {
-            _onTriggerStay->Remove(object, method);
+            _onTriggerStay->Remove(static_cast<C*>(object), method);
         }
     }
-    template <class T>
-    void RemoveTriggerExitListener(T* object, void (T::*method)(canopy::Collider&)) {
+    template <class T, class C>
+    void RemoveTriggerExitListener(T* object, void (C::*method)(canopy::Collider&)) {
         if (_onTriggerExit) {
-            _onTriggerExit->Remove(object, method);
+            _onTriggerExit->Remove(static_cast<C*>(object), method);
         }
     }
     void RemoveTriggerEnterListener(canopy::ListenerToken token) {
