@@ -1,0 +1,80 @@
+#include "game/autoplay_bot.h"
+
+#include <cmath>
+
+#include "game/obstacle.h"
+#include "game/player_controller.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/input/screen.h"
+
+namespace {
+constexpr int kDragFrames = 5;
+constexpr float kDragPixels = 200.0f;  // more than the full 150 px range: a drag always ends at an edge
+}  // namespace
+
+void AutoplayBot::See(PlayerController& player) {
+    // The track is looked at once per level; a new runner means a new level.
+    seen_ = &player;
+    zones_.clear();
+    for (canopy::SceneObject* root : player.sceneObject().scene().GetRootGameObjects()) {
+        for (Obstacle* obstacle : root->GetComponentsInChildren<Obstacle>()) {
+            const ObstacleDefinition* definition = obstacle->Definition();
+            const TriggerEvent* enter = obstacle->onEnterTriggerEvent.Get();
+            const TriggerEvent* exit = obstacle->onExitTriggerEvent.Get();
+            if (!definition || !enter || !exit) {
+                continue;
+            }
+            zones_.push_back({enter->transform().position().z, exit->transform().position().z,
+                              definition->ObstacleType() == EObstacleType::FacingFans});
+        }
+    }
+}
+
+void AutoplayBot::TapToStart() {
+    const canopy::Vector2 centre{canopy::Screen::width() * 0.5f, canopy::Screen::height() * 0.5f};
+    touches_.Press(0, centre);
+    touches_.Release(0);
+}
+
+void AutoplayBot::Drag(float dy) {
+    const canopy::Vector2 start{canopy::Screen::width() * 0.5f, canopy::Screen::height() * 0.3f};
+    touches_.Press(0, start);
+    touches_.MoveTo(0, start + canopy::Vector2{0.0f, dy}, kDragFrames);
+    touches_.Release(0);
+    ++drags_;
+}
+
+void AutoplayBot::Step() {
+    PlayerController* player = PlayerController::Instance();
+    if (!player) {
+        return;
+    }
+    if (seen_.Get() != player) {
+        See(*player);
+    }
+    const float z = player->transform().position().z;
+    bool closed = false;
+    for (const Zone& zone : zones_) {
+        if (zone.wantsClosed && z + kLookAhead >= zone.from && z <= zone.to) {
+            closed = true;
+        }
+    }
+    if (mode_ == Mode::Wrong) {
+        closed = !closed;
+    }
+    wanted_ = closed ? 0.0f : 1.0f;
+
+    // A drag is still being played, or the runner cannot take one: wait.
+    if (touches_.PendingFrames() > 0 || touches_.IsQueuedDown(0)) {
+        return;
+    }
+    const ECharacterState state = player->State();
+    if (state == ECharacterState::Idle || state == ECharacterState::Fall || !player->umbrella ||
+        player->umbrella->IsBroken()) {
+        return;
+    }
+    if (std::fabs(player->UmbrellaOpenVal() - wanted_) > 0.05f) {
+        Drag(closed ? -kDragPixels : kDragPixels);
+    }
+}
