@@ -13,7 +13,7 @@ void EndLine::Awake() {
 }
 
 void EndLine::Start() {
-    // Phase-2 hook: the game flow registers its finish handler here.
+    // The game flow adds its finish handler here, before the position report, once it exists.
     if (PlayerController* player = PlayerController::Instance()) {
         player->SetEndLinePos(transform().position());
     }
@@ -43,5 +43,6 @@ void EndLine::OnCrossed(canopy::Collider& other) {
 }
 
 CANOPY_REGISTER_TYPE(EndLine, "EndLine") {
-    type.Field("endLineTrigger", &EndLine::endLineTrigger).Field("finishFeedbacks", &EndLine::finishFeedbacks);
+    type.Field("endLineTrigger", &EndLine::endLineTrigger)
+        .Field("finishFeedbacks", &EndLine::finishFeedbacks);
 }

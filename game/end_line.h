@@ -16,7 +16,7 @@ class EndLine : public canopy::Behaviour {
 public:
     CANOPY_SERIALIZABLE(EndLine);
 
-    canopy::Ref<TriggerEvent> endLineTrigger;          // editor
+    canopy::Ref<TriggerEvent> endLineTrigger;           // editor
     canopy::Ref<canopy::EffectPlayer> finishFeedbacks;  // editor
 
     void AddFinishListener(std::function<void()> callback);

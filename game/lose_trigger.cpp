@@ -3,7 +3,7 @@
 #include "platform/animation/component_operations.h"
 
 void LoseTrigger::Lose() {
-    // Phase-2 hook: the game flow's RunFailed.
+    // Reports to the game flow (GameManager::RunFailed) once it exists.
 }
 
 CANOPY_REGISTER_TYPE(LoseTrigger, "LoseTrigger") {}

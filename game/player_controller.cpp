@@ -221,7 +221,8 @@ void PlayerController::OnTouchUp(const FingerTouch& /*finger*/) {
 
 void PlayerController::ShrinkInFlight() {
     if (_state == ECharacterState::Flying && umbrella && !umbrella->IsMinSize()) {
-        umbrella->DecreaseSize(flySizeDecreaseAmount * canopy::Time::deltaTime() * _umbrellaOpenVal, true, false);
+        umbrella->DecreaseSize(flySizeDecreaseAmount * canopy::Time::deltaTime() * _umbrellaOpenVal, true,
+                               false);
     }
 }
 
@@ -255,7 +256,8 @@ void PlayerController::FixedUpdate() {
         _state == ECharacterState::Win || !playerRigidbody || !umbrella) {
         return;
     }
-    const Vector3 origin = raycastOriginTransform ? raycastOriginTransform->position() : transform().position();
+    const Vector3 origin =
+        raycastOriginTransform ? raycastOriginTransform->position() : transform().position();
     canopy::RaycastHit hit;
     const bool grounded = canopy::Physics::Raycast(origin, Vector3::down(), hit, kGroundRayLength,
                                                    canopy::LayerMask::kDefaultRaycastLayers,
@@ -279,7 +281,8 @@ void PlayerController::FixedUpdate() {
             SetDampedWeight(0.0f);
         }
         if (!umbrella->IsMinSize()) {
-            playerRigidbody->AddForce(Vector3::up() * (_umbrellaOpenVal * kLiftFactor), canopy::ForceMode::Force);
+            playerRigidbody->AddForce(Vector3::up() * (_umbrellaOpenVal * kLiftFactor),
+                                      canopy::ForceMode::Force);
         }
     }
     if (const Obstacle* obstacle = _currentObstacle.Get()) {
@@ -374,7 +377,8 @@ void PlayerController::OnTriggerEnter(canopy::Collider& other) {
         return;
     }
     umbrella->IncreaseSize(sizeIncreaseAmount);
-    canopy::Tweens::Scale(other.transform(), 0.0f, kCollectableShrinkDuration).SetEase(canopy::Ease::InBounce);
+    canopy::Tweens::Scale(other.transform(), 0.0f, kCollectableShrinkDuration)
+        .SetEase(canopy::Ease::InBounce);
 }
 
 CANOPY_REGISTER_TYPE(PlayerController, "PlayerController") {

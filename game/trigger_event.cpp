@@ -5,7 +5,8 @@
 void TriggerEvent::Awake() {
     _collider = GetComponent<canopy::Collider>();
     if (!_collider) {
-        canopy::Log::Error("TriggerEvent on '{}' has no collider on its object: it will never trigger", Name());
+        canopy::Log::Error("TriggerEvent on '{}' has no collider on its object: it will never trigger",
+                           Name());
         return;
     }
     _collider->SetIsTrigger(true);

@@ -19,9 +19,9 @@ public:
     CANOPY_SERIALIZABLE(TriggerEvent);
     using ColliderEvent = canopy::Event<canopy::Collider&>;
 
-    canopy::LayerMask layerMask;                // editor: the layers the volume reacts to
+    canopy::LayerMask layerMask;                  // editor: the layers the volume reacts to
     canopy::Color color{0.0f, 1.0f, 0.0f, 1.0f};  // editor: how a scene view draws the volume
-    canopy::ContentEvent onTrigger;             // editor: raised after each accepted entry
+    canopy::ContentEvent onTrigger;               // editor: raised after each accepted entry
 
     [[nodiscard]] canopy::LayerMask TriggerWithLayers() const { return layerMask; }
     void SetTriggerWithLayers(canopy::LayerMask mask) { layerMask = mask; }

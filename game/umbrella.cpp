@@ -40,8 +40,8 @@ void Umbrella::SetShapeWeight(int index, float weight) {
 
 canopy::Tween Umbrella::TweenShape(int index, float to, float duration) {
     return canopy::Tweens::To(
-        *this, [this, index] { return ShapeWeight(index); }, [this, index](float w) { SetShapeWeight(index, w); },
-        to, duration);
+        *this, [this, index] { return ShapeWeight(index); },
+        [this, index](float w) { SetShapeWeight(index, w); }, to, duration);
 }
 
 void Umbrella::Play(const canopy::Ref<canopy::EffectPlayer>& feedbacks) {
@@ -95,7 +95,8 @@ void Umbrella::DecreaseSize(float amount, bool forceClosed, bool tween) {
     if (_canPlayDecreaseFeedback) {
         Play(decreaseFeedbacks);
         _canPlayDecreaseFeedback = false;
-        canopy::Tweens::DelayedCall(kDecreaseFeedbackPause, [this] { _canPlayDecreaseFeedback = true; }, true)
+        canopy::Tweens::DelayedCall(
+            kDecreaseFeedbackPause, [this] { _canPlayDecreaseFeedback = true; }, true)
             .SetLink(*this);
     }
     if (tween) {
@@ -146,11 +147,12 @@ void Umbrella::UpdateSize() {
     }
     _sizeTween = canopy::Tweens::Sequence();
     if (umbrella) {
-        _sizeTween.Insert(0.0f, canopy::Tweens::Scale(*umbrella, canopy::Vector3(_size, _size, _size), kSizeDuration));
+        _sizeTween.Insert(
+            0.0f, canopy::Tweens::Scale(*umbrella, canopy::Vector3(_size, _size, _size), kSizeDuration));
     }
     if (umbrellaStick) {
-        _sizeTween.Insert(0.0f,
-                          canopy::Tweens::Scale(*umbrellaStick, canopy::Vector3(1.0f, _size, 1.0f), kSizeDuration));
+        _sizeTween.Insert(
+            0.0f, canopy::Tweens::Scale(*umbrellaStick, canopy::Vector3(1.0f, _size, 1.0f), kSizeDuration));
     }
     _sizeTween.SetLink(*this);
 }

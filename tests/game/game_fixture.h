@@ -33,13 +33,15 @@ protected:
         canopy::Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
         settings = std::make_unique<QuorvelTools::TouchInput::TouchManagerSettings>();
         settings->useRectZone = false;
-        auto& handler = canopy::SceneObject::Create("TouchInput").AddComponent<QuorvelTools::TouchInput::TouchInputHandler>();
+        auto& handler = canopy::SceneObject::Create("TouchInput")
+                            .AddComponent<QuorvelTools::TouchInput::TouchInputHandler>();
         handler.Settings = settings.get();
         handler.SetActive(true);
     }
 
     // A static box whose top face is at `top`, spanning z from `fromZ` to `toZ`.
-    canopy::SceneObject& Ground(float fromZ, float toZ, float top = 0.0f, const std::string& name = "Ground") {
+    canopy::SceneObject& Ground(float fromZ, float toZ, float top = 0.0f,
+                                const std::string& name = "Ground") {
         auto& o = canopy::SceneObject::Create(name);
         o.transform().SetPosition({0.0f, top - 0.5f, (fromZ + toZ) * 0.5f});
         o.AddComponent<canopy::BoxCollider>().SetSize({4.0f, 1.0f, toZ - fromZ});

@@ -11,9 +11,9 @@
 #include "game/lose_trigger.h"
 #include "game/obstacle_definition.h"
 #include "game/trigger_event.h"
+#include "platform/animation/component_operations.h"
 #include "platform/content/content_event.h"
 #include "platform/core/file_system.h"
-#include "platform/animation/component_operations.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/services/effect_player.h"
@@ -33,9 +33,9 @@ TEST(ObstacleDefinitionTest, TheSpeedBandsTreatBothThresholdsAsMidOpened) {
         float open;
         float speed;
     };
-    for (const Case c : {Case{1.0f, 1.0f}, Case{0.9001f, 1.0f}, Case{0.9f, 2.0f}, Case{0.5f, 2.0f}, Case{0.1f, 2.0f},
-                         Case{0.0999f, 3.0f}, Case{0.0f, 3.0f},
-                         Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}}) {
+    for (const Case c :
+         {Case{1.0f, 1.0f}, Case{0.9001f, 1.0f}, Case{0.9f, 2.0f}, Case{0.5f, 2.0f}, Case{0.1f, 2.0f},
+          Case{0.0999f, 3.0f}, Case{0.0f, 3.0f}, Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}}) {
         EXPECT_EQ(d.GetSpeed(c.open), c.speed) << c.open;
     }
 }
@@ -93,7 +93,8 @@ TEST_F(LevelPiecesTest, TheFinishLineRaisesItsEventBeforeItsEffectsAndPlaysThemW
     EXPECT_EQ(effects->playCount(), 1);
 
     canopy::SceneObject& bare = Place("templates/end_line.json", {0.0f, 0.0f, 20.0f});
-    ASSERT_TRUE(FramesUntil([&] { return bare.GetComponent<EndLine>()->finishFeedbacks->playCount() == 1; }, 240));
+    ASSERT_TRUE(
+        FramesUntil([&] { return bare.GetComponent<EndLine>()->finishFeedbacks->playCount() == 1; }, 240));
 }
 
 TEST_F(LevelPiecesTest, AnObstacleZoneIsTheStretchBetweenItsVolumes) {
@@ -123,7 +124,8 @@ TEST_F(LevelPiecesTest, AContentEventCallsItsTargetsThenItsListenersAndReportsMi
     Character();
     auto& o = canopy::SceneObject::Create("Relay");
     auto& relay = o.AddComponent<AnimationEvent>();
-    relay.onAnimationEvent.calls.push_back({canopy::Ref<canopy::SceneObject>(&player->sceneObject()), "StandingUp"});
+    relay.onAnimationEvent.calls.push_back(
+        {canopy::Ref<canopy::SceneObject>(&player->sceneObject()), "StandingUp"});
     relay.onAnimationEvent.calls.push_back({canopy::Ref<canopy::SceneObject>(&o), "NoSuchOperation"});
     ECharacterState stateSeen = ECharacterState::Idle;
     relay.onAnimationEvent.AddListener([&] { stateSeen = player->State(); });

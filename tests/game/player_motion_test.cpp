@@ -30,8 +30,9 @@ TEST_F(PlayerMotionTest, GroundIsAHitWithinTheGroundDistanceAndTriggersAreNotGro
         bool withGround;
         ECharacterState expected;
     };
-    for (const Case c : {Case{0.15f, true, ECharacterState::Running}, Case{0.16f, true, ECharacterState::Flying},
-                         Case{0.0f, false, ECharacterState::Flying}}) {
+    for (const Case c :
+         {Case{0.15f, true, ECharacterState::Running}, Case{0.16f, true, ECharacterState::Flying},
+          Case{0.0f, false, ECharacterState::Flying}}) {
         SCOPED_TRACE(c.gap);
         // A trigger volume right under the ray origin must not count as ground.
         auto& trigger = canopy::SceneObject::Create("Trigger");
@@ -123,10 +124,10 @@ TEST_P(HazardZoneTest, TheZoneTestDecidesSuffering) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, HazardZoneTest,
-                         ::testing::Values(std::tuple{"facing_fans", 30.0f, false},   // 0.2
-                                           std::tuple{"facing_fans", 31.5f, true},    // 0.21
-                                           std::tuple{"clouds", 135.0f, false},       // 0.9
-                                           std::tuple{"clouds", 133.5f, true}));      // 0.89
+                         ::testing::Values(std::tuple{"facing_fans", 30.0f, false},  // 0.2
+                                           std::tuple{"facing_fans", 31.5f, true},   // 0.21
+                                           std::tuple{"clouds", 135.0f, false},      // 0.9
+                                           std::tuple{"clouds", 133.5f, true}));     // 0.89
 
 TEST_F(PlayerMotionTest, SufferingForMoreThanTwoSecondsKnocksDownAndTheCharacterGetsUpAgain) {
     Ground(-10.0f, 200.0f);

@@ -50,7 +50,8 @@ TEST_F(UmbrellaTest, ShrinkingToTheMinimumDoesNotBreakButBelowItDoes) {
     umbrella->DecreaseSize(1.0f - umbrella->minSize, false, false);
     EXPECT_TRUE(umbrella->IsMinSize());
     EXPECT_FALSE(umbrella->IsBroken());
-    EXPECT_EQ(umbrella->umbrella->localScale(), Vector3(umbrella->minSize, umbrella->minSize, umbrella->minSize));
+    EXPECT_EQ(umbrella->umbrella->localScale(),
+              Vector3(umbrella->minSize, umbrella->minSize, umbrella->minSize));
     EXPECT_EQ(umbrella->umbrellaStick->localScale(), Vector3(1.0f, umbrella->minSize, 1.0f));
 }
 
