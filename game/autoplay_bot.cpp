@@ -17,8 +17,10 @@ void AutoplayBot::See(PlayerController& player) {
     // The track is looked at once per level; a new runner means a new level.
     seen_ = &player;
     zones_.clear();
-    for (canopy::SceneObject* root : player.sceneObject().scene().GetRootGameObjects()) {
-        for (Obstacle* obstacle : root->GetComponentsInChildren<Obstacle>()) {
+    for (const auto& root : player.sceneObject().scene().roots()) {
+        obstacles_.clear();
+        root->GetComponentsInChildren(obstacles_);
+        for (Obstacle* obstacle : obstacles_) {
             const ObstacleDefinition* definition = obstacle->Definition();
             const TriggerEvent* enter = obstacle->onEnterTriggerEvent.Get();
             const TriggerEvent* exit = obstacle->onExitTriggerEvent.Get();

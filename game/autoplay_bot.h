@@ -14,6 +14,7 @@
 #include "platform/input/scripted_touch_source.h"
 #include "platform/math/vector2.h"
 
+class Obstacle;
 class PlayerController;
 
 class AutoplayBot {
@@ -48,6 +49,7 @@ private:
     Mode mode_;
     canopy::Ref<PlayerController> seen_;  // the runner whose zones are in zones_
     std::vector<Zone> zones_;
+    std::vector<Obstacle*> obstacles_;  // scratch for the search, kept so a new level reuses it
     float wanted_ = 1.0f;
     int drags_ = 0;
 };
