@@ -129,6 +129,20 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, HazardZoneTest,
                                            std::tuple{"clouds", 135.0f, false},      // 0.9
                                            std::tuple{"clouds", 133.5f, true}));     // 0.89
 
+TEST_F(PlayerMotionTest, AtExactlyTheCloseThresholdTheUmbrellaIsClosedButTheZoneSpeedIsMidOpened) {
+    Ground(-10.0f, 200.0f);
+    canopy::SceneObject& zone = Zone("facing_fans", 5.0f, 30.0f);
+    Character();
+    player->StartRun();
+    Drag(15.0f);  // open value 0.1
+    ASSERT_TRUE(UntilInZone());
+    Frame();
+    EXPECT_EQ(umbrella->State(), EUmbrellaState::Closed);
+    const ObstacleDefinition* definition = zone.GetComponent<Obstacle>()->Definition();
+    EXPECT_EQ(player->Speed(), definition->umbrellaMidOpenedSpeed);
+    EXPECT_NE(definition->umbrellaMidOpenedSpeed, definition->umbrellaClosedSpeed);
+}
+
 TEST_F(PlayerMotionTest, SufferingForMoreThanTwoSecondsKnocksDownAndTheCharacterGetsUpAgain) {
     Ground(-10.0f, 200.0f);
     Zone("facing_fans", 5.0f, 40.0f);
