@@ -3,7 +3,10 @@
 # obstacle zones, collectables, tutorial steps and the finish line. The JSON files are the content;
 # this is only the designer's shorthand for laying them out. Run from anywhere.
 import json, os
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content', 'levels')
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content')
+OUT = os.path.join(ROOT, 'levels')
+DATA = os.path.join(ROOT, 'data', 'levels')
+os.makedirs(DATA, exist_ok=True)
 
 # Segment kinds: ('run', L), ('gap', L, drop), ('fans', L, rise), ('against', L), ('rain', L),
 # ('gems', n) (collectables along the next stretch), ('ftue', text, anim)
@@ -126,7 +129,18 @@ for n, segs in LEVELS.items():
     for s in segs:
         b.seg(s)
     b.finish()
-    root = {'root': {'id': 1, 'name': f'Level{n:02d}', 'components': [], 'children': b.children}}
+    root = {'root': {'id': 1, 'name': f'Level{n:02d}', 'components': [{'id': 2, 'type': 'GamePrefabLevel'}],
+                     'children': b.children}}
     with open(f'{OUT}/level_{n:02d}.json', 'w') as f:
         json.dump(root, f, indent=1)
         f.write('\n')
+    with open(f'{DATA}/level_{n:02d}.json', 'w') as f:
+        f.write(json.dumps({'type': 'PrefabLevelData',
+                            'fields': {'m_id': f'level_{n:02d}', 'm_levelRef': {'path': f'levels/level_{n:02d}.json'}}}) + '\n')
+
+# After the twelfth level play loops back to the fifth: the tutorials are not replayed, the mix is.
+with open(os.path.join(ROOT, 'data', 'level_sequence.json'), 'w') as f:
+    json.dump({'type': 'LevelSequenceByLoop',
+               'fields': {'m_levelsData': [{'path': f'data/levels/level_{n:02d}.json'} for n in LEVELS], 'm_resetIndex': 4}},
+              f, indent=1)
+    f.write('\n')
