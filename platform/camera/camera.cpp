@@ -25,6 +25,16 @@ float SafeDepth(float z) {
 
 }  // namespace
 
+CANOPY_REGISTER_TYPE(Camera, "Camera") {
+    type.Property("cullingMask", &Camera::cullingMask, &Camera::SetCullingMask)
+        .Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView)
+        .Property("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane)
+        .Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane)
+        .Property("orthographic", &Camera::orthographic, &Camera::SetOrthographic)
+        .Property("orthographicSize", &Camera::orthographicSize, &Camera::SetOrthographicSize)
+        .Property("depth", &Camera::depth, &Camera::SetDepth);
+}
+
 void CameraRegistry::Add(Camera& camera) {
     // Dead entries are dropped here too: a camera destroyed with its engine's scenes never
     // comes back to remove itself.
@@ -74,6 +84,21 @@ void Camera::OnDisable() {
 
 void Camera::SetFieldOfView(float degrees) {
     fieldOfView_ = std::clamp(degrees, 1e-5f, 179.0f);
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    if (hasCustomWorldToCamera_) {
+        return worldToCamera_;
+    }
+    const Transform& t = transform();
+    Matrix4x4 flipZ;
+    flipZ.Set(2, 2, -1.0f);
+    return flipZ * Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one()).inverse();
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4& matrix) {
+    worldToCamera_ = matrix;
+    hasCustomWorldToCamera_ = true;
 }
 
 float Camera::aspect() const {
