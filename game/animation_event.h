@@ -3,7 +3,7 @@
 // animator's object) reach whatever content wires to onAnimationEvent, e.g. the character's
 // StandingUp at the end of its fall.
 
-#include "platform/content/content_event.h"
+#include "platform/content/persistent_event.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/behaviour.h"
 
@@ -11,7 +11,7 @@ class AnimationEvent : public canopy::Behaviour {
 public:
     CANOPY_SERIALIZABLE(AnimationEvent);
 
-    canopy::ContentEvent onAnimationEvent;  // editor
+    canopy::PersistentEvent onAnimationEvent;  // editor
 
     void Event() { onAnimationEvent.Invoke(); }
 };

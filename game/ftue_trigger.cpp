@@ -1,6 +1,5 @@
 #include "game/ftue_trigger.h"
 
-#include "platform/animation/component_operations.h"
 #include "platform/core/time.h"
 
 void FtueTrigger::Awake() {
@@ -39,4 +38,4 @@ CANOPY_REGISTER_TYPE(FtueTrigger, "FtueTrigger") {
         .Field("text", &FtueTrigger::text)
         .Field("anim", &FtueTrigger::anim);
 }
-CANOPY_REGISTER_OPERATION(FtueTrigger, "Hide", &FtueTrigger::Hide);
+CANOPY_REGISTER_METHOD(FtueTrigger, "Hide", &FtueTrigger::Hide);

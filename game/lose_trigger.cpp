@@ -1,10 +1,9 @@
 #include "game/lose_trigger.h"
 
-#include "platform/animation/component_operations.h"
 
 void LoseTrigger::Lose() {
     // Reports to the game flow (GameManager::RunFailed) once it exists.
 }
 
 CANOPY_REGISTER_TYPE(LoseTrigger, "LoseTrigger") {}
-CANOPY_REGISTER_OPERATION(LoseTrigger, "Lose", &LoseTrigger::Lose);
+CANOPY_REGISTER_METHOD(LoseTrigger, "Lose", &LoseTrigger::Lose);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/animation/component_operations.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
@@ -398,4 +397,4 @@ CANOPY_REGISTER_TYPE(PlayerController, "PlayerController") {
         .Field("rig", &PlayerController::rig)
         .Field("dampedTransformRig", &PlayerController::dampedTransformRig);
 }
-CANOPY_REGISTER_OPERATION(PlayerController, "StandingUp", &PlayerController::StandingUp);
+CANOPY_REGISTER_METHOD(PlayerController, "StandingUp", &PlayerController::StandingUp);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/content/content_event.h"
+#include "platform/content/persistent_event.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
@@ -21,7 +21,7 @@ public:
 
     canopy::LayerMask layerMask;                  // editor: the layers the volume reacts to
     canopy::Color color{0.0f, 1.0f, 0.0f, 1.0f};  // editor: how a scene view draws the volume
-    canopy::ContentEvent onTrigger;               // editor: raised after each accepted entry
+    canopy::PersistentEvent onTrigger;               // editor: raised after each accepted entry
 
     [[nodiscard]] canopy::LayerMask TriggerWithLayers() const { return layerMask; }
     void SetTriggerWithLayers(canopy::LayerMask mask) { layerMask = mask; }

@@ -11,9 +11,6 @@
 #include "game/lose_trigger.h"
 #include "game/obstacle_definition.h"
 #include "game/trigger_event.h"
-#include "platform/animation/component_operations.h"
-#include "platform/content/content_event.h"
-#include "platform/core/file_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/services/effect_player.h"
@@ -111,40 +108,20 @@ TEST_F(LevelPiecesTest, AnObstacleZoneIsTheStretchBetweenItsVolumes) {
     EXPECT_LT(player->transform().position().z, 16.0f);
 }
 
-TEST_F(LevelPiecesTest, ALoseVolumeCallsLoseThroughItsWiredEvent) {
+TEST_F(LevelPiecesTest, ALoseVolumeAndTheFallAnimationAreWiredToTheirReceivers) {
     canopy::SceneObject& volume = Place("templates/lose_volume.json", {0.0f, -5.0f, 0.0f});
-    auto* trigger = volume.GetComponent<TriggerEvent>();
-    ASSERT_EQ(trigger->onTrigger.calls.size(), 1u);
-    EXPECT_EQ(trigger->onTrigger.calls[0].target.Get(), &volume) << "the copy's call names the copy";
-    EXPECT_EQ(trigger->onTrigger.calls[0].operation, "Lose");
-    EXPECT_TRUE(canopy::ComponentOperations::Offers(*volume.GetComponent<LoseTrigger>(), "Lose"));
-}
+    const auto& calls = volume.GetComponent<TriggerEvent>()->onTrigger.persistentCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target.Get(), volume.GetComponent<LoseTrigger>()) << "the copy's call names the copy";
+    EXPECT_EQ(calls[0].method, "Lose");
 
-TEST_F(LevelPiecesTest, AContentEventCallsItsTargetsThenItsListenersAndReportsMissingOperations) {
     Character();
-    auto& o = canopy::SceneObject::Create("Relay");
-    auto& relay = o.AddComponent<AnimationEvent>();
-    relay.onAnimationEvent.calls.push_back(
-        {canopy::Ref<canopy::SceneObject>(&player->sceneObject()), "StandingUp"});
-    relay.onAnimationEvent.calls.push_back({canopy::Ref<canopy::SceneObject>(&o), "NoSuchOperation"});
-    ECharacterState stateSeen = ECharacterState::Idle;
-    relay.onAnimationEvent.AddListener([&] { stateSeen = player->State(); });
-    player->FailGame();
-    EXPECT_EQ(canopy::ComponentOperations::Invoke(o, "Event"), 1);
-    EXPECT_EQ(stateSeen, ECharacterState::Running) << "the persistent call ran first";
-    EXPECT_TRUE(log.Contains(canopy::LogLevel::Warning, "NoSuchOperation"));
-}
-
-TEST_F(LevelPiecesTest, AContentEventNamingNoObjectOfItsFileIsRefused) {
-    canopy::Content::SetRoot(dataDir() + "/content");
-    canopy::FileSystem::EnsureDirectory(dataDir() + "/content");
-    ASSERT_FALSE(canopy::FileSystem::WriteFileAtomic(dataDir() + "/content/relay.json", R"({"root": {
-        "id": 1, "name": "Relay",
-        "components": [{"id": 2, "type": "AnimationEvent",
-                        "fields": {"onAnimationEvent": [{"target": {"ref": 7}, "operation": "StandingUp"}]}}]}})"));
-    EXPECT_EQ(canopy::Content::LoadTemplate("relay.json"), nullptr);
-    EXPECT_TRUE(log.Contains(canopy::LogLevel::Error, "relay.json"));
-    EXPECT_TRUE(log.Contains(canopy::LogLevel::Error, "dangling reference"));
+    auto* relay = player->sceneObject().GetComponentInChildren<AnimationEvent>();
+    ASSERT_NE(relay, nullptr);
+    const auto& stand = relay->onAnimationEvent.persistentCalls();
+    ASSERT_EQ(stand.size(), 1u);
+    EXPECT_EQ(stand[0].target.Get(), player);
+    EXPECT_EQ(stand[0].method, "StandingUp");
 }
 
 TEST_F(LevelPiecesTest, ATutorialStepSlowsTimeUntilItIsHidden) {
