@@ -1,6 +1,5 @@
 #include "game/animation_event.h"
 
-
 CANOPY_REGISTER_TYPE(AnimationEvent, "AnimationEvent") {
     type.Field("onAnimationEvent", &AnimationEvent::onAnimationEvent);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/screen.h"
+#include "quorvel_tools/menus/menu_manager.h"
 
 namespace {
 constexpr int kDragFrames = 5;
@@ -47,6 +48,12 @@ void AutoplayBot::Drag(float dy) {
     ++drags_;
 }
 
+bool AutoplayBot::TutorialShown() {
+    QuorvelTools::Menus::MenuManager* menus = QuorvelTools::Menus::MenuManager::Instance();
+    const QuorvelTools::Menus::Menu* tutorial = menus ? menus->MenuList().FTUE() : nullptr;
+    return tutorial && tutorial->State() == QuorvelTools::Menus::Menu::States::Shown;
+}
+
 void AutoplayBot::Step() {
     PlayerController* player = PlayerController::Instance();
     if (!player) {
@@ -76,7 +83,8 @@ void AutoplayBot::Step() {
         player->umbrella->IsBroken()) {
         return;
     }
-    if (std::fabs(player->UmbrellaOpenVal() - wanted_) > 0.05f) {
+    // A tutorial hint is dismissed by the end of a swipe: swipe the way the umbrella should go.
+    if (std::fabs(player->UmbrellaOpenVal() - wanted_) > 0.05f || TutorialShown()) {
         Drag(closed ? -kDragPixels : kDragPixels);
     }
 }

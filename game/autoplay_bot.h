@@ -44,6 +44,7 @@ private:
     };
     void See(PlayerController& player);
     void Drag(float dy);
+    [[nodiscard]] static bool TutorialShown();
 
     canopy::ScriptedTouchSource& touches_;
     Mode mode_;

@@ -1,5 +1,6 @@
 #include "game/end_line.h"
 
+#include "game/game_manager.h"
 #include "game/player_controller.h"
 #include "platform/core/log.h"
 
@@ -13,7 +14,9 @@ void EndLine::Awake() {
 }
 
 void EndLine::Start() {
-    // The game flow adds its finish handler here, before the position report, once it exists.
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->AddFinishListener(*this);
+    }
     if (PlayerController* player = PlayerController::Instance()) {
         player->SetEndLinePos(transform().position());
     }

@@ -1,10 +1,21 @@
 #include "game/ftue_trigger.h"
 
+#include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "quorvel_tools/menus/menu_manager.h"
 
 void FtueTrigger::Awake() {
     TriggerEvent::Awake();
     AddOnTriggerEnterListener(this, &FtueTrigger::OnStart);
+}
+
+Menus::FTUE* FtueTrigger::Screen() const {
+    auto* menus = QuorvelTools::Menus::MenuManager::Instance();
+    Menus::FTUE* screen = menus ? menus->MenuList().FTUE<Menus::FTUE>() : nullptr;
+    if (!screen) {
+        canopy::Log::Error("FtueTrigger '{}': there is no tutorial screen to show \"{}\" on", Name(), text);
+    }
+    return screen;
 }
 
 void FtueTrigger::TweenTimeScale(float from, float to) {
@@ -23,12 +34,26 @@ void FtueTrigger::TweenTimeScale(float from, float to) {
 
 void FtueTrigger::OnStart(canopy::Collider& /*other*/) {
     TweenTimeScale(1.0f, timeScale);
-    // The tutorial screen shows the text and the hint here once the screens exist.
+    Menus::FTUE* screen = Screen();
+    if (!screen) {
+        return;
+    }
+    screen->ShowImmediately({}, false);
+    screen->SetAnimation(anim);
+    screen->SetText(text);
+    screen->AddListener([self = canopy::Ref<FtueTrigger>(this)] {
+        if (FtueTrigger* trigger = self.Get()) {
+            trigger->Hide();
+        }
+    });
 }
 
 void FtueTrigger::Hide() {
     TweenTimeScale(timeScale, 1.0f);
-    // The tutorial screen hides and forgets this listener here once the screens exist.
+    if (Menus::FTUE* screen = Screen()) {
+        screen->Hide({}, nullptr, true);
+        screen->RemoveListener();
+    }
 }
 
 CANOPY_REGISTER_TYPE(FtueTrigger, "FtueTrigger") {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/e_ftue_anim.h"
+#include "game/menus/ftue.h"
 #include "game/trigger_event.h"
 #include "platform/content/type_registry.h"
 #include "platform/tween/tween.h"
@@ -25,6 +26,7 @@ public:
 private:
     void OnStart(canopy::Collider& other);
     void TweenTimeScale(float from, float to);
+    [[nodiscard]] Menus::FTUE* Screen() const;
 
     float _timeScaleValue = 1.0f;  // the tweened value, written to the engine's time scale
     canopy::Tween _timeScaleTween;

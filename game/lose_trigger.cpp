@@ -1,8 +1,14 @@
 #include "game/lose_trigger.h"
 
+#include "game/game_manager.h"
+#include "platform/core/log.h"
 
 void LoseTrigger::Lose() {
-    // Reports to the game flow (GameManager::RunFailed) once it exists.
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->RunFailed();
+    } else {
+        canopy::Log::Error("LoseTrigger '{}': there is no GameManager to report the lost run to", Name());
+    }
 }
 
 CANOPY_REGISTER_TYPE(LoseTrigger, "LoseTrigger") {}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/menus/game.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
@@ -9,9 +10,11 @@
 #include "platform/physics/raycast_hit.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween.h"
+#include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/touch_input/touch_input_handler.h"
 
 using canopy::Vector3;
+using QuorvelTools::Menus::MenuManager;
 using QuorvelTools::TouchInput::FingerTouch;
 using QuorvelTools::TouchInput::TouchInputHandler;
 using QuorvelTools::TouchInput::TouchManager;
@@ -245,7 +248,11 @@ void PlayerController::Update() {
     if (umbrella && !umbrella->IsBroken()) {
         umbrella->SetOpenVal(_umbrellaOpenVal, _updateState);
     }
-    // The in-game screen's progress bar reads Progress() here once the screens exist.
+    if (MenuManager* menus = MenuManager::Instance()) {
+        if (auto* game = menus->MenuList().Game<Menus::Game>()) {
+            game->SetProgress(Progress());
+        }
+    }
 }
 
 // --- physics step ---------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ public:
 
     canopy::LayerMask layerMask;                  // editor: the layers the volume reacts to
     canopy::Color color{0.0f, 1.0f, 0.0f, 1.0f};  // editor: how a scene view draws the volume
-    canopy::PersistentEvent onTrigger;               // editor: raised after each accepted entry
+    canopy::PersistentEvent onTrigger;            // editor: raised after each accepted entry
 
     [[nodiscard]] canopy::LayerMask TriggerWithLayers() const { return layerMask; }
     void SetTriggerWithLayers(canopy::LayerMask mask) { layerMask = mask; }
