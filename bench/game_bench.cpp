@@ -1,119 +1,165 @@
-// BM_HeadlessLevel watches the cost of playing one whole level headless: the real level content,
-// the real character and the autoplay bot dragging through the scripted touch source, frames of
-// 1/60 s until the finish; one iteration is one level. realtime_factor is game seconds simulated
-// per wall-clock second (the goal is 1000 or more); allocs_per_frame counts heap allocations in the
-// level's frames, the building of the level left out (the goal is 0). What remains is the physics
-// world re-making the shapes of collectables while they scale away: a few per level.
+// BM_HeadlessLevel watches the cost of playing one whole level headless, the way `canopy --headless
+// --autoplay` does: the real main scene, the level built by the level manager, the screens, and
+// the autoplay bot tapping the start area and dragging through the scripted touch source, frames
+// of 1/60 s from the start tap to the finish line. One iteration is one level (the save is set
+// back before each restart, so every iteration plays the same one); the win that follows (save,
+// analytics, camera blend, win screen) is played out untimed before the next restart.
+//   realtime_factor: game seconds simulated per wall-clock second (the goal is 1000 or more).
+//   allocs_per_frame: heap allocations per steady frame of the run: the restart, the level's build
+//   and the finishing frame (save file, analytics lines) left out (the goal is 0). What remains
+//   comes from events, mostly the physics world re-making a collectable's shape each frame while
+//   it scales away: a few dozen per level, none in a frame where nothing happens.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <chrono>
-#include <memory>
+#include <filesystem>
 #include <string>
 
 #include "bench/alloc_counter.h"
 #include "game/autoplay_bot.h"
-#include "game/end_line.h"
 #include "game/player_controller.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
-#include "platform/core/scene_object.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/input/scripted_touch_source.h"
-#include "quorvel_tools/touch_input/touch_input_handler.h"
-#include "quorvel_tools/touch_input/touch_manager_settings.h"
+#include "quorvel_tools/menus/menu_manager.h"
 
 namespace {
 
+using QuorvelTools::Menus::Menu;
+using QuorvelTools::Menus::MenuManager;
+
 constexpr double kFrame = 1.0 / 60.0;
 
-class LevelRun {
+bool Shown(const Menu* menu) {
+    return menu && menu->State() == Menu::States::Shown;
+}
+
+class HeadlessGame {
 public:
-    explicit LevelRun(int level) : level_(level) {
-        canopy::Log::SetConsoleEnabled(false);
+    explicit HeadlessGame(int levelIndex)
+        : levelIndex_(levelIndex),
+          engine_(Options()),
+          touches_(Touches()),
+          bot_(touches_, AutoplayBot::Mode::Right) {
         canopy::Screen::SetSize(1080, 1920);
         canopy::Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
-        touches_ = &canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
-        settings_.useRectZone = false;
-        auto& handler = canopy::SceneObject::Create("TouchInput")
-                            .AddComponent<QuorvelTools::TouchInput::TouchInputHandler>();
-        handler.Settings = &settings_;
-        handler.SetActive(true);
-        bot_ = std::make_unique<AutoplayBot>(*touches_, AutoplayBot::Mode::Right);
-        Begin();
+        canopy::Content::UseBuildList();
+        Restart();
     }
+    ~HeadlessGame() { std::filesystem::remove_all(dataDir_); }
 
-    // Plays one frame; the frame that crosses the finish line ends the level.
+    // Back to the chosen level: the record says so, and scene 0 is loaded afresh.
+    void Restart() {
+        (void)canopy::FileSystem::WriteFileAtomic(dataDir_ + "/Save.save",
+                                                  fmt::format(R"({{"realLevelIndex":{}}})", levelIndex_));
+        canopy::SceneManager::LoadScene(0);
+        for (int i = 0; i < 600 && !Ready(); ++i) {
+            engine_.Frame(kFrame);
+        }
+        bot_.TapToStart();
+        engine_.Frame(kFrame);
+    }
     void Frame() {
-        bot_->Step();
+        bot_.Step();
         engine_.Frame(kFrame);
     }
-    [[nodiscard]] bool finished() const { return finished_; }
-
-    // A fresh copy of the level, started by the bot's tap (not a steady frame: it builds a level).
-    void Begin() {
-        if (level_root_) {
-            canopy::Object::DestroyImmediate(level_root_.Get());
-        }
-        finished_ = false;
-        canopy::SceneObject& root =
-            canopy::Content::LoadTemplate(fmt::format("levels/level_{:02d}.json", level_))->Instantiate();
-        level_root_ = &root;
-        for (EndLine* line : root.GetComponentsInChildren<EndLine>()) {
-            line->AddFinishListener([this] { finished_ = true; });
-        }
-        engine_.Frame(kFrame);
-        bot_->TapToStart();
-        engine_.Frame(kFrame);
-        PlayerController::Instance()->StartRun();  // what the in-game screen's start area does
-        bot_->Step();
+    [[nodiscard]] static bool Finished() {
+        PlayerController* player = PlayerController::Instance();
+        return player && player->State() == ECharacterState::Win;
     }
-
-    canopy::Engine engine_;
+    [[nodiscard]] static bool WinShown() {
+        MenuManager* menus = MenuManager::Instance();
+        return menus && Shown(menus->MenuList().Win());
+    }
+    void PlayOutTheWin() {
+        for (int i = 0; i < 600 && !WinShown(); ++i) {
+            engine_.Frame(kFrame);
+        }
+    }
 
 private:
-    int level_;
-    QuorvelTools::TouchInput::TouchManagerSettings settings_;
-    canopy::ScriptedTouchSource* touches_ = nullptr;
-    std::unique_ptr<AutoplayBot> bot_;
-    canopy::Ref<canopy::SceneObject> level_root_;
-    bool finished_ = false;
+    static canopy::EngineOptions Options() {
+        canopy::Log::SetConsoleEnabled(false);
+        canopy::EngineOptions options;
+        options.persistentDataPath = DataDir();
+        return options;
+    }
+    static std::string DataDir() {
+        static const std::string dir =
+            (std::filesystem::temp_directory_path() / fmt::format("canopy-bench-{}", ::getpid())).string();
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+    static canopy::ScriptedTouchSource& Touches() {
+        return canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
+    }
+    static bool Ready() {
+        MenuManager* menus = MenuManager::Instance();
+        PlayerController* player = PlayerController::Instance();
+        return menus && Shown(menus->MenuList().Game()) && !menus->IsBlocked() && player &&
+               player->State() == ECharacterState::Idle;
+    }
+
+    int levelIndex_;
+    std::string dataDir_ = DataDir();
+    canopy::Engine engine_;
+    canopy::ScriptedTouchSource& touches_;
+    AutoplayBot bot_;
 };
 
 void BM_HeadlessLevel(benchmark::State& state) {
-    LevelRun run(static_cast<int>(state.range(0)));
+    HeadlessGame game(static_cast<int>(state.range(0)) - 1);
     // One whole level first, so that every pool (tweens, contact records, effect history, touch
     // records) has grown to what the level needs.
-    while (!run.finished()) {
-        run.Frame();
+    while (!HeadlessGame::Finished()) {
+        game.Frame();
     }
+    game.PlayOutTheWin();
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
+    std::uint64_t steadyFrames = 0;
     for (auto _ : state) {
-        run.Begin();
+        state.PauseTiming();
+        game.Restart();
+        state.ResumeTiming();
         const double gameBefore = canopy::Time::timeAsDouble();
         const auto wallBefore = std::chrono::steady_clock::now();
-        while (!run.finished()) {
+        while (!HeadlessGame::Finished()) {
             const std::uint64_t before = canopy::bench::AllocationCount();
-            run.Frame();
-            allocations += canopy::bench::AllocationCount() - before;
+            game.Frame();
+            // The finishing frame writes the save and the analytics lines: file work, not a
+            // steady frame.
+            if (!HeadlessGame::Finished()) {
+                allocations += canopy::bench::AllocationCount() - before;
+                ++steadyFrames;
+            }
             ++frames;
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         gameSeconds += canopy::Time::timeAsDouble() - gameBefore;
+        state.PauseTiming();
+        game.PlayOutTheWin();
+        state.ResumeTiming();
     }
     state.counters["realtime_factor"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
     state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+        steadyFrames ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["frames_per_level"] =
         static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_HeadlessLevel)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond);
+// Level numbers: the first (tutorial) and the last and longest of the twelve.
+BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace

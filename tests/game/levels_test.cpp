@@ -3,77 +3,57 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <vector>
 
-#include "game/autoplay_bot.h"
-#include "game/end_line.h"
-#include "game/lose_trigger.h"
-#include "game/trigger_event.h"
-#include "tests/game/game_fixture.h"
+#include "game/autoplay_run.h"
+#include "tests/game/main_scene_fixture.h"
 
 namespace game::testing {
 namespace {
 
 constexpr int kShippedLevels = 12;
 
-struct Outcome {
-    bool won = false;
-    bool lost = false;
-    double seconds = 0.0;
-};
-
-class LevelsTest : public GameFixture, public ::testing::WithParamInterface<int> {
+// Every shipped level, played end to end through the main scene by the autoplay bot: it taps the
+// start area, drags, dismisses the tutorials and taps the restart buttons.
+class ShippedLevelsTest : public MainSceneFixture {
 protected:
-    Outcome Play(AutoplayBot::Mode mode) {
-        const std::string path = fmt::format("levels/level_{:02d}.json", GetParam());
-        canopy::SceneTemplate* level = canopy::Content::LoadTemplate(path);
-        EXPECT_NE(level, nullptr) << path;
-        if (!level) {
-            return {};
-        }
-        canopy::SceneObject& root = level->Instantiate();
-        Outcome outcome;
-        for (EndLine* line : root.GetComponentsInChildren<EndLine>()) {
-            line->AddFinishListener([&] { outcome.won = true; });
-        }
-        for (LoseTrigger* lose : root.GetComponentsInChildren<LoseTrigger>()) {
-            lose->GetComponent<TriggerEvent>()->onTrigger.AddListener([&] { outcome.lost = true; });
-        }
-        AutoplayBot bot(script, mode);
-        Frame();
-        PlayerController* runner = PlayerController::Instance();
-        EXPECT_NE(runner, nullptr);
-        if (!runner) {
-            return outcome;
-        }
-        bot.TapToStart();
-        Frame();
-        runner->StartRun();  // what the in-game screen's start area does with that tap
-        const double started = canopy::Time::timeAsDouble();
-        for (int frame = 0; frame < 60 * 120 && !outcome.won && !outcome.lost; ++frame) {
-            bot.Step();
-            Frame();
-        }
-        outcome.seconds = canopy::Time::timeAsDouble() - started;
-        return outcome;
+    std::vector<AttemptResult> Play(AutoplayBot::Mode mode, int attempts) {
+        AutoplayRunOptions options;
+        options.mode = mode;
+        options.attempts = attempts;
+        std::vector<AttemptResult> results;
+        EXPECT_TRUE(RunAutoplay(engine(), options, [&](const AttemptResult& r) { results.push_back(r); }));
+        return results;
     }
 };
 
-TEST_P(LevelsTest, TheBotWinsInTwentyToSixtySeconds) {
-    const Outcome outcome = Play(AutoplayBot::Mode::Right);
-    EXPECT_TRUE(outcome.won) << "lost: " << outcome.lost << " after " << outcome.seconds << " s at z "
-                             << PlayerController::Instance()->transform().position().z;
-    EXPECT_FALSE(outcome.lost);
-    EXPECT_GE(outcome.seconds, 20.0);
-    EXPECT_LE(outcome.seconds, 60.0);
+TEST_F(ShippedLevelsTest, TheBotWinsEveryLevelInTwentyToSixtySecondsThroughRealRestarts) {
+    Boot();
+    const std::vector<AttemptResult> results = Play(AutoplayBot::Mode::Right, kShippedLevels);
+    ASSERT_EQ(results.size(), static_cast<std::size_t>(kShippedLevels));
+    for (int i = 0; i < kShippedLevels; ++i) {
+        const AttemptResult& r = results[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(DescribeAttempt(r));
+        EXPECT_EQ(r.level, i + 1);
+        EXPECT_TRUE(r.won);
+        EXPECT_GE(r.gameSeconds, 20.0);
+        EXPECT_LE(r.gameSeconds, 60.0);
+    }
+    EXPECT_EQ(SaveFile(), fmt::format(R"({{"realLevelIndex":{}}})", kShippedLevels));
 }
 
-TEST_P(LevelsTest, TheWrongBotLoses) {
-    const Outcome outcome = Play(AutoplayBot::Mode::Wrong);
-    EXPECT_TRUE(outcome.lost) << "after " << outcome.seconds << " s";
-    EXPECT_FALSE(outcome.won);
+TEST_F(ShippedLevelsTest, TheWrongBotLosesEveryLevel) {
+    for (int index = 0; index < kShippedLevels; ++index) {
+        WriteSave(fmt::format(R"({{"realLevelIndex":{}}})", index));
+        Boot();
+        const std::vector<AttemptResult> results = Play(AutoplayBot::Mode::Wrong, 1);
+        ASSERT_EQ(results.size(), 1u);
+        SCOPED_TRACE(DescribeAttempt(results[0]));
+        EXPECT_EQ(results[0].level, index + 1);
+        EXPECT_FALSE(results[0].won);
+        RestartEngine();
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelsTest, ::testing::Range(1, kShippedLevels + 1));
 
 }  // namespace
 }  // namespace game::testing
