@@ -142,6 +142,9 @@ void GameManager::AddFinishListener(EndLine& endLine) {
 }
 
 void GameManager::RunFinished() {
+    if (!_save) {
+        return;  // before this manager's first frame, or a second manager: there is no attempt
+    }
     canopy::LevelTracker& tracker = canopy::Analytics::GetLevel(_save->FakeLevelIndex());
     tracker.ProgressionComplete();
     tracker.PostTime();
@@ -170,6 +173,9 @@ void GameManager::RunFinished() {
 }
 
 void GameManager::RunFailed() {
+    if (!_save) {
+        return;  // before this manager's first frame, or a second manager: there is no attempt
+    }
     canopy::LevelTracker& tracker = canopy::Analytics::GetLevel(_save->FakeLevelIndex());
     tracker.ProgressionFailed();
     tracker.PostTime();
