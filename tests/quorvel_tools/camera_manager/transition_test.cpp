@@ -8,14 +8,14 @@
 namespace QuorvelTools::CameraManager::testing {
 namespace {
 
-class TransitionTest : public CameraManagerFixture {
+class CameraTransitionTest : public CameraManagerFixture {
 protected:
-    TransitionTest() : a(Managed("A")), b(Managed("B", {10, 0, 0})) {}
+    CameraTransitionTest() : a(Managed("A")), b(Managed("B", {10, 0, 0})) {}
     ManagedCamera& a;
     ManagedCamera& b;
 };
 
-TEST_F(TransitionTest, PlayWithoutAnOutgoingCameraSwitchesOnAndCallsBackBeforeReturning) {
+TEST_F(CameraTransitionTest, PlayWithoutAnOutgoingCameraSwitchesOnAndCallsBackBeforeReturning) {
     auto t = Transition::Create(1.0f, canopy::BlendStyle::Linear);
     int calls = 0;
     t->Play(nullptr, &a, [&] { ++calls; });
@@ -28,7 +28,7 @@ TEST_F(TransitionTest, PlayWithoutAnOutgoingCameraSwitchesOnAndCallsBackBeforeRe
     EXPECT_EQ(brain->defaultBlend().style, canopy::BlendStyle::Linear);
 }
 
-TEST_F(TransitionTest, TheCallbackComesOnTheFirstFrameOneSecondOfRealTimeAfterPlay) {
+TEST_F(CameraTransitionTest, TheCallbackComesOnTheFirstFrameOneSecondOfRealTimeAfterPlay) {
     for (const float timeScale : {1.0f, 0.5f}) {
         SCOPED_TRACE(timeScale);
         canopy::Time::SetTimeScale(timeScale);
@@ -52,7 +52,7 @@ TEST_F(TransitionTest, TheCallbackComesOnTheFirstFrameOneSecondOfRealTimeAfterPl
     }
 }
 
-TEST_F(TransitionTest, KillCallsTheCallbackOnceWhenAskedAndNothingAfterTheEnd) {
+TEST_F(CameraTransitionTest, KillCallsTheCallbackOnceWhenAskedAndNothingAfterTheEnd) {
     auto t = Transition::Create(1.0f, canopy::BlendStyle::Linear);
     int calls = 0;
     t->Play(&a, &b, [&] { ++calls; });
@@ -72,7 +72,7 @@ TEST_F(TransitionTest, KillCallsTheCallbackOnceWhenAskedAndNothingAfterTheEnd) {
     EXPECT_EQ(doneCalls, 1);
 }
 
-TEST_F(TransitionTest, UpdateDurationKeepsTheShareDoneAndLeavesTheCallbackTiming) {
+TEST_F(CameraTransitionTest, UpdateDurationKeepsTheShareDoneAndLeavesTheCallbackTiming) {
     a.Transition();
     Frame();
     int calls = 0;
@@ -93,7 +93,7 @@ TEST_F(TransitionTest, UpdateDurationKeepsTheShareDoneAndLeavesTheCallbackTiming
     EXPECT_EQ(calls, 1);  // still one second after Play
 }
 
-TEST_F(TransitionTest, ShorterAndLongerApplyOnlyOnTheirSideOfTheTimeLeft) {
+TEST_F(CameraTransitionTest, ShorterAndLongerApplyOnlyOnTheirSideOfTheTimeLeft) {
     struct Case {
         Transition::UpdateDurationTypes type;
         float duration;
@@ -120,7 +120,7 @@ TEST_F(TransitionTest, ShorterAndLongerApplyOnlyOnTheirSideOfTheTimeLeft) {
     }
 }
 
-TEST_F(TransitionTest, UpdateDurationWithoutARunningBlendDoesNothing) {
+TEST_F(CameraTransitionTest, UpdateDurationWithoutARunningBlendDoesNothing) {
     manager->UpdateCurrentTransitionDuration(0.1f,
                                              Transition::UpdateDurationTypes::Both);  // no transition yet
     auto t = Transition::Create(1.0f, canopy::BlendStyle::Linear);
@@ -128,7 +128,7 @@ TEST_F(TransitionTest, UpdateDurationWithoutARunningBlendDoesNothing) {
     EXPECT_EQ(brain->ActiveBlend(), nullptr);
 }
 
-TEST_F(TransitionTest, ACustomCurveShapesTheBrainBlend) {
+TEST_F(CameraTransitionTest, ACustomCurveShapesTheBrainBlend) {
     a.Transition();
     Frame();
     // Holds at 0 for the first half, then jumps to 1.

@@ -19,9 +19,9 @@ namespace {
 
 using namespace Transitions;
 
-class TransitionTest : public MenuFixture {
+class MenuTransitionTest : public MenuFixture {
 public:
-    TransitionTest() { EXPECT_TRUE(Load()); }
+    MenuTransitionTest() { EXPECT_TRUE(Load()); }
     template <class T>
     T& Asset(const std::string& name, const std::string& json) {
         Write(name, json);
@@ -38,7 +38,7 @@ public:
     int ends = 0;
 };
 
-TEST_F(TransitionTest, FadeRunsOnRealTimeAndEndsExactlyAtItsDuration) {
+TEST_F(MenuTransitionTest, FadeRunsOnRealTimeAndEndsExactlyAtItsDuration) {
     Fade& fade = Asset<Fade>(
         "f.json", R"({"type": "Fade", "fields": {"_duration": 0.25, "_fromAlpha": 1, "_toAlpha": 0}})");
     for (float timeScale : {1.0f, 0.5f}) {
@@ -56,7 +56,7 @@ TEST_F(TransitionTest, FadeRunsOnRealTimeAndEndsExactlyAtItsDuration) {
     }
 }
 
-TEST_F(TransitionTest, WaitAndAnimatorRunOnGameTime) {
+TEST_F(MenuTransitionTest, WaitAndAnimatorRunOnGameTime) {
     Wait& wait = Asset<Wait>("w.json", R"({"type": "Wait", "fields": {"duration": 0.25}})");
     Animator& anim = Asset<Animator>(
         "a.json", R"({"type": "AnimatorTransition", "fields": {"duration": 0.25, "parameterName": "Open"}})");
@@ -78,7 +78,7 @@ TEST_F(TransitionTest, WaitAndAnimatorRunOnGameTime) {
     EXPECT_EQ(ends, 1);
 }
 
-TEST_F(TransitionTest, AnimatorSetsItsParameterOnTheFirstActiveController) {
+TEST_F(MenuTransitionTest, AnimatorSetsItsParameterOnTheFirstActiveController) {
     canopy::AnimatorController controller;
     for (auto [name, type] : {std::pair{"f", canopy::AnimatorParameterType::Float},
                               std::pair{"i", canopy::AnimatorParameterType::Int},
@@ -115,7 +115,7 @@ TEST_F(TransitionTest, AnimatorSetsItsParameterOnTheFirstActiveController) {
     EXPECT_EQ(ends, 1);  // each play replaced the one before
 }
 
-TEST_F(TransitionTest, MoveWorksInUnitsOfTheBodySizeAndCurvesOvershoot) {
+TEST_F(MenuTransitionTest, MoveWorksInUnitsOfTheBodySizeAndCurvesOvershoot) {
     Move& move = Asset<Move>(
         "m.json", R"({"type": "Move", "fields": {"_duration": 0.25, "_from": [0, -1], "_to": [0, 0]}})");
     Play(move);
@@ -140,7 +140,7 @@ TEST_F(TransitionTest, MoveWorksInUnitsOfTheBodySizeAndCurvesOvershoot) {
     EXPECT_FLOAT_EQ(alpha("A"), 0.5f);  // a fade never passes its end
 }
 
-TEST_F(TransitionTest, ScaleAndSetToFromOrToStopAPlayWithoutItsEnd) {
+TEST_F(MenuTransitionTest, ScaleAndSetToFromOrToStopAPlayWithoutItsEnd) {
     Scale& s = Asset<Scale>(
         "s.json",
         R"({"type": "Scale", "fields": {"_duration": 0.25, "_from": [0, 0, 0], "_to": [2, 2, 2]}})");
@@ -163,7 +163,7 @@ TEST_F(TransitionTest, ScaleAndSetToFromOrToStopAPlayWithoutItsEnd) {
     EXPECT_EQ(ends, 1);
 }
 
-TEST_F(TransitionTest, ADurationOfZeroEndsInsidePlay) {
+TEST_F(MenuTransitionTest, ADurationOfZeroEndsInsidePlay) {
     Fade& fade = Asset<Fade>(
         "f.json", R"({"type": "Fade", "fields": {"_duration": 0, "_fromAlpha": 1, "_toAlpha": 0.2}})");
     Play(fade);
@@ -175,7 +175,7 @@ TEST_F(TransitionTest, ADurationOfZeroEndsInsidePlay) {
     EXPECT_FALSE(manager().IsBlocked());
 }
 
-TEST_F(TransitionTest, MoveAndFadeRunsTwoDelayedTracksAndEndsWithTheLonger) {
+TEST_F(MenuTransitionTest, MoveAndFadeRunsTwoDelayedTracksAndEndsWithTheLonger) {
     MoveAndFade& mf =
         Asset<MoveAndFade>("mf.json", R"({"type": "MoveAndFade", "fields": {"_moveFadeProperties": {
         "FadeDelay": 0.1, "FadeDuration": 0.2, "MoveDelay": 0, "MoveDuration": 0.25,
@@ -206,7 +206,7 @@ TEST_F(TransitionTest, MoveAndFadeRunsTwoDelayedTracksAndEndsWithTheLonger) {
     EXPECT_EQ(alpha("A"), 0.0f);
 }
 
-TEST_F(TransitionTest, PopGrowsAndFadesInAndReadsItsRecordLive) {
+TEST_F(MenuTransitionTest, PopGrowsAndFadesInAndReadsItsRecordLive) {
     Pop& pop = Asset<Pop>("p.json", R"({"type": "Pop", "fields": {"_popProperties": {}}})");
     Play(pop);
     EXPECT_EQ(scale(), (canopy::Vector3{0, 0, 0}));
@@ -221,7 +221,7 @@ TEST_F(TransitionTest, PopGrowsAndFadesInAndReadsItsRecordLive) {
     EXPECT_EQ(ends, 1);
 }
 
-TEST_F(TransitionTest, ARecordWithAnUnknownFieldIsRefused) {
+TEST_F(MenuTransitionTest, ARecordWithAnUnknownFieldIsRefused) {
     Write("bad.json", R"({"type": "Pop", "fields": {"_popProperties": {"Bounce": 2}}})");
     EXPECT_EQ(canopy::Content::Load<Pop>("bad.json"), nullptr);
     EXPECT_TRUE(log.Contains(canopy::LogLevel::Error, "_popProperties/Bounce"));
