@@ -1,5 +1,6 @@
 #include "game/autoplay_bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/obstacle.h"
@@ -32,6 +33,8 @@ void AutoplayBot::See(PlayerController& player) {
                               definition->ObstacleType() == EObstacleType::FacingFans});
         }
     }
+    std::sort(zones_.begin(), zones_.end(), [](const Zone& a, const Zone& b) { return a.from < b.from; });
+    passed_ = 0;
 }
 
 void AutoplayBot::TapToStart() {
@@ -62,12 +65,15 @@ void AutoplayBot::Step() {
     if (seen_.Get() != player) {
         See(*player);
     }
+    // Zones are in track order and the runner only goes forward: skip the ones behind it, and
+    // look no further than the first one beyond the look-ahead.
     const float z = player->transform().position().z;
+    while (passed_ < zones_.size() && zones_[passed_].to < z) {
+        ++passed_;
+    }
     bool closed = false;
-    for (const Zone& zone : zones_) {
-        if (zone.wantsClosed && z + kLookAhead >= zone.from && z <= zone.to) {
-            closed = true;
-        }
+    for (std::size_t i = passed_; i < zones_.size() && zones_[i].from <= z + kLookAhead; ++i) {
+        closed = closed || zones_[i].wantsClosed;
     }
     if (mode_ == Mode::Wrong) {
         closed = !closed;

@@ -7,6 +7,7 @@
 // The wrong bot holds the umbrella the other way everywhere: closed over gaps, fans and in rain,
 // open against fans. It exists to show that every level punishes a wrong umbrella.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,8 +50,9 @@ private:
     canopy::ScriptedTouchSource& touches_;
     Mode mode_;
     canopy::Ref<PlayerController> seen_;  // the runner whose zones are in zones_
-    std::vector<Zone> zones_;
-    std::vector<Obstacle*> obstacles_;  // scratch for the search, kept so a new level reuses it
+    std::vector<Zone> zones_;             // in track order
+    std::size_t passed_ = 0;              // zones before this one are behind the runner
+    std::vector<Obstacle*> obstacles_;    // scratch for the search, kept so a new level reuses it
     float wanted_ = 1.0f;
     int drags_ = 0;
 };
