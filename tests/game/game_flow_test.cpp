@@ -75,6 +75,8 @@ TEST_F(GameFlowTest, AWinReportsSavesShowsTheWinScreenAfterThreeRealSecondsAndMo
     ASSERT_TRUE(WaitForLevel());
     EXPECT_EQ(Caption(), "Level 6");
     EXPECT_EQ(ActiveLevelId(), "level_06");
+    EXPECT_EQ(VirtualCamera(0)->follow(), &PlayerController::Instance()->transform())
+        << "the cameras of the new scene follow the new runner";
     EXPECT_FLOAT_EQ(canopy::Time::timeScale(), 1.0f) << "each attempt starts at time scale 1";
 }
 

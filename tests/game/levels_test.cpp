@@ -40,6 +40,7 @@ TEST_F(ShippedLevelsTest, TheBotWinsEveryLevelInTwentyToSixtySecondsThroughRealR
         EXPECT_LE(r.gameSeconds, 60.0);
     }
     EXPECT_EQ(SaveFile(), fmt::format(R"({{"realLevelIndex":{}}})", kShippedLevels));
+    EXPECT_EQ(log.Count(canopy::LogLevel::Error), 0) << "twelve attempts, twelve restarts, no content error";
 }
 
 TEST_F(ShippedLevelsTest, TheWrongBotLosesEveryLevel) {
