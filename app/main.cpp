@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "game/autoplay_run.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -21,6 +22,8 @@ struct Options {
     int frames = -1;
     std::string dataDir;
     std::string contentDir;
+    std::string autoplay;  // empty, "right" or "wrong"
+    int levels = 1;
 };
 
 // --content-dir, else content/ beside the current directory, else the source tree's.
@@ -57,6 +60,11 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", opt.dataDir, "Directory for saves and preferences")->check(NotEmpty());
     cli.add_option("--content-dir", opt.contentDir, "Directory of the game's content files")
         ->check(NotEmpty());
+    cli.add_flag("--autoplay{right}", opt.autoplay,
+                 "Let the bot play (--autoplay=wrong holds the umbrella wrongly)")
+        ->check(CLI::IsMember({"right", "wrong"}));
+    cli.add_option("--levels", opt.levels, "With --autoplay: the attempts to play")
+        ->check(CLI::PositiveNumber);
     cli.set_version_flag("--version", CANOPY_VERSION);
     try {
         cli.parse(argc, argv);
@@ -98,6 +106,9 @@ int main(int argc, char** argv) {
     if (!canopy::SceneManager::GetSceneByBuildIndex(0)) {
         canopy::Log::Error("The first scene of the build list could not be loaded");
         return 1;
+    }
+    if (!opt.autoplay.empty()) {
+        return RunAutoplayCommand(engine, opt.autoplay == "wrong", opt.levels);
     }
     const int frames = opt.frames < 0 ? 600 : opt.frames;
     int ran = 1;
