@@ -116,8 +116,9 @@ bool PreferenceStore::Save() {
         return true;
     }
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, v] : values_) {
-        std::visit([&](const auto& x) { doc[key] = x; }, v);
+    for (const auto& entry : values_) {
+        // Not a structured binding: clang 14 cannot capture one in a lambda.
+        std::visit([&](const auto& x) { doc[entry.first] = x; }, entry.second);
     }
     if (!FileSystem::EnsureDirectory(directory_)) {
         Log::Error("Cannot create the preferences directory '{}'", directory_);
