@@ -1,0 +1,38 @@
+// Build lists as Content::UseBuildList reads them; the first scenes of an accepted list are loaded
+// and played for a frame.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/support/content_harness.h"
+#include "fuzz/support/fuzz_support.h"
+#include "platform/core/scene_manager.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    canopy::fuzz::PrepareContent();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    canopy::fuzz::WithContent(canopy::fuzz::AsText(data, size), [](canopy::Engine& engine) {
+        bool used = false;
+        try {
+            used = canopy::Content::UseBuildList(canopy::fuzz::kInputPath);
+        } catch (const nlohmann::json::out_of_range&) {
+            // Known fault, mended on its own: a number too large for a double ("1e309") escapes
+            // UseBuildList as nlohmann's out_of_range instead of a content error. Tolerated here
+            // until then so that the target can look past it.
+            return;
+        }
+        if (!used) {
+            return;
+        }
+        const int scenes = std::min(canopy::SceneManager::sceneCountInBuildSettings(), 3);
+        for (int i = 0; i < scenes; ++i) {
+            canopy::SceneManager::LoadScene(i);
+            engine.Frame(canopy::fuzz::kFrame);
+        }
+    });
+    return 0;
+}
