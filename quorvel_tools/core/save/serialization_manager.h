@@ -101,8 +101,8 @@ public:
     // A JSON save file's bytes as a load reads them: the encoding its byte-order mark names, then
     // ParseJsonText. Throws as ParseJsonText does.
     [[nodiscard]] static nlohmann::json ParseJsonBytes(std::string_view bytes);
-    // A byte stream written by SaveToBinary, under the same limits; throws FieldError or
-    // nlohmann::json::exception when the bytes are not one.
+    // A byte stream written by SaveToBinary, under the same limits; throws FieldError with the
+    // place of the problem when the bytes are not one.
     [[nodiscard]] static nlohmann::json ParseBinaryBytes(std::string_view bytes);
 
     // Implementation pieces shared by SaveManager; not part of the serializer's surface.
