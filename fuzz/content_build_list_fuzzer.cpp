@@ -1,5 +1,5 @@
-// Build lists as Content::UseBuildList reads them; the first scenes of an accepted list are loaded
-// and played for a frame.
+// Build lists as Content::UseBuildList reads them. A refused list is reported and changes nothing;
+// the first scenes of an accepted list are loaded and played for a frame.
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     canopy::fuzz::WithContent(canopy::fuzz::AsText(data, size), [](canopy::Engine& engine) {
+        canopy::LogCapture log;
         bool used = false;
         try {
             used = canopy::Content::UseBuildList(canopy::fuzz::kInputPath);
@@ -26,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return;
         }
         if (!used) {
+            canopy::fuzz::ExpectRefusalReported(log);
+            if (canopy::SceneManager::sceneCountInBuildSettings() != 0) {
+                canopy::fuzz::Fail("a refused build list changed the build list");
+            }
             return;
         }
         const int scenes = std::min(canopy::SceneManager::sceneCountInBuildSettings(), 3);

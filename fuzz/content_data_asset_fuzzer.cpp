@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     canopy::fuzz::WithContent(canopy::fuzz::AsText(data, size), [](canopy::Engine&) {
+        canopy::LogCapture log;
         canopy::DataAsset* loaded = canopy::Content::LoadAsset(canopy::fuzz::kInputPath);
         if (!loaded) {
+            canopy::fuzz::ExpectRefusalReported(log);
             return;
         }
         static_cast<void>(loaded->Clone());

@@ -1,5 +1,6 @@
-// Scene files as Content::BuildScene reads them; a built scene then plays two frames and each of its
-// root objects is copied and written as a template.
+// Scene files as Content::BuildScene reads them. A refused file is reported and leaves nothing
+// behind; a built scene plays two frames and each of its root objects is copied and written as a
+// template.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     canopy::fuzz::WithContent(canopy::fuzz::AsText(data, size), [](canopy::Engine& engine) {
+        canopy::LogCapture log;
         if (!canopy::Content::BuildScene(canopy::fuzz::kInputPath)) {
+            canopy::fuzz::ExpectRefusalReported(log);
+            if (canopy::SceneManager::GetActiveScene().rootCount() != 0) {
+                canopy::fuzz::Fail("a refused scene file left objects behind");
+            }
             return;
         }
         engine.Frame(canopy::fuzz::kFrame);

@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     canopy::fuzz::WithContent(canopy::fuzz::AsText(data, size), [](canopy::Engine& engine) {
+        canopy::LogCapture log;
         canopy::SceneTemplate* loaded = canopy::Content::LoadTemplate(canopy::fuzz::kInputPath);
         if (!loaded) {
+            canopy::fuzz::ExpectRefusalReported(log);
             return;
         }
         loaded->Instantiate();

@@ -1,9 +1,11 @@
-// "preferences.json" as the preference store opens it from the data directory, then a save and a
-// second open of what was saved.
+// "preferences.json" as the preference store opens it from the data directory (a file it cannot
+// use is set aside whole), then a save and a second open of what was saved.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "fuzz/support/fuzz_support.h"
 #include "platform/core/file_system.h"
@@ -36,6 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         canopy::PreferenceStore store;
         store.Open(dir);
+        // A file the store could not use is set aside whole, never lost.
+        const std::string setAside = canopy::FileSystem::Join(dir, "preferences.json.bad");
+        if (std::filesystem::exists(setAside)) {
+            const std::optional<std::string> kept = canopy::FileSystem::ReadFile(setAside);
+            if (!kept || *kept != canopy::fuzz::AsText(data, size)) {
+                canopy::fuzz::Fail("a preferences file set aside does not hold what the file held");
+            }
+        }
         // Reads of every kind of a key the input may hold, then a change that makes Save write.
         static_cast<void>(store.GetString("AppVersion", "0.0.0"));
         static_cast<void>(store.GetInt("AppVersion"));

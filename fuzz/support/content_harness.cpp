@@ -117,6 +117,12 @@ void WithContent(std::string_view input, const std::function<void(Engine&)>& bod
     body(engine);
 }
 
+void ExpectRefusalReported(const LogCapture& log) {
+    if (log.Count(LogLevel::Error) == 0) {
+        Fail("a content file was refused without an error");
+    }
+}
+
 void WriteContentFile(const std::string& path, const Json& json) {
     WriteFile(FileSystem::Join(Root(), path), json.dump());
 }

@@ -9,6 +9,7 @@
 
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace canopy::fuzz {
 
@@ -21,6 +22,10 @@ void PrepareContent();
 
 // Runs `body` with a fresh engine whose content root holds the tree and the input.
 void WithContent(std::string_view input, const std::function<void(Engine&)>& body);
+
+// A refused file must be reported: an error in the log (naming the input, or the file it refers to
+// that failed). Call with the log of the input.
+void ExpectRefusalReported(const LogCapture& log);
 
 // Writes `json` as another file of the content root, for a target that reads back what it wrote.
 void WriteContentFile(const std::string& path, const Json& json);
