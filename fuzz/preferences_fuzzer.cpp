@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& dir = Directory();
     std::error_code ec;
     std::filesystem::remove(canopy::FileSystem::Join(dir, "preferences.json.bad"), ec);
-    canopy::fuzz::WriteFile(canopy::FileSystem::Join(dir, "preferences.json"), canopy::fuzz::AsText(data, size));
+    canopy::fuzz::WriteFile(canopy::FileSystem::Join(dir, "preferences.json"),
+                            canopy::fuzz::AsText(data, size));
 
     {
         canopy::PreferenceStore store;

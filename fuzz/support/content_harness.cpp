@@ -7,9 +7,9 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "platform/core/file_system.h"
-#include "platform/math/quaternion.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/math/quaternion.h"
 
 namespace canopy::fuzz {
 namespace {

@@ -18,9 +18,9 @@ void Quiet() {
 const std::string& ScratchDir() {
     static const std::string dir = [] {
         std::error_code ec;
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                          : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
         std::string pattern = (base / "canopy-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             Fail("cannot make a scratch directory under ", base.string());
