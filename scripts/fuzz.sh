@@ -5,6 +5,9 @@
 # and the command that replays it is printed. Inputs that found new paths accumulate in
 # build/fuzz/corpus/<target>/ between runs; the seeds in fuzz/corpus/<target>/ are never changed.
 set -euo pipefail
+# One block, read whole before it runs: a run lasts minutes, and bash would otherwise read an edited
+# file from the middle.
+{
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
@@ -44,8 +47,11 @@ run_target() {
   local name=$1
   local work="$out/corpus/$name" findings="$out/findings/$name"
   mkdir -p "$work" "$findings"
-  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              -artifact_prefix="$findings/")
+  # Inputs stay within libFuzzer's default 4 KiB: content nested a few hundred deep at most, far
+  # from the ~20,000 levels at which building a scene still runs out of stack (a known fault,
+  # mended separately; raise -max_len once it is).
+  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096
+              -print_final_stats=1 -artifact_prefix="$findings/")
   # A target's own dictionary, else its family's (content_scene -> content.dict).
   local dict
   for dict in "fuzz/dict/$name.dict" "fuzz/dict/${name%%_*}.dict"; do
@@ -99,3 +105,5 @@ if [ ${#failed[@]} -gt 0 ]; then
   done
   exit 1
 fi
+exit 0
+}

@@ -1,7 +1,9 @@
 #include "fuzz/support/fuzz_support.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,27 +17,61 @@ void Quiet() {
     Log::SetConsoleEnabled(false);
 }
 
+namespace {
+
+constexpr std::string_view kScratchPrefix = "canopy-fuzz-";
+
+// A target that crashed could not remove its directory; the next one removes those whose process
+// is gone.
+void RemoveStaleScratch(const std::filesystem::path& base) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kScratchPrefix, 0) != 0) {
+            continue;
+        }
+        const std::string pid = name.substr(kScratchPrefix.size());
+        char* end = nullptr;
+        const long n = std::strtol(pid.c_str(), &end, 10);
+        if (!pid.empty() && *end == '\0' && n > 0 && ::kill(static_cast<pid_t>(n), 0) != 0 &&
+            errno == ESRCH) {
+            std::filesystem::remove_all(entry.path(), ec);
+        }
+    }
+}
+
+void RemoveScratch();
+
+}  // namespace
+
 const std::string& ScratchDir() {
     static const std::string dir = [] {
         std::error_code ec;
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                                ? std::filesystem::path("/dev/shm")
                                                : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "canopy-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            Fail("cannot make a scratch directory under ", base.string());
+        RemoveStaleScratch(base);
+        const std::filesystem::path path = base / (std::string(kScratchPrefix) + std::to_string(::getpid()));
+        std::filesystem::remove_all(path, ec);
+        if (!std::filesystem::create_directory(path, ec)) {
+            Fail("cannot make a scratch directory: ", path.string());
         }
-        return pattern;
+        return path.string();
     }();
-    static const bool cleanup = [] {
-        return std::atexit([] {
-                   std::error_code ec;
-                   std::filesystem::remove_all(dir, ec);
-               }) == 0;
-    }();
-    static_cast<void>(cleanup);
+    // Registered once `dir` exists, so that it runs before `dir` is destroyed.
+    static const bool removedAtExit = std::atexit(RemoveScratch) == 0;
+    static_cast<void>(removedAtExit);
     return dir;
 }
+
+namespace {
+
+void RemoveScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(ScratchDir(), ec);
+}
+
+}  // namespace
 
 void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
