@@ -1,9 +1,10 @@
 // Scene files as Content::BuildScene reads them. A refused file is reported and leaves nothing
-// behind; a built scene plays two frames and each of its root objects is copied and written as a
-// template.
+// behind; a built scene plays eleven frames and each of its root objects is copied, and written as a
+// template that must load again and write the same.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fuzz/support/content_harness.h"
@@ -28,14 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             return;
         }
-        engine.Frame(canopy::fuzz::kFrame);
+        // Long enough for physics to step, bodies to fall and contacts to be delivered.
+        for (int i = 0; i < 10; ++i) {
+            engine.Frame(canopy::fuzz::kFrame);
+        }
         std::vector<canopy::Ref<canopy::SceneObject>> roots;
         for (const auto& root : canopy::SceneManager::GetActiveScene().roots()) {
             roots.emplace_back(root.get());
         }
-        for (const auto& root : roots) {
-            if (canopy::SceneObject* o = root.Get()) {
-                static_cast<void>(canopy::Content::WriteTemplate(*o));
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            if (canopy::SceneObject* o = roots[i].Get()) {
+                const canopy::Json written = canopy::Content::WriteTemplate(*o);
+                if (!canopy::fuzz::HoldsNonFinite(written)) {
+                    canopy::fuzz::CheckTemplateWritesBack(written, "written-" + std::to_string(i) + ".json");
+                }
                 canopy::Content::Instantiate(*o);
             }
         }

@@ -1,6 +1,6 @@
-// Template files as Content::LoadTemplate reads them. A loaded template is instantiated and played
-// for a frame, and written back: what is written must load again and write the same (but for
-// float noise).
+// Template files as Content::LoadTemplate reads them. A loaded template is instantiated (the copy
+// must write as the template does) and played for a frame, and written back: what is written must
+// load again and write the same (but for float noise).
 
 #include <cstddef>
 #include <cstdint>
@@ -21,23 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             canopy::fuzz::ExpectRefusalReported(log);
             return;
         }
-        loaded->Instantiate();
-        engine.Frame(canopy::fuzz::kFrame);
-
+        // A copy is the template's tree field for field (references inside it point into the copy,
+        // which numbers the same when written).
         const canopy::Json written = canopy::Content::WriteTemplate(loaded->root());
         if (canopy::fuzz::HoldsNonFinite(written)) {
+            // A narrowed huge number (a known fault): only survival is checked.
+            loaded->Instantiate();
             return;
         }
-        canopy::fuzz::WriteContentFile("again.json", written);
-        canopy::SceneTemplate* again = canopy::Content::LoadTemplate("again.json");
-        if (!again) {
-            canopy::fuzz::Fail("a written template does not load again: ", written.dump());
+        const canopy::Json copied = canopy::Content::WriteTemplate(loaded->Instantiate());
+        if (copied != written) {
+            canopy::fuzz::Fail("an instance differs from its template: ",
+                               written.dump() + "\nbecame\n" + copied.dump());
         }
-        const canopy::Json rewritten = canopy::Content::WriteTemplate(again->root());
-        if (!canopy::fuzz::SameContent(written, rewritten)) {
-            canopy::fuzz::Fail("a template changed through a write and a load: ",
-                               written.dump() + "\nbecame\n" + rewritten.dump());
-        }
+        engine.Frame(canopy::fuzz::kFrame);
+
+        canopy::fuzz::CheckTemplateWritesBack(written, "again.json");
     });
     return 0;
 }

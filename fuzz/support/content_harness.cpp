@@ -123,6 +123,19 @@ void ExpectRefusalReported(const LogCapture& log) {
     }
 }
 
+void CheckTemplateWritesBack(const Json& written, const std::string& path) {
+    WriteContentFile(path, written);
+    SceneTemplate* again = Content::LoadTemplate(path);
+    if (!again) {
+        Fail("a written template does not load again: ", written.dump());
+    }
+    const Json rewritten = Content::WriteTemplate(again->root());
+    if (!SameContent(written, rewritten)) {
+        Fail("a template changed through a write and a load: ",
+             written.dump() + "\nbecame\n" + rewritten.dump());
+    }
+}
+
 void WriteContentFile(const std::string& path, const Json& json) {
     WriteFile(FileSystem::Join(Root(), path), json.dump());
 }

@@ -27,6 +27,10 @@ void WithContent(std::string_view input, const std::function<void(Engine&)>& bod
 // that failed). Call with the log of the input.
 void ExpectRefusalReported(const LogCapture& log);
 
+// `written` (a tree written by Content::WriteTemplate) saved as the file `path` must load again as a
+// template and write the same, but for float noise.
+void CheckTemplateWritesBack(const Json& written, const std::string& path);
+
 // Writes `json` as another file of the content root, for a target that reads back what it wrote.
 void WriteContentFile(const std::string& path, const Json& json);
 
