@@ -218,8 +218,8 @@ TEST_F(ContactsTest, AScaledVolumeReachesAsFarAsItsScale) {
         float small;  // a scale at which the volume misses the ball; at 2 it reaches it
     };
     const Case cases[] = {
-        {"sphere", Kind::Sphere, false, 1.0f}, {"box", Kind::Box, false, 1.0f},
-        {"small box", Kind::SmallBox, false, 0.05f}, {"capsule", Kind::Capsule, false, 1.0f},
+        {"sphere", Kind::Sphere, false, 1.0f},          {"box", Kind::Box, false, 1.0f},
+        {"small box", Kind::SmallBox, false, 0.05f},    {"capsule", Kind::Capsule, false, 1.0f},
         {"sphere on a body", Kind::Sphere, true, 1.0f}, {"box on a body", Kind::Box, true, 1.0f},
     };
     for (const Case& c : cases) {
