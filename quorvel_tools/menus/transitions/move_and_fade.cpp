@@ -8,39 +8,22 @@
 #include "quorvel_tools/menus/menu.h"
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"
-#include "quorvel_tools/menus/transitions/property_record.h"
-
-namespace canopy {
-using QuorvelTools::Menus::Transitions::MoveAndFade;
-template <>
-struct FieldTraits<MoveAndFade::MoveFadeProperties> {
-    using R = MoveAndFade::MoveFadeProperties;
-    static constexpr FieldKind kKind = FieldKind::Map;
-    static constexpr bool kHasReferences = false;
-    static auto Fields() {
-        using QuorvelTools::Menus::Transitions::Detail::RecordField;
-        return std::tuple{RecordField<R, float>{"FromAlpha", &R::FromAlpha},
-                          RecordField<R, float>{"ToAlpha", &R::ToAlpha},
-                          RecordField<R, float>{"FadeDelay", &R::FadeDelay},
-                          RecordField<R, float>{"FadeDuration", &R::FadeDuration},
-                          RecordField<R, AnimationCurve>{"FadeCurve", &R::FadeCurve},
-                          RecordField<R, float>{"MoveDelay", &R::MoveDelay},
-                          RecordField<R, float>{"MoveDuration", &R::MoveDuration},
-                          RecordField<R, AnimationCurve>{"MoveCurve", &R::MoveCurve},
-                          RecordField<R, Vector2>{"FromPosition", &R::FromPosition},
-                          RecordField<R, Vector2>{"ToPosition", &R::ToPosition}};
-    }
-    static Json Write(const R& r, WriteContext& ctx) {
-        return QuorvelTools::Menus::Transitions::Detail::WriteRecord(r, ctx, Fields());
-    }
-    static void Read(const Json& j, R& out, ReadContext& ctx) {
-        QuorvelTools::Menus::Transitions::Detail::ReadRecord(j, out, ctx, Fields(), "MoveFadeProperties");
-    }
-    static void Remap(R&, const RemapTable&) {}
-};
-}  // namespace canopy
 
 namespace QuorvelTools::Menus::Transitions {
+
+CANOPY_DESCRIBE_RECORD(MoveAndFade::MoveFadeProperties) {
+    using R = MoveAndFade::MoveFadeProperties;
+    record.Field("FromAlpha", &R::FromAlpha)
+        .Field("ToAlpha", &R::ToAlpha)
+        .Field("FadeDelay", &R::FadeDelay)
+        .Field("FadeDuration", &R::FadeDuration)
+        .Field("FadeCurve", &R::FadeCurve)
+        .Field("MoveDelay", &R::MoveDelay)
+        .Field("MoveDuration", &R::MoveDuration)
+        .Field("MoveCurve", &R::MoveCurve)
+        .Field("FromPosition", &R::FromPosition)
+        .Field("ToPosition", &R::ToPosition);
+}
 
 CANOPY_REGISTER_TYPE(MoveAndFade, "MoveAndFade") {
     type.Base<Transition>();

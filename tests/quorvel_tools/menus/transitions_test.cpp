@@ -227,5 +227,23 @@ TEST_F(MenuTransitionTest, ARecordWithAnUnknownFieldIsRefused) {
     EXPECT_TRUE(log.Contains(canopy::LogLevel::Error, "_popProperties/Bounce"));
 }
 
+// The records keep their file form: every field under its own name, written back as it was read.
+TEST_F(MenuTransitionTest, PropertyRecordsWriteBackWhatTheyRead) {
+    const canopy::Json pop = canopy::Json::parse(R"({"FromAlpha": 0.5, "ToAlpha": 1.0, "FadeDelay": 0.0,
+        "FadeDuration": 0.25, "FadeCurve": {"keys": []}, "ScaleDelay": 0.5, "ScaleDuration": 0.25,
+        "ScaleCurve": {"keys": []}, "FromScale": [0.0, 0.0, 0.0], "ToScale": [1.0, 2.0, 3.0]})");
+    const canopy::Json moveFade = canopy::Json::parse(R"({"FromAlpha": 0.0, "ToAlpha": 0.5, "FadeDelay": 0.25,
+        "FadeDuration": 0.5, "FadeCurve": {"keys": []}, "MoveDelay": 0.0, "MoveDuration": 0.25,
+        "MoveCurve": {"keys": []}, "FromPosition": [0.0, -1.0], "ToPosition": [2.0, 0.5]})");
+    Write("p.json", canopy::Json{{"type", "Pop"}, {"fields", {{"_popProperties", pop}}}}.dump());
+    Write("mf.json",
+          canopy::Json{{"type", "MoveAndFade"}, {"fields", {{"_moveFadeProperties", moveFade}}}}.dump());
+    const Pop* p = canopy::Content::Load<Pop>("p.json");
+    const MoveAndFade* mf = canopy::Content::Load<MoveAndFade>("mf.json");
+    ASSERT_TRUE(p && mf);
+    EXPECT_EQ(canopy::Content::WriteAsset(*p)["fields"]["_popProperties"], pop);
+    EXPECT_EQ(canopy::Content::WriteAsset(*mf)["fields"]["_moveFadeProperties"], moveFade);
+}
+
 }  // namespace
 }  // namespace QuorvelTools::Menus::testing
