@@ -206,6 +206,17 @@ TEST_F(MenuTransitionTest, MoveAndFadeRunsTwoDelayedTracksAndEndsWithTheLonger) 
     EXPECT_EQ(alpha("A"), 0.0f);
 }
 
+// MoveAndFade starts by putting the body back on the canvas plane; Move leaves the depth alone.
+TEST_F(MenuTransitionTest, OnlyMoveAndFadeResetsTheBodyDepth) {
+    MoveAndFade& mf = Asset<MoveAndFade>("mf.json", R"({"type": "MoveAndFade", "fields": {}})");
+    Move& move = Asset<Move>("m.json", R"({"type": "Move", "fields": {}})");
+    rect().SetLocalPosition({3, 4, 5});
+    Play(move);
+    EXPECT_EQ(rect().localPosition().z, 5.0f);
+    Play(mf);
+    EXPECT_EQ(rect().localPosition().z, 0.0f);
+}
+
 TEST_F(MenuTransitionTest, PopGrowsAndFadesInAndReadsItsRecordLive) {
     Pop& pop = Asset<Pop>("p.json", R"({"type": "Pop", "fields": {"_popProperties": {}}})");
     Play(pop);
