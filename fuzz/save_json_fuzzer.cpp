@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/save_input.h"
 #include "fuzz/support/save_target.h"
 #include "quorvel_tools/core/save/serialization_manager.h"
 
@@ -15,14 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    nlohmann::json tree;
-    try {
-        tree = SerializationManager::ParseJsonBytes(canopy::fuzz::AsText(data, size));
-    } catch (const QuorvelTools::Core::Save::FieldError&) {
-        return 0;
-    } catch (const nlohmann::json::exception&) {
+    const std::optional<nlohmann::json> tree =
+        canopy::fuzz::ReadSaveInput(&SerializationManager::ParseJsonBytes, data, size);
+    if (!tree) {
         return 0;
     }
-    canopy::fuzz::CheckSaveTree(tree);
+    canopy::fuzz::CheckSaveTree(*tree);
     return 0;
 }
