@@ -2,10 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "fuzz/support/fuzz_support.h"
-#include "fuzz/support/save_input.h"
 #include "fuzz/support/save_target.h"
 #include "quorvel_tools/core/save/serialization_manager.h"
 
@@ -17,11 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::optional<nlohmann::json> tree =
-        canopy::fuzz::ReadSaveInput(&SerializationManager::ParseBinaryBytes, data, size);
-    if (!tree) {
-        return 0;
-    }
-    canopy::fuzz::CheckSaveTree(*tree);
+    canopy::fuzz::CheckSaveInput(&SerializationManager::ParseBinaryBytes, data, size);
     return 0;
 }
