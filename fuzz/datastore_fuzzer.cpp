@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
 #include "fuzz/support/fuzz_records.h"
 #include "fuzz/support/fuzz_support.h"
 #include "fuzz/support/record_checks.h"
+#include "fuzz/support/save_input.h"
 #include "quorvel_tools/core/design_patterns/datastores/element_saveable.h"
 #include "quorvel_tools/core/design_patterns/datastores/store_save.h"
 
@@ -55,17 +57,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    nlohmann::json tree;
-    try {
-        tree = SerializationManager::ParseJsonBytes(canopy::fuzz::AsText(data, size));
-    } catch (const QuorvelTools::Core::Save::FieldError&) {
-        return 0;
-    } catch (const nlohmann::json::exception&) {
+    const std::optional<nlohmann::json> tree =
+        canopy::fuzz::ReadSaveInput(&SerializationManager::ParseJsonBytes, data, size);
+    if (!tree) {
         return 0;
     }
     auto record = std::make_shared<StoreSave>();
     record->SetData("kept-guid", "{\"owned\":true}");
-    if (!canopy::fuzz::ReadChecked(tree, *record)) {
+    if (!canopy::fuzz::ReadChecked(*tree, *record)) {
         return 0;
     }
     canopy::fuzz::CheckRoundTrip(*record);

@@ -15,14 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    nlohmann::json tree;
-    try {
-        tree = SerializationManager::ParseJsonBytes(canopy::fuzz::AsText(data, size));
-    } catch (const QuorvelTools::Core::Save::FieldError&) {
-        return 0;
-    } catch (const nlohmann::json::exception&) {
-        return 0;
-    }
-    canopy::fuzz::CheckSaveTree(tree);
+    canopy::fuzz::CheckSaveInput(&SerializationManager::ParseJsonBytes, data, size);
     return 0;
 }

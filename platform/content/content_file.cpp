@@ -2,52 +2,10 @@
 
 #include <filesystem>
 
+#include "platform/content/json_depth_check.h"
 #include "platform/core/file_system.h"
 
 namespace canopy::ContentFile {
-namespace {
-
-// Counts nesting while the parser reads; stops it at the limit, before anything recursive (copy,
-// building, writing) meets the document.
-class DepthCheck final : public nlohmann::json_sax<Json> {
-public:
-    std::size_t deepAt = 0;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return Enter(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return Leave(); }
-    bool start_array(std::size_t) override { return Enter(); }
-    bool end_array() override { return Leave(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;  // the real parse below reports it with its place
-    }
-    [[nodiscard]] bool TooDeep() const { return tooDeep_; }
-
-private:
-    bool Enter() {
-        if (++depth_ > kMaxJsonDepth) {
-            tooDeep_ = true;
-            return false;
-        }
-        return true;
-    }
-    bool Leave() {
-        --depth_;
-        return true;
-    }
-    int depth_ = 0;
-    bool tooDeep_ = false;
-};
-
-}  // namespace
-
 std::optional<std::string> Normalize(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
         path.find(':') != std::string_view::npos) {
@@ -93,7 +51,8 @@ Json Read(const std::string& root, const std::string& path) {
         throw ContentError{path + "#: cannot read the file (looked in " + root + "): " + read.problem};
     }
     const std::string& text = *read.bytes;
-    DepthCheck check;
+    // Syntax errors are left to the real parse below, which reports them with their place.
+    JsonDepthCheck check(kMaxJsonDepth);
     Json::sax_parse(text, &check, Json::input_format_t::json, false);
     if (check.TooDeep()) {
         throw ContentError{path + "#: nested deeper than " + std::to_string(kMaxJsonDepth) +

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/content/json_depth_check.h"
 #include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "quorvel_tools/core/save/save_paths.h"
@@ -19,48 +20,16 @@ using Json = nlohmann::json;
 // Marks our byte streams: the CBOR self-describe tag (RFC 8949, 3.4.6).
 constexpr unsigned char kBinaryMagic[] = {0xD9, 0xD9, 0xF7};
 
-// Structure check before the real parse: syntax errors with their place, and nesting depth.
-class StructureCheck : public nlohmann::json_sax<Json> {
-public:
-    std::string problem;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return Enter(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return Leave(); }
-    bool start_array(std::size_t) override { return Enter(); }
-    bool end_array() override { return Leave(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        problem = e.what();
-        return false;
-    }
-
-private:
-    bool Enter() {
-        if (++depth_ > SerializationManager::kMaxNestingDepth) {
-            problem = fmt::format("nested deeper than {} levels", SerializationManager::kMaxNestingDepth);
-            return false;
-        }
-        return true;
-    }
-    bool Leave() {
-        --depth_;
-        return true;
-    }
-    int depth_ = 0;
-};
-
 template <class Iterator>
 void CheckStructure(Iterator first, Iterator last, Json::input_format_t format) {
-    StructureCheck check;
+    // Structure check before the real parse: syntax errors with their place, and nesting depth.
+    canopy::JsonDepthCheck check(SerializationManager::kMaxNestingDepth);
     if (!Json::sax_parse(first, last, &check, format, true)) {
-        throw FieldError(check.problem.empty() ? std::string("malformed content") : check.problem);
+        if (check.TooDeep()) {
+            throw FieldError(
+                fmt::format("nested deeper than {} levels", SerializationManager::kMaxNestingDepth));
+        }
+        throw FieldError(check.ParseError().empty() ? std::string("malformed content") : check.ParseError());
     }
 }
 

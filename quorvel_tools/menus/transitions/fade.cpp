@@ -1,9 +1,9 @@
 #include "quorvel_tools/menus/transitions/fade.h"
 
-#include <algorithm>
-
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"
+#include "quorvel_tools/menus/transitions/timed_play.h"
+#include "quorvel_tools/menus/transitions/tracks.h"
 
 namespace QuorvelTools::Menus::Transitions {
 
@@ -17,28 +17,8 @@ CANOPY_REGISTER_TYPE(Fade, "Fade") {
 
 canopy::Routine Fade::Fading(canopy::Ref<canopy::CanvasGroup> group, float duration, float from, float to,
                              canopy::AnimationCurve curve, Callback onEnd) {
-    auto set = [&group](float alpha) {
-        if (canopy::CanvasGroup* g = group.Get()) {
-            g->SetAlpha(alpha);
-        }
-    };
-    const double start = Detail::Now();
-    set(from);
-    for (;;) {
-        const double now = Detail::Now();
-        if (now < start + duration - Detail::kTimeEpsilon) {
-            const float t = static_cast<float>((now - start) / duration);
-            const float f = std::clamp(Detail::Factor(curve, t), 0.0f, 1.0f);
-            set(from + (to - from) * f);
-            co_await canopy::NextFrame{};
-        } else {
-            set(to);
-            if (onEnd) {
-                onEnd();
-            }
-            co_return;
-        }
-    }
+    return Detail::PlayTrack(Detail::AlphaTrack<float>{std::move(group), from, to}, duration,
+                             std::move(curve), std::move(onEnd));
 }
 
 void Fade::Play(Menu& menu, Callback callback) {

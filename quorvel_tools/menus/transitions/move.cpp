@@ -2,6 +2,8 @@
 
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"
+#include "quorvel_tools/menus/transitions/timed_play.h"
+#include "quorvel_tools/menus/transitions/tracks.h"
 
 namespace QuorvelTools::Menus::Transitions {
 
@@ -13,43 +15,10 @@ CANOPY_REGISTER_TYPE(Move, "Move") {
     type.Field("_to", &Move::_to);
 }
 
-namespace {
-canopy::Vector2 InUnitsOf(const canopy::RectTransform& rect, canopy::Vector2 v) {
-    const canopy::Vector2 size = rect.rect().size();
-    return {v.x * size.x, v.y * size.y};
-}
-}  // namespace
-
 canopy::Routine Move::Moving(canopy::Ref<canopy::RectTransform> rect, float duration, canopy::Vector2 from,
                              canopy::Vector2 to, canopy::AnimationCurve curve, Callback onEnd) {
-    const double start = Detail::Now();
-    canopy::Vector2 startPosition;
-    canopy::Vector2 endPosition;
-    // The size is read once: a rectangle resized during the play keeps these positions.
-    if (canopy::RectTransform* r = rect.Get()) {
-        startPosition = InUnitsOf(*r, from);
-        endPosition = InUnitsOf(*r, to);
-        r->SetAnchoredPosition(startPosition);
-    }
-    for (;;) {
-        const double now = Detail::Now();
-        canopy::RectTransform* r = rect.Get();
-        if (now < start + duration - Detail::kTimeEpsilon) {
-            const float f = Detail::Factor(curve, static_cast<float>((now - start) / duration));
-            if (r) {
-                r->SetAnchoredPosition(startPosition + (endPosition - startPosition) * f);
-            }
-            co_await canopy::NextFrame{};
-        } else {
-            if (r) {
-                r->SetAnchoredPosition(endPosition);
-            }
-            if (onEnd) {
-                onEnd();
-            }
-            co_return;
-        }
-    }
+    return Detail::PlayTrack(Detail::PositionTrack<canopy::Vector2>{std::move(rect), from, to}, duration,
+                             std::move(curve), std::move(onEnd));
 }
 
 void Move::Play(Menu& menu, Callback callback) {
@@ -65,14 +34,14 @@ void Move::Play(Menu& menu, Callback callback) {
 void Move::SetToFrom(Menu& menu) {
     Detail::Stop(menu);
     if (canopy::RectTransform* rect = Detail::RectOf(menu, "Move")) {
-        rect->SetAnchoredPosition(InUnitsOf(*rect, _from));
+        rect->SetAnchoredPosition(Detail::InUnitsOf(*rect, _from));
     }
 }
 
 void Move::SetToTo(Menu& menu) {
     Detail::Stop(menu);
     if (canopy::RectTransform* rect = Detail::RectOf(menu, "Move")) {
-        rect->SetAnchoredPosition(InUnitsOf(*rect, _to));
+        rect->SetAnchoredPosition(Detail::InUnitsOf(*rect, _to));
     }
 }
 

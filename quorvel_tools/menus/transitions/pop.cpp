@@ -8,20 +8,23 @@
 #include "quorvel_tools/menus/menu.h"
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"
+#include "quorvel_tools/menus/transitions/timed_play.h"
+#include "quorvel_tools/menus/transitions/tracks.h"
 
 namespace QuorvelTools::Menus::Transitions {
 
 CANOPY_DESCRIBE_RECORD(Pop::PopProperties) {
-    record.Field("FromAlpha", &PopProperties::FromAlpha)
-        .Field("ToAlpha", &PopProperties::ToAlpha)
-        .Field("FadeDelay", &PopProperties::FadeDelay)
-        .Field("FadeDuration", &PopProperties::FadeDuration)
-        .Field("FadeCurve", &PopProperties::FadeCurve)
-        .Field("ScaleDelay", &PopProperties::ScaleDelay)
-        .Field("ScaleDuration", &PopProperties::ScaleDuration)
-        .Field("ScaleCurve", &PopProperties::ScaleCurve)
-        .Field("FromScale", &PopProperties::FromScale)
-        .Field("ToScale", &PopProperties::ToScale);
+    using R = Pop::PopProperties;
+    record.Field("FromAlpha", &R::FromAlpha)
+        .Field("ToAlpha", &R::ToAlpha)
+        .Field("FadeDelay", &R::FadeDelay)
+        .Field("FadeDuration", &R::FadeDuration)
+        .Field("FadeCurve", &R::FadeCurve)
+        .Field("ScaleDelay", &R::ScaleDelay)
+        .Field("ScaleDuration", &R::ScaleDuration)
+        .Field("ScaleCurve", &R::ScaleCurve)
+        .Field("FromScale", &R::FromScale)
+        .Field("ToScale", &R::ToScale);
 }
 
 CANOPY_REGISTER_TYPE(Pop, "Pop") {
@@ -35,54 +38,11 @@ float Pop::PopProperties::TotalDuration() const {
 
 canopy::Routine Pop::Poping(Body& body, const PopProperties& properties, Callback onEnd) {
     const PopProperties& p = properties;
-    const canopy::Ref<canopy::CanvasGroup> group(body.CanvasGroup());
-    const canopy::Ref<canopy::Transform> transform(&body.transform());
-    const double start = Detail::Now();
-    const double fadeStart = start + p.FadeDelay;
-    const double scaleStart = start + p.ScaleDelay;
-    auto setAlpha = [&group](float a) {
-        if (canopy::CanvasGroup* g = group.Get()) {
-            g->SetAlpha(a);
-        }
-    };
-    auto setScale = [&transform](canopy::Vector3 s) {
-        if (canopy::Transform* t = transform.Get()) {
-            t->SetLocalScale(s);
-        }
-    };
-    setAlpha(p.FromAlpha);
-    setScale(p.FromScale);
-    for (;;) {
-        const double now = Detail::Now();
-        if (now < start + p.TotalDuration() - Detail::kTimeEpsilon) {
-            if (now >= fadeStart - Detail::kTimeEpsilon) {
-                if (now < fadeStart + p.FadeDuration - Detail::kTimeEpsilon) {
-                    const float t = static_cast<float>((now - fadeStart) / p.FadeDuration);
-                    const float f = std::clamp(Detail::Factor(p.FadeCurve, t), 0.0f, 1.0f);
-                    setAlpha(p.FromAlpha + (p.ToAlpha - p.FromAlpha) * f);
-                } else {
-                    setAlpha(p.ToAlpha);
-                }
-            }
-            if (now >= scaleStart - Detail::kTimeEpsilon) {
-                if (now < scaleStart + p.ScaleDuration - Detail::kTimeEpsilon) {
-                    const float t = static_cast<float>((now - scaleStart) / p.ScaleDuration);
-                    const float f = Detail::Factor(p.ScaleCurve, t);
-                    setScale(p.FromScale + (p.ToScale - p.FromScale) * f);
-                } else {
-                    setScale(p.ToScale);
-                }
-            }
-            co_await canopy::NextFrame{};
-        } else {
-            setAlpha(p.ToAlpha);
-            setScale(p.ToScale);
-            if (onEnd) {
-                onEnd();
-            }
-            co_return;
-        }
-    }
+    return Detail::PlayTwoTracks(
+        Detail::AlphaTrack<const float&>{body.CanvasGroup(), p.FromAlpha, p.ToAlpha},
+        {p.FadeDelay, p.FadeDuration, p.FadeCurve},
+        Detail::ScaleTrack<const canopy::Vector3&>{&body.transform(), p.FromScale, p.ToScale},
+        {p.ScaleDelay, p.ScaleDuration, p.ScaleCurve}, std::move(onEnd));
 }
 
 void Pop::Play(Menu& menu, Callback callback) {

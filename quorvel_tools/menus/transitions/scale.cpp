@@ -2,6 +2,8 @@
 
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"
+#include "quorvel_tools/menus/transitions/timed_play.h"
+#include "quorvel_tools/menus/transitions/tracks.h"
 
 namespace QuorvelTools::Menus::Transitions {
 
@@ -15,27 +17,8 @@ CANOPY_REGISTER_TYPE(Scale, "Scale") {
 
 canopy::Routine Scale::Scaling(canopy::Ref<canopy::Transform> transform, float duration, canopy::Vector3 from,
                                canopy::Vector3 to, canopy::AnimationCurve curve, Callback onEnd) {
-    auto set = [&transform](canopy::Vector3 s) {
-        if (canopy::Transform* t = transform.Get()) {
-            t->SetLocalScale(s);
-        }
-    };
-    const double start = Detail::Now();
-    set(from);
-    for (;;) {
-        const double now = Detail::Now();
-        if (now < start + duration - Detail::kTimeEpsilon) {
-            const float f = Detail::Factor(curve, static_cast<float>((now - start) / duration));
-            set(from + (to - from) * f);
-            co_await canopy::NextFrame{};
-        } else {
-            set(to);
-            if (onEnd) {
-                onEnd();
-            }
-            co_return;
-        }
-    }
+    return Detail::PlayTrack(Detail::ScaleTrack<canopy::Vector3>{std::move(transform), from, to}, duration,
+                             std::move(curve), std::move(onEnd));
 }
 
 void Scale::Play(Menu& menu, Callback callback) {

@@ -206,6 +206,17 @@ TEST_F(MenuTransitionTest, MoveAndFadeRunsTwoDelayedTracksAndEndsWithTheLonger) 
     EXPECT_EQ(alpha("A"), 0.0f);
 }
 
+// MoveAndFade starts by putting the body back on the canvas plane; Move leaves the depth alone.
+TEST_F(MenuTransitionTest, OnlyMoveAndFadeResetsTheBodyDepth) {
+    MoveAndFade& mf = Asset<MoveAndFade>("mf.json", R"({"type": "MoveAndFade", "fields": {}})");
+    Move& move = Asset<Move>("m.json", R"({"type": "Move", "fields": {}})");
+    rect().SetLocalPosition({3, 4, 5});
+    Play(move);
+    EXPECT_EQ(rect().localPosition().z, 5.0f);
+    Play(mf);
+    EXPECT_EQ(rect().localPosition().z, 0.0f);
+}
+
 TEST_F(MenuTransitionTest, PopGrowsAndFadesInAndReadsItsRecordLive) {
     Pop& pop = Asset<Pop>("p.json", R"({"type": "Pop", "fields": {"_popProperties": {}}})");
     Play(pop);
@@ -225,6 +236,24 @@ TEST_F(MenuTransitionTest, ARecordWithAnUnknownFieldIsRefused) {
     Write("bad.json", R"({"type": "Pop", "fields": {"_popProperties": {"Bounce": 2}}})");
     EXPECT_EQ(canopy::Content::Load<Pop>("bad.json"), nullptr);
     EXPECT_TRUE(log.Contains(canopy::LogLevel::Error, "_popProperties/Bounce"));
+}
+
+// The records keep their file form: every field under its own name, written back as it was read.
+TEST_F(MenuTransitionTest, PropertyRecordsWriteBackWhatTheyRead) {
+    const canopy::Json pop = canopy::Json::parse(R"({"FromAlpha": 0.5, "ToAlpha": 1.0, "FadeDelay": 0.0,
+        "FadeDuration": 0.25, "FadeCurve": {"keys": []}, "ScaleDelay": 0.5, "ScaleDuration": 0.25,
+        "ScaleCurve": {"keys": []}, "FromScale": [0.0, 0.0, 0.0], "ToScale": [1.0, 2.0, 3.0]})");
+    const canopy::Json moveFade = canopy::Json::parse(R"({"FromAlpha": 0.0, "ToAlpha": 0.5, "FadeDelay": 0.25,
+        "FadeDuration": 0.5, "FadeCurve": {"keys": []}, "MoveDelay": 0.0, "MoveDuration": 0.25,
+        "MoveCurve": {"keys": []}, "FromPosition": [0.0, -1.0], "ToPosition": [2.0, 0.5]})");
+    Write("p.json", canopy::Json{{"type", "Pop"}, {"fields", {{"_popProperties", pop}}}}.dump());
+    Write("mf.json",
+          canopy::Json{{"type", "MoveAndFade"}, {"fields", {{"_moveFadeProperties", moveFade}}}}.dump());
+    const Pop* p = canopy::Content::Load<Pop>("p.json");
+    const MoveAndFade* mf = canopy::Content::Load<MoveAndFade>("mf.json");
+    ASSERT_TRUE(p && mf);
+    EXPECT_EQ(canopy::Content::WriteAsset(*p)["fields"]["_popProperties"], pop);
+    EXPECT_EQ(canopy::Content::WriteAsset(*mf)["fields"]["_moveFadeProperties"], moveFade);
 }
 
 }  // namespace
