@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/window_run.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", opt.dataDir, "Directory for saves and preferences");
     cli.add_option("--content-dir", opt.contentDir, "Directory of the game's content files");
+    WindowOptions windowOptions;
+    AddWindowOptions(cli, windowOptions);
     cli.set_version_flag("--version", CANOPY_VERSION);
     try {
         cli.parse(argc, argv);
@@ -68,8 +71,7 @@ int main(int argc, char** argv) {
     canopy::SceneManager::LoadScene(0);
 
     if (!opt.headless) {
-        canopy::Log::Error("The windowed game is not available in this build; run with --headless");
-        return 1;
+        return RunWindowed(engine, windowOptions, opt.frames);
     }
     const int frames = opt.frames < 0 ? 600 : opt.frames;
     for (int i = 0; i < frames && !canopy::Application::isQuitting(); ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
@@ -117,5 +118,16 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
     const Vector3 direction = orthographic_ ? transform().forward() : origin - transform().position();
     return {origin, direction};
 }
+
+// Content places cameras: {"type": "Camera", "fields": {"fieldOfView": 60, "cullingMask": -1}}.
+CANOPY_REGISTER_TYPE_WITH(Camera, "Camera", [](TypeBuilder<Camera>& type) {
+    type.Property("cullingMask", &Camera::cullingMask, &Camera::SetCullingMask);
+    type.Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView);
+    type.Property("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane);
+    type.Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane);
+    type.Property("orthographic", &Camera::orthographic, &Camera::SetOrthographic);
+    type.Property("orthographicSize", &Camera::orthographicSize, &Camera::SetOrthographicSize);
+    type.Property("depth", &Camera::depth, &Camera::SetDepth);
+});
 
 }  // namespace canopy

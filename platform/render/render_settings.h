@@ -12,7 +12,7 @@
 namespace canopy {
 
 struct Environment {
-    Color ambientColor{0.55f, 0.6f, 0.7f, 1.0f};
+    Color ambientColor{0.47f, 0.5f, 0.62f, 1.0f};
     Color skyTopColor{0.33f, 0.6f, 0.95f, 1.0f};
     Color skyHorizonColor{0.82f, 0.91f, 0.98f, 1.0f};
     // Fog blends toward the horizon colour of the sky so that distant track melts into it.

@@ -29,8 +29,13 @@ GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
 }  // namespace
 
 GlProgram::~GlProgram() {
+    Release();
+}
+
+void GlProgram::Release() {
     if (id_) {
         glDeleteProgram(id_);
+        id_ = 0;
     }
 }
 

@@ -23,6 +23,7 @@ public:
     [[nodiscard]] unsigned id() const { return id_; }
     [[nodiscard]] int Uniform(const char* name) const;
     void Use() const;
+    void Release();
 
 private:
     unsigned id_ = 0;

@@ -134,9 +134,14 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+    Shutdown();
+}
+
+void GlRenderer::Shutdown() {
     if (!ready_) {
         return;
     }
+    ready_ = false;
     for (auto& [mesh, gpu] : meshes_) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vbo);
@@ -154,6 +159,13 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &colorVao_);
     glDeleteBuffers(1, &colorVbo_);
+    meshes_.clear();
+    blends_.clear();
+    textures_.clear();
+    ui_.Release();
+    meshProgram_.Release();
+    colorProgram_.Release();
+    skyProgram_.Release();
 }
 
 bool GlRenderer::Init(bool es, std::string& error) {
@@ -492,8 +504,8 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, V
     }
     const Environment env = RenderSettings::Current();
     Vector3 toLight = (Quaternion::Euler(50.0f, -30.0f, 0.0f) * Vector3::forward()) * -1.0f;
-    Color lightColor{1.0f, 0.97f, 0.9f, 1.0f};
-    float intensity = 1.0f;
+    Color lightColor{1.0f, 0.96f, 0.88f, 1.0f};
+    float intensity = 0.72f;
     if (RenderRegistry* registry = RenderRegistry::Find(); registry && !registry->lights.empty()) {
         const Light& light = *registry->lights.front();
         toLight = light.transform().forward() * -1.0f;

@@ -54,6 +54,9 @@ public:
     // driver refuses a shader.
     bool Init(bool es, std::string& error);
     [[nodiscard]] bool ready() const { return ready_; }
+    // Frees every GL object; call while the context is still current (before the window closes).
+    // The renderer then draws nothing until Init is called again.
+    void Shutdown();
     // Drawable size in pixels.
     void SetViewport(int width, int height);
     // Drawn over the scene every frame while set; owned by the caller.

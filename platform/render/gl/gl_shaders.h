@@ -16,13 +16,13 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 out vec3 vNormal;
 out vec2 vUv;
-out float vDistance;
+out vec3 vEye;  // the distance is taken per pixel: big triangles would smear it
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec4 eye = uView * world;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
-    vDistance = length(eye.xyz);
+    vEye = eye.xyz;
     gl_Position = uProjection * eye;
 }
 )";
@@ -30,7 +30,7 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
-in float vDistance;
+in vec3 vEye;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform int uLit;
@@ -53,7 +53,7 @@ void main() {
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         color = base.rgb * (ambient + uLightColor * diffuse);
     }
-    float fog = uFog.z * clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    float fog = uFog.z * clamp((length(vEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), base.a);
 }
 )";
@@ -105,7 +105,7 @@ void main() {
     vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
     float up = clamp(dir.y, -1.0, 1.0);
-    vec3 color = mix(uHorizon, uTop, smoothstep(0.0, 0.55, up));
+    vec3 color = mix(uHorizon, uTop, smoothstep(-0.02, 0.3, up));
     // Below the horizon the haze deepens a little, so a gap in the track does not look like sky.
     color = mix(color, uHorizon * 0.82, smoothstep(0.0, -0.4, up));
     fragColor = vec4(color, 1.0);

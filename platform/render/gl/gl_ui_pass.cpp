@@ -13,11 +13,18 @@
 namespace canopy::gl {
 
 GlUiPass::~GlUiPass() {
+    Release();
+}
+
+void GlUiPass::Release() {
     if (vao_) {
         glDeleteVertexArrays(1, &vao_);
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
+        vao_ = vbo_ = ibo_ = 0;
     }
+    uploadedList_ = nullptr;
+    vertexCapacity_ = indexCapacity_ = 0;
 }
 
 void GlUiPass::Init() {

@@ -21,6 +21,7 @@ public:
     GlUiPass& operator=(const GlUiPass&) = delete;
 
     void Init();
+    void Release();
     // `program` is the colour program with its matrix and texture uniforms.
     void Draw(const UiDrawList& list, int width, int height, unsigned program, int matrixUniform,
               int textureUniform, GlRenderer& renderer, int& drawCalls);

@@ -1,0 +1,196 @@
+#include "app/window_run.h"
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_player.h"
+#include "platform/content/content.h"
+#include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
+#include "platform/input/screen.h"
+#include "platform/input/sdl_touch_source.h"
+#include "platform/render/effect_visuals.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_window.h"
+#include "platform/render/png_file.h"
+#include "platform/services/effect_player.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+// Taken while statics initialise, before main: the time to the first frame counts the whole start.
+const SteadyClock::time_point kProcessStart = SteadyClock::now();
+
+double MillisecondsSince(SteadyClock::time_point t) {
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - t).count();
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+        h < 64 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+struct WindowState {
+    canopy::gl::GlWindow& window;
+    canopy::gl::GlRenderer& renderer;
+    canopy::SdlTouchSource& touch;
+};
+
+void UpdateScreen(WindowState& s) {
+    int dw = 1;
+    int dh = 1;
+    int ww = 1;
+    int wh = 1;
+    s.window.DrawableSize(dw, dh);
+    s.window.WindowSize(ww, wh);
+    if (dw != canopy::Screen::width() || dh != canopy::Screen::height()) {
+        canopy::Screen::SetSize(dw, dh);
+    }
+    canopy::Screen::SetDpi(s.window.Dpi());
+    s.touch.SetPixelScale(static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
+                          static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
+    s.renderer.SetViewport(dw, dh);
+}
+
+}  // namespace
+
+void AddWindowOptions(CLI::App& cli, WindowOptions& options) {
+    cli.add_option("--size", options.size, "Window size in points, WxH (default 540x960)");
+    cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+    cli.add_flag("--no-vsync", options.noVsync, "Draw as fast as possible");
+    cli.add_option("--screenshot", options.screenshot, "Write the last frame (see --frames) as PNG and exit");
+    cli.add_flag("--stats", options.stats, "Print the time to the first frame and the frame rate");
+    cli.add_flag("--bench", options.bench,
+                 "Measure frames per second: no vsync, 600 frames unless --frames says otherwise");
+    cli.add_option("--scene", options.scene, "Also build this scene file (under the content folder) into scene 0");
+}
+
+int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames) {
+    using namespace canopy;
+    gl::WindowSettings settings;
+    if (!options.size.empty() && !ParseSize(options.size, settings.width, settings.height)) {
+        Log::Error("--size wants WIDTHxHEIGHT between 64 and 16384, as in 540x960; got \"{}\"", options.size);
+        return 2;
+    }
+    settings.fullscreen = options.fullscreen;
+    settings.vsync = !options.noVsync && !options.bench;
+    const bool stats = options.stats || options.bench;
+    if (options.bench && frames < 0) {
+        frames = 600;
+    }
+    if (!options.screenshot.empty() && frames < 0) {
+        frames = 60;
+    }
+
+    gl::GlWindow window;
+    std::string error;
+    if (!window.Open(settings, error)) {
+        Log::Error("Cannot open the game window: {}. Use --headless to run without a display.", error);
+        return 1;
+    }
+    gl::GlRenderer& renderer = engine.Module<gl::GlRenderer>();
+    if (!renderer.Init(window.isEs(), error)) {
+        Log::Error("The graphics driver refused the game's shaders ({}). Use --headless to run without them.",
+                   error);
+        return 1;
+    }
+    Log::Info("Window: {}", window.description());
+    engine.Module<EffectVisuals>();
+    AudioPlayer& audio = engine.Module<AudioPlayer>();
+    if (!audio.Open(error)) {
+        Log::Info("No audio device ({}); the game plays silently", error);
+    }
+    // A phone would vibrate; the desktop says so in the log.
+    ScopedConnection haptics = EffectSystem::Current().played.Connect([](const PlayedEffect& e) {
+        if (e.effect.kind == EffectKind::Haptic) {
+            Log::Info("Haptic \"{}\": intensity {}, {} s", e.effect.name, e.effect.intensity, e.effect.duration);
+        }
+    });
+    ScopedConnection sample;
+    if (!options.scene.empty()) {
+        sample = SceneManager::sceneLoaded().Connect([&engine, path = options.scene](Scene& scene, LoadSceneMode) {
+            if (scene.buildIndex() == 0) {
+                Engine::BuildScope into(engine, scene);
+                Content::BuildScene(path);
+            }
+        });
+    }
+
+    SdlTouchSource& touch = Input::UseTouchSource<SdlTouchSource>();
+    WindowState state{window, renderer, touch};
+    UpdateScreen(state);
+    engine.SetClock(std::make_unique<SystemClock>());
+
+    int shown = 0;
+    SteadyClock::time_point firstShown{};
+    bool closed = false;
+    int status = 0;
+    while (!closed && !Application::isQuitting() && (frames < 0 || shown < frames)) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                closed = true;
+            } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                      e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+                UpdateScreen(state);
+            } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
+                closed = true;
+            }
+            touch.HandleEvent(e, Input::tracker(), SDL_GetNumTouchDevices());
+        }
+        engine.Frame();
+        ++shown;
+        const bool last = frames >= 0 && shown >= frames;
+        if (last && !options.screenshot.empty()) {
+            std::vector<std::uint8_t> pixels;
+            int w = 0;
+            int h = 0;
+            if (!renderer.ReadPixels(pixels, w, h) || !PngFile::Write(options.screenshot, w, h, pixels, error)) {
+                Log::Error("Screenshot {} failed: {}", options.screenshot, error.empty() ? "cannot read the frame" : error);
+                status = 1;
+            } else {
+                Log::Info("Screenshot of frame {} written to {} ({}x{})", shown, options.screenshot, w, h);
+            }
+        }
+        window.Swap();
+        if (shown == 1) {
+            firstShown = SteadyClock::now();
+            if (stats) {
+                std::printf("First frame shown %.1f ms after start\n", MillisecondsSince(kProcessStart));
+            }
+        }
+    }
+    if (stats && shown > 1) {
+        const double seconds = MillisecondsSince(firstShown) / 1000.0;
+        const gl::GlRenderer::Stats& s = renderer.stats();
+        std::printf("%d frames after the first in %.2f s: %.1f frames per second (%dx%d; last frame: %d draws, %d "
+                    "state changes, %d drawn, %d culled)\n",
+                    shown - 1, seconds, seconds > 0 ? (shown - 1) / seconds : 0.0, Screen::width(), Screen::height(),
+                    s.drawCalls, s.stateChanges, s.drawn, s.culled);
+    }
+    std::fflush(stdout);
+    // The engine outlives the window: GL objects and the audio device go while they still can.
+    renderer.Shutdown();
+    audio.Close();
+    return status;
+}
