@@ -417,6 +417,7 @@ void GlRenderer::RenderCamera(Camera& camera, bool first) {
         glUniform3f(skyTop_, env.skyTopColor.r, env.skyTopColor.g, env.skyTopColor.b);
         glUniform3f(skyHorizon_, env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b);
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);  // the full-screen triangle winds whichever way it likes
         glDepthMask(GL_FALSE);
         glBindVertexArray(skyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -26,6 +26,10 @@ const ShapeCase kShapes[] = {
     {"Canopy", {PrimitiveType::Canopy, {1.6f, 0.5f, 1.6f}, 24, 6}, false},
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 using PrimitiveMeshBuild = EngineFixture;
 
 class PrimitiveMeshTest : public EngineFixture, public ::testing::WithParamInterface<ShapeCase> {};
