@@ -82,6 +82,7 @@ void AddWindowOptions(CLI::App& cli, WindowOptions& options) {
     cli.add_flag("--stats", options.stats, "Print the time to the first frame and the frame rate");
     cli.add_flag("--bench", options.bench,
                  "Measure frames per second: no vsync, 600 frames unless --frames says otherwise");
+    cli.add_flag("--trace-touches", options.traceTouches, "Print each touch that begins, moves or ends");
     cli.add_option("--scene", options.scene, "Also build this scene file (under the content folder) into scene 0");
 }
 
@@ -160,6 +161,16 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
         }
         engine.Frame();
         ++shown;
+        if (options.traceTouches) {
+            static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+            for (const Touch& t : Input::touches()) {
+                if (t.phase != TouchPhase::Stationary) {
+                    std::printf("touch %d %s %.1f %.1f\n", t.fingerId, kPhases[static_cast<int>(t.phase)], t.position.x,
+                                t.position.y);
+                }
+            }
+            std::fflush(stdout);
+        }
         const bool last = frames >= 0 && shown >= frames;
         if (last && !options.screenshot.empty()) {
             std::vector<std::uint8_t> pixels;

@@ -19,6 +19,7 @@ struct WindowOptions {
     std::string screenshot;  // PNG written after the last frame
     bool stats = false;
     bool bench = false;
+    bool traceTouches = false;  // one line per touch change on standard output (tests, debugging)
     std::string scene;  // an extra scene file built into scene 0 at each load
 };
 
