@@ -270,9 +270,13 @@ public:
         std::unique_ptr<Object> made = type.create();
         auto asset = std::unique_ptr<DataAsset>(static_cast<DataAsset*>(made.release()));
         asset->SetName(StemOf(path));
-        if (doc.contains("fields")) {
+        {
             ReadScope at(ctx, "fields");
-            ReadFields(doc["fields"], type, *asset, ctx);
+            if (doc.contains("fields")) {
+                ReadFields(doc["fields"], type, *asset, ctx);
+            }
+            // An asset without fields is checked too: its defaults may not be valid content.
+            type.ValidateFields(*asset, ctx);
         }
         return asset;
     }
@@ -374,6 +378,7 @@ public:
             ctx.RestorePointer(std::move(p.pointer));
             if (Component* c = p.component.Get()) {
                 ReadFields(*p.fields, *p.type, *c, ctx);
+                p.type->ValidateFields(*c, ctx);
             }
         }
         ctx.RestorePointer(std::move(here));

@@ -281,6 +281,17 @@ void TypeInfo::RemapFields(Object& object, const RemapTable& table) const {
     }
 }
 
+void TypeInfo::ValidateFields(const Object& object, ReadContext& ctx) const {
+    for (std::type_index base : bases) {
+        if (const TypeInfo* info = TypeRegistry::Find(base)) {
+            info->ValidateFields(object, ctx);
+        }
+    }
+    if (validate) {
+        validate(object, ctx);
+    }
+}
+
 std::unique_ptr<Object> TypeInfo::Copy(const Object& original) const {
     if (isDataAsset) {
         return static_cast<const DataAsset&>(original).Clone();

@@ -32,6 +32,7 @@
 // LayerMask, AnimationCurve, std::vector<V>, std::map<std::string, V>, and references: Ref<T> to a
 // scene object or component of the same file (by local id), to a data asset or a template in
 // another file (by its path under content/).
+// Plain value structs nested in a field (a loop, a transition, a shake) are records: see record.h.
 //
 // Copies (template instantiation, component copies) make a new object with the factory and copy
 // every field of the table through it; Ref fields are then remapped to the copies. Data assets copy
@@ -86,6 +87,7 @@ enum class FieldKind {
     List,
     Map,
     Reference,
+    Record,  // a nested plain record (record.h)
 };
 
 // What a reference field points at; decides how the reference is written in a file.
@@ -604,6 +606,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;                    // this class's own fields
     std::vector<std::type_index> bases;               // fields inherited, looked up when used
     std::function<void(Object& copy, const Object& original)> copyExtra;
+    // Content checks that span fields, run after a file's fields are read (Validate below).
+    std::function<void(const Object&, ReadContext&)> validate;
     bool isComponent = false;
     bool isDataAsset = false;
 
@@ -613,6 +617,8 @@ struct TypeInfo {
     // Copies every field of `original` into `copy` (both of this type), without remapping.
     void CopyFields(Object& copy, const Object& original) const;
     void RemapFields(Object& object, const RemapTable& table) const;
+    // Runs the checks of the bases, then this class's own; a failed check throws a ContentError.
+    void ValidateFields(const Object& object, ReadContext& ctx) const;
     // A new object of this type with the fields of `original`: factory and fields for components,
     // Clone() for data assets. nullptr when the type has no factory.
     [[nodiscard]] std::unique_ptr<Object> Copy(const Object& original) const;
@@ -693,6 +699,16 @@ public:
     TypeBuilder& Copy(std::function<void(T& copy, const T& original)> extra) {
         info_.copyExtra = [extra = std::move(extra)](Object& copy, const Object& original) {
             extra(static_cast<T&>(copy), static_cast<const T&>(original));
+        };
+        return *this;
+    }
+
+    // A check of the whole object once its fields are read from a file, for rules no single field
+    // can state (a position inside a list given by another field). `check` reports a fault with
+    // ctx.Fail, after pushing the field's name (ReadScope) so that the message names the field.
+    TypeBuilder& Validate(std::function<void(const T& object, ReadContext& ctx)> check) {
+        info_.validate = [check = std::move(check)](const Object& o, ReadContext& ctx) {
+            check(static_cast<const T&>(o), ctx);
         };
         return *this;
     }

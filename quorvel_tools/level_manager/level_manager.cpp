@@ -1,0 +1,123 @@
+#include "quorvel_tools/level_manager/level_manager.h"
+
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+#include "platform/content/type_registry.h"
+#include "platform/core/log.h"
+
+namespace QuorvelTools::LevelManager {
+namespace {
+
+// The registry's copy, so that what a designer set is what the copy has; a level data class that
+// is not registered (made in code only) copies itself.
+std::unique_ptr<Levels::LevelData> CopyOf(const Levels::LevelData& asset) {
+    std::unique_ptr<canopy::Object> copy;
+    if (const canopy::TypeInfo* type = canopy::TypeRegistry::FindFor(asset)) {
+        copy = type->Copy(asset);
+    }
+    if (!copy) {
+        copy = asset.Clone();
+    }
+    // A subclass that does not clone itself (DataAssetOf<Derived, Base>) would lose its own
+    // behaviour in the copy; refuse that rather than build the wrong level.
+    if (!copy || typeid(*copy) != typeid(asset)) {
+        canopy::Log::Error(
+            "[LevelManager] ({}) : the copy of this level data is not of its class; derive it "
+            "through canopy::DataAssetOf<Derived, Base>",
+            asset.Name());
+        return nullptr;
+    }
+    return std::unique_ptr<Levels::LevelData>(static_cast<Levels::LevelData*>(copy.release()));
+}
+
+}  // namespace
+
+CANOPY_REGISTER_TYPE(LevelManager, "LevelManager") {
+    type.Field("m_levelSequence", &LevelManager::m_levelSequence);
+}
+
+void LevelManager::LoadLevel(std::int32_t _index, std::function<void()> _onStartLoad,
+                             std::function<void(float)> _onProgressLoad, std::function<void()> _onFinishLoad,
+                             bool _autoUnload) {
+    m_loadingLevelsInfo.emplace_back(_index, std::move(_onStartLoad), std::move(_onProgressLoad),
+                                     std::move(_onFinishLoad));
+    const sLoadingLevelInfos request = m_loadingLevelsInfo.back();
+    Levels::LevelData* active = ActiveLevelData();
+    if (active && _autoUnload) {
+        // A scene level reports its removal frames later, when this manager may be gone.
+        active->UnloadLevel([self = canopy::Ref<LevelManager>(this), request] {
+            if (LevelManager* manager = self.Get()) {
+                manager->AddLevel(request);
+            }
+        });
+        return;
+    }
+    AddLevel(request);
+}
+
+void LevelManager::AddLevel(const sLoadingLevelInfos& loadingLevelInfos) {
+    if (loadingLevelInfos._onStartLoad) {
+        loadingLevelInfos._onStartLoad();
+    }
+    LevelSequences::LevelSequence* sequence = m_levelSequence.Get();
+    if (!sequence) {
+        canopy::Log::Error("[LevelManager] ({}) : no level sequence is set (m_levelSequence)",
+                           sceneObject().Name());
+        return;
+    }
+    Levels::LevelData* asset = sequence->GetLevel(loadingLevelInfos._index);
+    if (!asset) {
+        canopy::Log::Error("[LevelManager] ({}) : the sequence has no level data for level {}",
+                           sequence->Name(), loadingLevelInfos._index);
+        return;
+    }
+    std::unique_ptr<Levels::LevelData> copy = CopyOf(*asset);
+    if (!copy) {
+        return;
+    }
+    Levels::LevelData& built = *copy;
+    // Held here until Load returns: a template level's finish runs before the copy is listed.
+    built.LoadLevel(loadingLevelInfos._onProgressLoad, loadingLevelInfos._onFinishLoad);
+    m_loadedLevels.push_back(std::move(copy));
+}
+
+void LevelManager::Unload(std::int32_t _index, std::function<void()> _onFinishUnload) {
+    LevelSequences::LevelSequence* sequence = m_levelSequence.Get();
+    if (!sequence) {
+        canopy::Log::Error("[LevelManager] ({}) : no level sequence is set (m_levelSequence)",
+                           sceneObject().Name());
+        return;
+    }
+    Levels::LevelData* asset = sequence->GetLevel(_index);
+    if (!asset) {
+        canopy::Log::Error("[LevelManager] ({}) : the sequence has no level data for level {}",
+                           sequence->Name(), _index);
+        return;
+    }
+    for (const std::unique_ptr<Levels::LevelData>& loaded : m_loadedLevels) {
+        if (loaded->Id() == asset->Id()) {
+            loaded->UnloadLevel(std::move(_onFinishUnload));
+            return;
+        }
+    }
+    canopy::Log::Error("[LevelManager] Unload: no loaded level has the id '{}' of level {}", asset->Id(),
+                       _index);
+}
+
+Levels::Level* LevelManager::ActiveLevel() const {
+    Levels::LevelData* data = ActiveLevelData();
+    return data ? data->Level() : nullptr;
+}
+
+Levels::LevelData& LevelManager::GetLoadedLevelDataAt(int _index) const {
+    if (_index < 0 || static_cast<std::size_t>(_index) >= m_loadedLevels.size()) {
+        throw std::out_of_range("[LevelManager] GetLoadedLevelDataAt: position " + std::to_string(_index) +
+                                " is outside the " + std::to_string(m_loadedLevels.size()) +
+                                " loaded levels");
+    }
+    return *m_loadedLevels[static_cast<std::size_t>(_index)];
+}
+
+}  // namespace QuorvelTools::LevelManager

@@ -1,0 +1,34 @@
+#pragma once
+// LevelSequenceByLoop: the levels in play order, once through, then from m_resetIndex to the end
+// forever. With 10 levels and m_resetIndex 3, numbers 0..9 give positions 0..9, 10 gives 3, 16
+// gives 9, 17 gives 3 again.
+//
+//   {"type": "LevelSequenceByLoop", "fields": {"m_levelsData": [{"path": "levels/a.json"}, ...],
+//                                              "m_resetIndex": 3}}
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/content/type_registry.h"
+#include "platform/core/ref.h"
+#include "quorvel_tools/level_manager/level_sequences/level_sequence.h"
+
+namespace QuorvelTools::LevelManager::LevelSequences {
+
+class LevelSequenceByLoop : public canopy::DataAssetOf<LevelSequenceByLoop, LevelSequence> {
+public:
+    std::vector<canopy::Ref<Levels::LevelData>> m_levelsData;
+    // Where play continues after the last level: 0 to NbLevels() - 1.
+    std::int32_t m_resetIndex = 0;
+
+    [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index) override;
+    [[nodiscard]] int NbLevels() const { return static_cast<int>(m_levelsData.size()); }
+
+protected:
+    [[nodiscard]] int MaxIndex() const { return NbLevels() - 1; }
+
+private:
+    CANOPY_SERIALIZABLE(LevelSequenceByLoop);
+};
+
+}  // namespace QuorvelTools::LevelManager::LevelSequences

@@ -1,0 +1,80 @@
+#pragma once
+// LevelSequenceByLoopAndStep: loops of steps, each step a list of levels drawn in a seeded order.
+// A number is answered by the last loop whose m_levelMin is not above it; consecutive numbers
+// cycle through that loop's steps; a step takes its level from an order shuffled with
+// m_seed + number / (its level count), so each round of a step's levels is a fresh order, the
+// same on every run. Numbers below every loop are raised by whole rounds of the first loop.
+//
+//   {"type": "LevelSequenceByLoopAndStep", "fields": {"m_seed": 7, "m_defaultlevel": {"path": ...},
+//    "m_loops": [{"m_levelMin": 0, "m_steps": [{"m_levels": [{"path": "levels/a.json"}, ...]}, ...]},
+//                {"m_levelMin": 20, "m_steps": [...]}]}}
+//
+// Answers are cached per number for the life of this object, so a cached answer costs one map
+// lookup and allocates nothing. A copy starts with an empty cache.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/ref.h"
+#include "quorvel_tools/level_manager/level_sequences/level_sequence.h"
+
+namespace QuorvelTools::LevelManager::LevelSequences {
+
+class LevelSequenceByLoopAndStep : public canopy::DataAssetOf<LevelSequenceByLoopAndStep, LevelSequence> {
+public:
+    struct Step {
+        std::vector<canopy::Ref<Levels::LevelData>> m_levels;
+
+        // The level at _index rem count in this step's order for round _index / count.
+        [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index, std::int32_t _seed) const;
+        CANOPY_RECORD(Step);
+    };
+
+    struct Loop {
+        // The first level number the loop covers.
+        std::int32_t m_levelMin = 0;
+        std::vector<Step> m_steps;
+
+        [[nodiscard]] std::int32_t LevelMin() const { return m_levelMin; }
+        [[nodiscard]] int NumberOfStep() const { return static_cast<int>(m_steps.size()); }
+        [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index, std::int32_t _seed) const;
+        CANOPY_RECORD(Loop);
+    };
+
+    // The answer when no loop is defined.
+    canopy::Ref<Levels::LevelData> m_defaultlevel;
+    std::int32_t m_seed = 0;
+    std::vector<Loop> m_loops;
+
+    LevelSequenceByLoopAndStep() = default;
+    // Editor data only: the cache belongs to the object that gave the answers.
+    LevelSequenceByLoopAndStep(const LevelSequenceByLoopAndStep& other)
+        : DataAssetOf(other),
+          m_defaultlevel(other.m_defaultlevel),
+          m_seed(other.m_seed),
+          m_loops(other.m_loops) {}
+
+    [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index) override;
+
+    [[nodiscard]] const std::map<std::int32_t, canopy::Ref<Levels::LevelData>>& CachedLevels() const {
+        return m_cachedLevels;
+    }
+    [[nodiscard]] Levels::LevelData* CachedLevel() const { return m_cachedLevel.Get(); }
+
+private:
+    // `_list` in a seeded order: the first element stays first, then one drawn value a picks, from
+    // what is left each time, the element at a rem (count left).
+    template <class T>
+    [[nodiscard]] static std::vector<T> ShuffleOrdered(const std::vector<T>& _list, std::int32_t _seed);
+
+    Levels::LevelData* Remember(std::int32_t key, Levels::LevelData* answer);
+
+    std::map<std::int32_t, canopy::Ref<Levels::LevelData>> m_cachedLevels;
+    canopy::Ref<Levels::LevelData> m_cachedLevel;
+    CANOPY_SERIALIZABLE(LevelSequenceByLoopAndStep);
+};
+
+}  // namespace QuorvelTools::LevelManager::LevelSequences

@@ -1,0 +1,13 @@
+#pragma once
+// PrefabLevel: a level built by copying a template object under the level manager's object.
+
+#include "quorvel_tools/level_manager/levels/level.h"
+
+namespace QuorvelTools::LevelManager::Levels::Prefabs {
+
+class PrefabLevel : public Level {
+protected:
+    PrefabLevel() = default;
+};
+
+}  // namespace QuorvelTools::LevelManager::Levels::Prefabs

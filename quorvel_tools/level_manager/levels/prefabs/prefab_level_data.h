@@ -1,0 +1,30 @@
+#pragma once
+// PrefabLevelData: builds a template level. The build is done inside Load: `finish` runs before
+// Load returns and no progress is ever reported.
+//
+// In content, m_levelRef names the template file, whose root object carries the PrefabLevel:
+//   {"type": "PrefabLevelData", "fields": {"m_id": "forest", "m_levelRef": {"path": "levels/forest.json"}}}
+
+#include "platform/content/content.h"
+#include "platform/core/ref.h"
+#include "quorvel_tools/level_manager/levels/level_data.h"
+
+namespace QuorvelTools::LevelManager::Levels::Prefabs {
+
+class PrefabLevelData : public canopy::DataAssetOf<PrefabLevelData, LevelData> {
+public:
+    [[nodiscard]] canopy::SceneTemplate* LevelRef() const { return m_levelRef.Get(); }
+    void SetLevelRef(canopy::SceneTemplate* levelRef) { m_levelRef = levelRef; }
+
+protected:
+    void Load(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) override;
+    void Unload(Callback _onFinishUnloadCallback) override;
+
+    // The template of the level; its root carries a PrefabLevel.
+    canopy::Ref<canopy::SceneTemplate> m_levelRef;
+
+private:
+    CANOPY_SERIALIZABLE(PrefabLevelData);
+};
+
+}  // namespace QuorvelTools::LevelManager::Levels::Prefabs

@@ -1,0 +1,129 @@
+#include "quorvel_tools/level_manager/levels/scenes/scene_level_data.h"
+
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "quorvel_tools/level_manager/level_manager.h"
+#include "quorvel_tools/level_manager/levels/scenes/scene_level.h"
+
+namespace QuorvelTools::LevelManager::Levels::Scenes {
+
+CANOPY_REGISTER_TYPE(SceneLevelData, "SceneLevelData") {
+    type.Base<LevelData>().Field("m_sceneIndex", &SceneLevelData::m_sceneIndex);
+}
+
+void SceneLevelData::SceneRoutineRunner::Start(canopy::Routine routine) {
+    if (SceneRoutineRunner* runner = Instance()) {
+        runner->StartRoutine(std::move(routine));
+    }
+}
+
+void SceneLevelData::Load(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) {
+    m_asyncOperation = canopy::SceneManager::LoadSceneAsync(m_sceneIndex, canopy::LoadSceneMode::Additive);
+    SceneRoutineRunner::Start(CheckLoadProgression(canopy::Ref<SceneLevelData>(this), m_asyncOperation,
+                                                   std::move(_onProgressLoadCallback),
+                                                   std::move(_onFinishLoadCallback)));
+}
+
+canopy::Routine SceneLevelData::CheckLoadProgression(canopy::Ref<SceneLevelData> self,
+                                                     std::shared_ptr<canopy::AsyncOperation> operation,
+                                                     ProgressCallback progress, Callback finish) {
+    if (!operation) {
+        // The engine has already said why; neither callback comes.
+        canopy::Log::Error("[LevelManager] ({}) : no scene load started for build index {}", self->Name(),
+                           self->m_sceneIndex);
+        co_return;
+    }
+    while (!operation->isDone()) {
+        if (progress) {
+            progress(operation->progress());
+        }
+        co_await canopy::NextFrame{};
+    }
+    // One more frame, so that the new scene's objects have had their first Start.
+    co_await canopy::NextFrame{};
+    if (SceneLevelData* data = self.Get()) {
+        data->FindLoadedLevel(finish);
+    }
+}
+
+void SceneLevelData::FindLoadedLevel(const Callback& finish) {
+    canopy::Scene* scene = canopy::SceneManager::GetSceneByBuildIndex(m_sceneIndex);
+    if (!scene) {
+        canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} did not load", Name(),
+                           m_sceneIndex);
+        return;
+    }
+    canopy::SceneManager::SetActiveScene(*scene);
+    const std::vector<canopy::SceneObject*> roots =
+        canopy::SceneManager::GetActiveScene().GetRootGameObjects();
+    SceneLevel* found = nullptr;
+    for (canopy::SceneObject* root : roots) {
+        found = root->GetComponentInChildren<SceneLevel>();
+        if (found) {
+            break;
+        }
+    }
+    if (!found) {
+        // The caller's finish never comes; say why rather than leave the load hanging unexplained.
+        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", Name(),
+                             scene->Name());
+        return;
+    }
+    std::vector<canopy::Ref<canopy::SceneObject>> rootRefs(roots.begin(), roots.end());
+    SetLevel(found);
+    found->SetLevelData(this);
+    found->SetRootSceneObjects(std::move(rootRefs));
+    if (LevelManager* manager = LevelManager::Instance()) {
+        manager->SetActiveLevelData(this);
+    }
+    OnLevelCreated(*found);
+    canopy::Log::Info("CheckLoadProgression Ended ");
+    if (finish) {
+        finish();
+    }
+}
+
+void SceneLevelData::Unload(Callback _onFinishUnloadCallback) {
+    canopy::Scene* scene = canopy::SceneManager::GetSceneByBuildIndex(m_sceneIndex);
+    m_asyncOperation = scene ? canopy::SceneManager::UnloadSceneAsync(*scene) : nullptr;
+    if (!m_asyncOperation) {
+        canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} cannot be unloaded", Name(),
+                           m_sceneIndex);
+        return;
+    }
+    SceneRoutineRunner::Start(CheckUnloadProgression(m_asyncOperation, std::move(_onFinishUnloadCallback)));
+}
+
+canopy::Routine SceneLevelData::CheckUnloadProgression(std::shared_ptr<canopy::AsyncOperation> operation,
+                                                       Callback finish) {
+    while (!operation->isDone()) {
+        co_await canopy::NextFrame{};
+    }
+    co_await canopy::NextFrame{};
+    if (finish) {
+        finish();
+    }
+}
+
+void SceneLevelData::OnSceneLoaded(canopy::Scene& scene, canopy::LoadSceneMode /*mode*/) {
+    Levels::Level* found = nullptr;
+    for (Levels::Level* level : canopy::FindObjectsByType<Levels::Level>()) {
+        if (level->LevelData() == this) {
+            found = level;  // the last match wins
+        }
+    }
+    if (found) {
+        SetLevel(found);
+        OnLevelCreated(*found);
+        return;
+    }
+    LevelManager* manager = LevelManager::Instance();
+    if (!manager || &manager->sceneObject().scene() != &scene) {
+        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", Name(),
+                             scene.Name());
+    }
+}
+
+}  // namespace QuorvelTools::LevelManager::Levels::Scenes

@@ -1,0 +1,80 @@
+#pragma once
+// SceneLevelData: builds a scene level by loading the scene of build index m_sceneIndex next to
+// the running scenes, then finding the active SceneLevel in it. Progress is reported in the frame
+// of Load and once per frame until the scene is loaded; `finish` comes one frame after that, so at
+// least two frames after Load. The watching runs on a hidden routine runner rather than on this
+// copy, which is a data asset and cannot own frame routines.
+//
+//   {"type": "SceneLevelData", "fields": {"m_id": "cave", "m_sceneIndex": 2}}
+//
+// A subclass (to react in OnLevelCreated) derives through canopy::DataAssetOf<Derived,
+// SceneLevelData>, so that the manager's run-time copy is of the subclass too.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/core/async_operation.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "quorvel_tools/core/design_patterns/singleton.h"
+#include "quorvel_tools/level_manager/levels/level_data.h"
+
+namespace QuorvelTools::LevelManager::Levels::Scenes {
+
+class SceneLevelData : public canopy::DataAssetOf<SceneLevelData, LevelData> {
+public:
+    // Runs the scene routines of every SceneLevelData; created on first use, lives in the scene
+    // that was active then.
+    class SceneRoutineRunner : public Core::DesignPatterns::Singleton<SceneRoutineRunner> {
+    public:
+        static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
+            Core::DesignPatterns::DontDestroyOnLoadMode::Disable,
+            Core::DesignPatterns::MultipleInstanceMode::Replace, Core::DesignPatterns::AutoCreateMode::Enable,
+            Core::DesignPatterns::DestroyMode::GameObject};
+
+        // Starts `routine` on the single runner; dropped (never started) while the engine quits.
+        static void Start(canopy::Routine routine);
+        // The engine has no hierarchy view to hide the runner from, so its first frame does nothing.
+    };
+
+    // The build index of the level's scene.
+    std::int32_t m_sceneIndex = 0;
+
+    SceneLevelData() = default;
+    // A copy has no operation of its own running.
+    SceneLevelData(const SceneLevelData& other) : DataAssetOf(other), m_sceneIndex(other.m_sceneIndex) {}
+
+    // The running scene operation (load or unload) of the last Load or Unload, or nullptr.
+    [[nodiscard]] const std::shared_ptr<canopy::AsyncOperation>& AsyncOperation() const {
+        return m_asyncOperation;
+    }
+
+protected:
+    void Load(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) override;
+    void Unload(Callback _onFinishUnloadCallback) override;
+
+    // Called once the level is found in its loaded scene; a subclass may react.
+    virtual void OnLevelCreated(Levels::Level& /*level*/) {}
+
+    // For a build that listens to the engine's scene-loaded notification: adopts the active level of
+    // the loaded scenes that this copy built, or warns that the scene holds none. Nothing here
+    // registers it: the load routine finds the level itself.
+    void OnSceneLoaded(canopy::Scene& scene, canopy::LoadSceneMode mode);
+
+private:
+    static canopy::Routine CheckLoadProgression(canopy::Ref<SceneLevelData> self,
+                                                std::shared_ptr<canopy::AsyncOperation> operation,
+                                                ProgressCallback progress, Callback finish);
+    static canopy::Routine CheckUnloadProgression(std::shared_ptr<canopy::AsyncOperation> operation,
+                                                  Callback finish);
+    // The scene is loaded: make it active and find its level.
+    void FindLoadedLevel(const Callback& finish);
+
+    std::shared_ptr<canopy::AsyncOperation> m_asyncOperation;
+    CANOPY_SERIALIZABLE(SceneLevelData);
+};
+
+}  // namespace QuorvelTools::LevelManager::Levels::Scenes
