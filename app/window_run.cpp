@@ -118,9 +118,6 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
     Log::Info("Window: {}", window.description());
     engine.Module<EffectVisuals>();
     AudioPlayer& audio = engine.Module<AudioPlayer>();
-    if (!audio.Open(error)) {
-        Log::Info("No audio device ({}); the game plays silently", error);
-    }
     // A phone would vibrate; the desktop says so in the log.
     ScopedConnection haptics = EffectSystem::Current().played.Connect([](const PlayedEffect& e) {
         if (e.effect.kind == EffectKind::Haptic) {
@@ -188,6 +185,11 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
             firstShown = SteadyClock::now();
             if (stats) {
                 std::printf("First frame shown %.1f ms after start\n", MillisecondsSince(kProcessStart));
+            }
+            // Opening the audio device can take a tenth of a second (drivers probe hardware): it
+            // waits until the first picture is up. Nothing has had a reason to sound yet.
+            if (!audio.Open(error)) {
+                Log::Info("No audio device ({}); the game plays silently", error);
             }
         }
     }

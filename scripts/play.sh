@@ -8,7 +8,7 @@ for arg in "$@"; do
 done
 if [ "$headless" -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
   echo "No display to open the game window on." >&2
-  echo "Play without one:  scripts/play.sh --headless --autoplay --frames 600" >&2
+  echo "Play without one:  scripts/play.sh --headless --frames 600" >&2
   echo "Or in a virtual one:  xvfb-run -a scripts/play.sh --screenshot shot.png --frames 120" >&2
   exit 1
 fi

@@ -378,8 +378,13 @@ void GlRenderer::OnRender() {
             }
         }
     }
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    // Insertion sort: stable like the camera order needs, and unlike std::stable_sort it never
+    // takes a heap buffer. There are only a few cameras.
+    for (std::size_t i = 1; i < cameras_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && cameras_[j]->depth() < cameras_[j - 1]->depth(); --j) {
+            std::swap(cameras_[j], cameras_[j - 1]);
+        }
+    }
     bool first = true;
     for (Camera* camera : cameras_) {
         RenderCamera(*camera, first);
