@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "app/window_run.h"
@@ -10,6 +11,7 @@
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 
@@ -38,15 +40,24 @@ std::string FindContentDir(const std::string& given) {
 #endif
 }
 
+CLI::Validator NotEmpty() {
+    return CLI::Validator(
+        [](std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); },
+        "NOT EMPTY");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Canopy: a one-finger umbrella runner", "canopy"};
     Options opt;
     cli.add_flag("--headless", opt.headless, "Run without a window on the deterministic clock");
-    cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--data-dir", opt.dataDir, "Directory for saves and preferences");
-    cli.add_option("--content-dir", opt.contentDir, "Directory of the game's content files");
+    cli.add_option("--frames", opt.frames, "Stop after this many frames")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    // An empty path would silently mean the default: refuse it.
+    cli.add_option("--data-dir", opt.dataDir, "Directory for saves and preferences")->check(NotEmpty());
+    cli.add_option("--content-dir", opt.contentDir, "Directory of the game's content files")
+        ->check(NotEmpty());
     WindowOptions windowOptions;
     AddWindowOptions(cli, windowOptions);
     cli.set_version_flag("--version", CANOPY_VERSION);
@@ -63,20 +74,39 @@ int main(int argc, char** argv) {
     engineOptions.version = CANOPY_VERSION;
     canopy::Engine engine(engineOptions, std::make_unique<canopy::ManualClock>(1.0 / 60.0));
 
+    // Saves and preferences would otherwise fail one by one, later, or not be noticed at all.
+    const std::string& dataDir = canopy::Application::persistentDataPath();
+    if (const std::error_code ec = canopy::FileSystem::CheckWritableDirectory(dataDir)) {
+        canopy::Log::Error("The data directory '{}' cannot be written: {}", dataDir, ec.message());
+        return 1;
+    }
+
     canopy::Content::SetRoot(FindContentDir(opt.contentDir));
     if (!canopy::Content::UseBuildList()) {
         canopy::Log::Error("No usable build list in {}", canopy::Content::Root());
         return 1;
     }
-    canopy::SceneManager::LoadScene(0);
+    if (canopy::SceneManager::sceneCountInBuildSettings() == 0) {
+        canopy::Log::Error("The build list in {} names no scene to start with", canopy::Content::Root());
+        return 1;
+    }
 
     if (!opt.headless) {
+        canopy::SceneManager::LoadScene(0);
         return RunWindowed(engine, windowOptions, opt.frames);
     }
+    // Scene 0 is built at the end of the first frame, which therefore always runs.
+    canopy::SceneManager::LoadScene(0);
+    engine.Frame();
+    if (!canopy::SceneManager::GetSceneByBuildIndex(0)) {
+        canopy::Log::Error("The first scene of the build list could not be loaded");
+        return 1;
+    }
     const int frames = opt.frames < 0 ? 600 : opt.frames;
-    for (int i = 0; i < frames && !canopy::Application::isQuitting(); ++i) {
+    int ran = 1;
+    for (; ran < frames && !canopy::Application::isQuitting(); ++ran) {
         engine.Frame();
     }
-    canopy::Log::Info("Ran {} frames headless", frames);
+    canopy::Log::Info("Ran {} frames headless", ran);
     return 0;
 }

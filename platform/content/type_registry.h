@@ -188,12 +188,19 @@ concept Serializable = requires {
 
 namespace detail {
 
+// A number of the file as T; one beyond T's range is refused rather than made an infinity.
 template <class T>
 void ReadFloat(const Json& j, T& out, ReadContext& ctx) {
     if (!j.is_number()) {
         ctx.Fail("expected a number");
     }
-    out = j.get<T>();
+    const double d = j.get<double>();
+    if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) &&
+          d <= static_cast<double>(std::numeric_limits<T>::max()))) {
+        ctx.Fail("expected a number in the range of a " +
+                 std::string(sizeof(T) == sizeof(float) ? "float" : "double"));
+    }
+    out = static_cast<T>(d);
 }
 
 template <std::size_t N>
@@ -203,10 +210,7 @@ void ReadFloats(const Json& j, float* out, ReadContext& ctx, std::string_view wh
     }
     for (std::size_t i = 0; i < N; ++i) {
         ReadScope at(ctx, i);
-        if (!j[i].is_number()) {
-            ctx.Fail("expected a number");
-        }
-        out[i] = j[i].get<float>();
+        ReadFloat(j[i], out[i], ctx);
     }
 }
 

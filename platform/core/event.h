@@ -1,20 +1,28 @@
 #pragma once
 // Event<Args...>: the one multicast listener list of the engine and everything above it.
 //
-// Listeners are called in the order added, over a snapshot of the list: a listener added or removed
-// during a call takes effect from the next call. The list is copy-on-write, so a call costs one
-// reference-count bump and no allocation. Listeners are removed by identity: the token returned for
-// a callable, or the object and member function for a method. A method of an engine Object is
-// skipped once that object has been destroyed, so a dead listener is never called.
+// Listeners are called in the order added. A call runs over the listeners present when it starts:
+// one added during the call waits for the next call. Every listener is checked again just before
+// it is called, so one removed during the call (by an earlier listener, or by a ScopedConnection
+// whose owner an earlier listener destroyed) is never called. Listeners are removed by identity: the
+// token returned for a callable, or the object and member function for a method. A method of an
+// engine Object, and a callable tied to an Object with Add(owner, fn), is skipped once that object
+// has been destroyed.
 //
-// One-shot lists (the `OnNext...` lists) use InvokeOnce, which takes the listeners out of the event
-// before calling them; listeners that a call adds wait for the next round.
+// Removal is amortised constant time: a removed listener leaves a hole that is closed, with the
+// others, once the holes outnumber the listeners and no call is running. A call makes no
+// allocation.
+//
+// One-shot lists (the `OnNext...` lists) use InvokeOnce, which removes each listener just before
+// calling it; listeners that a call adds wait for the next round.
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +52,14 @@ struct MethodKey {
     }
 };
 
+struct MethodKeyHash {
+    std::size_t operator()(const MethodKey& k) const {
+        const std::size_t h = std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(k.method), k.methodSize));
+        return h ^ (std::hash<const void*>{}(k.object) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    }
+};
+
 template <class M>
 MethodKey MakeMethodKey(const void* object, M method) {
     static_assert(sizeof(M) <= sizeof(MethodKey::method), "member function pointer too large");
@@ -66,14 +82,18 @@ public:
     using Function = std::function<void(Args...)>;
 
     Event() = default;
-    // A copy has the same listeners (shared until either side changes); scoped connections stay
-    // with the original.
-    Event(const Event& o) : list_(o.list_) {}
+    // A copy has the same listeners (called in the same order); scoped connections stay with the
+    // original.
+    Event(const Event& o) : state_(o.CopyState()) {}
     Event& operator=(const Event& o) {
-        list_ = o.list_;
+        if (this != &o) {
+            std::shared_ptr<State> copy = o.CopyState();
+            Clear();
+            state_ = std::move(copy);
+        }
         return *this;
     }
-    Event(Event&& o) noexcept : list_(std::move(o.list_)), self_(std::move(o.self_)) {
+    Event(Event&& o) noexcept : state_(std::move(o.state_)), self_(std::move(o.self_)) {
         if (self_) {
             *self_ = this;
         }
@@ -81,7 +101,8 @@ public:
     Event& operator=(Event&& o) noexcept {
         if (this != &o) {
             Detach();
-            list_ = std::move(o.list_);
+            Clear();
+            state_ = std::move(o.state_);
             self_ = std::move(o.self_);
             if (self_) {
                 *self_ = this;
@@ -89,18 +110,32 @@ public:
         }
         return *this;
     }
-    ~Event() { Detach(); }
+    ~Event() {
+        Detach();
+        Clear();
+    }
 
     // Adds a callable. An empty std::function is absent: nothing is added and the token is empty.
     ListenerToken Add(Function fn) {
         if (!fn) {
             return {};
         }
-        Listener l;
-        l.token = {detail::NextListenerId()};
-        l.fn = std::move(fn);
-        Mutable().push_back(std::move(l));
-        return l.token;
+        auto l = std::make_unique<Listener>();
+        l->fn = std::move(fn);
+        return Append(std::move(l));
+    }
+
+    // Adds a callable that lives as long as `owner`: once the object is destroyed the callable is
+    // never called again, so it may use what the object owns.
+    ListenerToken Add(Object& owner, Function fn) {
+        if (!fn) {
+            return {};
+        }
+        auto l = std::make_unique<Listener>();
+        l->life = Ref<Object>(&owner);
+        l->checkLife = true;
+        l->fn = std::move(fn);
+        return Append(std::move(l));
     }
 
     // Adds a free function, removable by itself. (A template, so that a lambda never finds this
@@ -110,12 +145,10 @@ public:
         if (!fn) {
             return {};
         }
-        Listener l;
-        l.token = {detail::NextListenerId()};
-        l.key = detail::MakeMethodKey(nullptr, fn);
-        l.fn = fn;
-        Mutable().push_back(std::move(l));
-        return l.token;
+        auto l = std::make_unique<Listener>();
+        l->key = detail::MakeMethodKey(nullptr, fn);
+        l->fn = fn;
+        return Append(std::move(l));
     }
 
     // Adds a member function of `object`. Engine objects are skipped once destroyed. A null object
@@ -125,38 +158,37 @@ public:
         if (!object || !method) {
             return {};
         }
-        Listener l;
-        l.token = {detail::NextListenerId()};
-        l.key = detail::MakeMethodKey(object, method);
+        auto l = std::make_unique<Listener>();
+        l->key = detail::MakeMethodKey(object, method);
         if constexpr (std::is_base_of_v<Object, T>) {
-            l.life = Ref<Object>(static_cast<Object*>(object));
-            l.checkLife = true;
+            l->life = Ref<Object>(static_cast<Object*>(object));
+            l->checkLife = true;
         }
-        l.fn = [object, method](Args... args) { (object->*method)(args...); };
-        Mutable().push_back(std::move(l));
-        return l.token;
+        l->fn = [object, method](Args... args) { (object->*method)(args...); };
+        return Append(std::move(l));
     }
 
     bool Remove(ListenerToken token) {
-        return token && RemoveIf([&](const Listener& l) { return l.token == token; });
+        if (!token || !state_) {
+            return false;
+        }
+        auto it = state_->index.find(token.id);
+        if (it == state_->index.end()) {
+            return false;
+        }
+        RemoveAt(*state_, it->second);
+        return true;
     }
 
     // Removes the most recently added listener that is this free function.
     template <class F>
     requires std::is_function_v<F>
-    bool Remove(F* fn) {
-        if (!fn) {
-            return false;
-        }
-        const detail::MethodKey key = detail::MakeMethodKey(nullptr, fn);
-        return RemoveIf([&](const Listener& l) { return l.key.methodSize != 0 && l.key == key; });
-    }
+    bool Remove(F* fn) { return fn && RemoveKey(detail::MakeMethodKey(nullptr, fn)); }
 
     // Removes the most recently added listener that is this object's member function.
     template <class T, class R, class... P>
     bool Remove(T* object, R (T::*method)(P...)) {
-        const detail::MethodKey key = detail::MakeMethodKey(object, method);
-        return RemoveIf([&](const Listener& l) { return l.key.methodSize != 0 && l.key == key; });
+        return RemoveKey(detail::MakeMethodKey(object, method));
     }
 
     // A connection that removes the listener when it goes out of scope.
@@ -164,35 +196,35 @@ public:
 
     template <class... CallArgs>
     void Invoke(CallArgs&&... args) const {
-        if (!list_) {
-            return;
-        }
-        std::shared_ptr<const List> snapshot = list_;
-        for (const Listener& l : *snapshot) {
-            Call(l, args...);
-        }
+        Run(false, args...);
     }
     template <class... CallArgs>
     void operator()(CallArgs&&... args) const {
         Invoke(std::forward<CallArgs>(args)...);
     }
 
-    // Takes every listener out of the event, then calls them: for one-shot lists.
+    // Calls every listener once and removes it: for one-shot lists.
     template <class... CallArgs>
     void InvokeOnce(CallArgs&&... args) {
-        std::shared_ptr<const List> taken = std::move(list_);
-        list_.reset();
-        if (!taken) {
-            return;
-        }
-        for (const Listener& l : *taken) {
-            Call(l, args...);
-        }
+        Run(true, args...);
     }
 
-    void Clear() { list_.reset(); }
-    [[nodiscard]] bool Empty() const { return !list_ || list_->empty(); }
-    [[nodiscard]] std::size_t Count() const { return list_ ? list_->size() : 0; }
+    void Clear() {
+        if (!state_) {
+            return;
+        }
+        // A running call holds the state: mark every listener removed so that it calls no more.
+        if (state_->calling > 0) {
+            for (std::size_t i = 0; i < state_->listeners.size(); ++i) {
+                if (state_->listeners[i] && !state_->listeners[i]->removed) {
+                    RemoveAt(*state_, i);
+                }
+            }
+        }
+        state_.reset();
+    }
+    [[nodiscard]] bool Empty() const { return Count() == 0; }
+    [[nodiscard]] std::size_t Count() const { return state_ ? state_->index.size() : 0; }
 
     // Operators in the manner of C# events, for code ported from such designs.
     Event& operator+=(Function fn) {
@@ -202,45 +234,155 @@ public:
 
 private:
     struct Listener {
-        ListenerToken token;
+        std::uint64_t id = 0;
         detail::MethodKey key;
         Ref<Object> life;
         bool checkLife = false;
+        bool removed = false;
         Function fn;
     };
-    using List = std::vector<Listener>;
+    // Listeners live on the heap so that one keeps its place in memory while it runs, whatever
+    // the call adds (the list may grow) or removes.
+    struct State {
+        std::vector<std::unique_ptr<Listener>> listeners;      // order added; null or removed = hole
+        std::unordered_map<std::uint64_t, std::size_t> index;  // live listener id -> position
+        // Ids of keyed listeners in order added, per key; ids no longer live are dropped lazily.
+        std::unordered_map<detail::MethodKey, std::vector<std::uint64_t>, detail::MethodKeyHash> byKey;
+        std::size_t holes = 0;
+        int calling = 0;  // calls running over this state
+    };
 
-    template <class... CallArgs>
-    static void Call(const Listener& l, CallArgs&... args) {
-        if (!l.fn || (l.checkLife && !l.life)) {
-            return;
+    ListenerToken Append(std::unique_ptr<Listener> l) {
+        if (!state_) {
+            state_ = std::make_shared<State>();
         }
-        l.fn(args...);
+        State& s = *state_;
+        l->id = detail::NextListenerId();
+        const std::uint64_t id = l->id;
+        if (l->key.methodSize != 0) {
+            s.byKey[l->key].push_back(id);
+        }
+        s.index.emplace(id, s.listeners.size());
+        s.listeners.push_back(std::move(l));
+        return {id};
     }
 
-    // Copy-on-write: a list that a running call still holds is copied before it changes.
-    List& Mutable() {
-        if (!list_) {
-            list_ = std::make_shared<List>();
-        } else if (list_.use_count() > 1) {
-            list_ = std::make_shared<List>(*list_);
-        }
-        return const_cast<List&>(*list_);
-    }
-
-    template <class Pred>
-    bool RemoveIf(Pred pred) {
-        if (!list_) {
+    bool RemoveKey(const detail::MethodKey& key) {
+        if (!state_) {
             return false;
         }
-        for (std::size_t i = list_->size(); i-- > 0;) {
-            if (pred((*list_)[i])) {
-                List& list = Mutable();
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                return true;
+        State& s = *state_;
+        auto it = s.byKey.find(key);
+        if (it == s.byKey.end()) {
+            return false;
+        }
+        std::vector<std::uint64_t>& ids = it->second;
+        bool removed = false;
+        while (!ids.empty() && !removed) {
+            const std::uint64_t id = ids.back();
+            ids.pop_back();
+            if (auto found = s.index.find(id); found != s.index.end()) {
+                RemoveAt(s, found->second);
+                removed = true;
             }
         }
-        return false;
+        if (ids.empty()) {
+            s.byKey.erase(key);
+        }
+        return removed;
+    }
+
+    // Leaves a hole. A listener that may be running (a call is under way) is only marked, and
+    // destroyed when the holes are closed.
+    static void RemoveAt(State& s, std::size_t i) {
+        std::unique_ptr<Listener>& l = s.listeners[i];
+        s.index.erase(l->id);
+        if (s.calling > 0) {
+            l->removed = true;
+        } else {
+            l.reset();
+        }
+        ++s.holes;
+        MaybeCompact(s);
+    }
+
+    // Closes the holes once they outnumber the listeners, keeping the order: amortised constant
+    // per removal.
+    static void MaybeCompact(State& s) {
+        if (s.calling > 0 || s.holes <= s.index.size() || s.holes < 16) {
+            return;
+        }
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < s.listeners.size(); ++i) {
+            std::unique_ptr<Listener>& l = s.listeners[i];
+            if (!l || l->removed) {
+                continue;
+            }
+            s.index[l->id] = out;
+            if (out != i) {
+                s.listeners[out] = std::move(l);
+            }
+            ++out;
+        }
+        s.listeners.resize(out);
+        s.holes = 0;
+        for (auto it = s.byKey.begin(); it != s.byKey.end();) {
+            std::vector<std::uint64_t>& ids = it->second;
+            std::erase_if(ids, [&](std::uint64_t id) { return !s.index.contains(id); });
+            it = ids.empty() ? s.byKey.erase(it) : std::next(it);
+        }
+    }
+
+    template <class... CallArgs>
+    void Run(bool once, CallArgs&... args) const {
+        if (!state_) {
+            return;
+        }
+        // Held for the whole call: a listener may destroy or move this event.
+        const std::shared_ptr<State> held = state_;
+        State& s = *held;
+        ++s.calling;
+        struct Leave {
+            State& s;
+            ~Leave() {
+                if (--s.calling == 0) {
+                    MaybeCompact(s);
+                }
+            }
+        } leave{s};
+        const std::size_t end = s.listeners.size();
+        for (std::size_t i = 0; i < end; ++i) {
+            Listener* l = s.listeners[i].get();
+            if (!l || l->removed) {
+                continue;
+            }
+            if (once) {
+                RemoveAt(s, i);
+            }
+            if (l->checkLife && !l->life) {
+                continue;
+            }
+            l->fn(args...);
+        }
+    }
+
+    std::shared_ptr<State> CopyState() const {
+        if (!state_ || state_->index.empty()) {
+            return nullptr;
+        }
+        auto copy = std::make_shared<State>();
+        for (const std::unique_ptr<Listener>& l : state_->listeners) {
+            if (!l || l->removed) {
+                continue;
+            }
+            auto c = std::make_unique<Listener>(*l);
+            if (c->key.methodSize != 0) {
+                copy->byKey[c->key].push_back(c->id);
+            }
+            copy->index.emplace(c->id, copy->listeners.size());
+            copy->listeners.push_back(std::move(c));
+        }
+        return copy;
     }
 
     void Detach() {
@@ -249,7 +391,7 @@ private:
         }
     }
 
-    std::shared_ptr<const List> list_;
+    std::shared_ptr<State> state_;
     std::shared_ptr<Event*> self_;  // lets scoped connections outlive the event safely
 };
 

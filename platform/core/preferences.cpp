@@ -1,7 +1,14 @@
 #include "platform/core/preferences.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -13,6 +20,44 @@ namespace {
 
 constexpr const char* kFileName = "preferences.json";
 
+// Moves a broken file out of the way under a name no other set-aside file has.
+void SetAside(const std::string& path) {
+    for (int n = 0; n < 1000; ++n) {
+        const std::string aside = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            Log::Warning("The broken preferences file is kept as '{}'", aside);
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    Log::Error("Cannot set the broken preferences file '{}' aside; it will be replaced", path);
+}
+
+// The store's kind for a value of the file, or the value kept as it is.
+PreferenceStore::Value FromFile(const nlohmann::json& v) {
+    if (v.is_string()) {
+        return v.get<std::string>();
+    }
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+        const auto n = v.get<std::int64_t>();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
+            return static_cast<int>(n);
+        }
+    } else if (v.is_number_unsigned()) {
+        if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            return static_cast<int>(v.get<std::uint64_t>());
+        }
+    } else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
+            return static_cast<float>(d);
+        }
+    }
+    return PreferenceStore::Kept{v.dump()};
+}
+
 }  // namespace
 
 void PreferenceStore::Open(const std::string& directory) {
@@ -21,33 +66,39 @@ void PreferenceStore::Open(const std::string& directory) {
     }
     values_.clear();
     dirty_ = false;
+    unreadable_ = false;
     opened_ = true;
     directory_ = directory;
     const std::string path = FileSystem::Join(directory, kFileName);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    const FileSystem::BoundedRead read = FileSystem::ReadRegularFile(path, kMaxFileBytes);
+    if (read.error == std::errc::no_such_file_or_directory) {
         return;
     }
-    const auto text = FileSystem::ReadFile(path);
-    nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false)
-                              : nlohmann::json(nlohmann::json::value_t::discarded);
+    if (!read.bytes && read.error != std::errc::file_too_large) {
+        Log::Error(
+            "Cannot read the preferences file '{}' ({}); starting with empty preferences and "
+            "leaving the file as it is",
+            path, read.problem);
+        unreadable_ = true;
+        return;
+    }
+    const nlohmann::json doc = read.bytes ? nlohmann::json::parse(*read.bytes, nullptr, false)
+                                          : nlohmann::json(nlohmann::json::value_t::discarded);
     if (!doc.is_object()) {
         // Keep the broken file for inspection rather than overwriting it on the next save.
-        Log::Error("Preferences file '{}' is not a JSON object; starting with empty preferences", path);
-        std::filesystem::rename(path, path + ".bad", ec);
+        Log::Error("Preferences file '{}' is {}; starting with empty preferences", path,
+                   read.bytes ? "not a JSON object" : read.problem);
+        SetAside(path);
         return;
     }
-    for (const auto& [key, v] : doc.items()) {
-        if (v.is_string()) {
-            values_[key] = v.get<std::string>();
-        } else if (v.is_number_integer()) {
-            values_[key] = v.get<int>();
-        } else if (v.is_number()) {
-            values_[key] = v.get<float>();
-        } else {
-            Log::Warning("Preferences file '{}': entry '{}' is neither text nor a number; ignored", path,
-                         key);
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        Value value = FromFile(it.value());
+        if (std::holds_alternative<Kept>(value)) {
+            Log::Warning(
+                "Preferences file '{}': entry '{}' ({}) is not text, an int or a float; kept as it is", path,
+                it.key(), std::get<Kept>(value).json.substr(0, 40));
         }
+        values_.emplace(it.key(), std::move(value));
     }
 }
 
@@ -96,6 +147,10 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
     Set(key, value);
 }
 void PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Log::Warning("Preferences: '{}' cannot hold {}; the value is not stored", key, value);
+        return;
+    }
     Set(key, value);
 }
 
@@ -115,16 +170,31 @@ bool PreferenceStore::Save() {
     if (!opened_ || !dirty_) {
         return true;
     }
+    const std::string path = FileSystem::Join(directory_, kFileName);
+    if (unreadable_) {
+        Log::Error("Preferences are not saved: '{}' could not be read and is left as it is", path);
+        return false;
+    }
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, v] : values_) {
-        std::visit([&](const auto& x) { doc[key] = x; }, v);
+    for (const auto& entry : values_) {
+        nlohmann::json& slot = doc[entry.first];
+        std::visit(
+            [&slot](const auto& x) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Kept>) {
+                    slot = nlohmann::json::parse(x.json);
+                } else {
+                    slot = x;
+                }
+            },
+            entry.second);
     }
     if (!FileSystem::EnsureDirectory(directory_)) {
         Log::Error("Cannot create the preferences directory '{}'", directory_);
         return false;
     }
-    const std::string path = FileSystem::Join(directory_, kFileName);
-    if (const std::error_code ec = FileSystem::WriteFileAtomic(path, doc.dump()); ec) {
+    // Text that is not valid UTF-8 is written with replacement characters rather than failing.
+    const std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (const std::error_code ec = FileSystem::WriteFileAtomic(path, text); ec) {
         Log::Error("Cannot write preferences file '{}': {}", path, ec.message());
         return false;
     }

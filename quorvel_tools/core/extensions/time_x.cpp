@@ -11,9 +11,9 @@ bool TimeX::IsTimeUp(float startTime, float duration) {
 
 float TimeX::TimeProgression(float startTime, float duration) {
     const float elapsed = canopy::Time::time() - startTime;
-    if (duration <= 0.0f) {
+    if (duration == 0.0f) {
         // Dividing would give NaN at the start moment and an infinity after it.
-        return elapsed >= duration ? 1.0f : 0.0f;
+        return elapsed >= 0.0f ? 1.0f : 0.0f;
     }
     return canopy::Mathf::Clamp01(elapsed / duration);
 }

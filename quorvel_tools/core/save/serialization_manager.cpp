@@ -156,32 +156,15 @@ std::string DecodeText(std::string_view bytes) {
     return std::string(bytes);
 }
 
-// The whole file, refusing one too big to be a save; nullopt with the reason otherwise.
+// The whole file, refusing one too big to be a save (or not a regular file); nullopt with the
+// reason otherwise.
 std::optional<std::string> ReadBounded(const std::string& path, std::string& problem) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        problem = ec.message();
-        return std::nullopt;
+    canopy::FileSystem::BoundedRead read =
+        canopy::FileSystem::ReadRegularFile(path, SerializationManager::kMaxLoadBytes);
+    if (!read.bytes) {
+        problem = read.problem;
     }
-    auto tooBig = [&](std::uintmax_t bytes) {
-        problem = fmt::format("the file holds {} bytes, more than the {} a save may hold", bytes,
-                              SerializationManager::kMaxLoadBytes);
-    };
-    if (size > SerializationManager::kMaxLoadBytes) {
-        tooBig(size);
-        return std::nullopt;
-    }
-    std::optional<std::string> bytes = canopy::FileSystem::ReadFile(path);
-    if (!bytes) {
-        problem = "the file cannot be read";
-        return std::nullopt;
-    }
-    if (bytes->size() > SerializationManager::kMaxLoadBytes) {  // it grew since
-        tooBig(bytes->size());
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(read.bytes);
 }
 
 // Zero-padded to at least four digits, the sign (if any) in front.
@@ -351,6 +334,14 @@ bool SerializationManager::ResolveExistingFile(ExistingFileResolveMode mode, con
 
 bool SerializationManager::WriteResolved(const std::string& filePath, ExistingFileResolveMode mode,
                                          std::string_view bytes) {
+    // A file that loading would refuse must not replace one that it accepts.
+    if (bytes.size() > kMaxLoadBytes) {
+        throw std::system_error(
+            std::make_error_code(std::errc::file_too_large),
+            fmt::format("[Save] Error writing the file at {}: {} bytes, more than the {} a "
+                        "save may hold",
+                        filePath, bytes.size(), kMaxLoadBytes));
+    }
     std::string target;
     if (!ResolvePathConflict(filePath, target, mode)) {
         canopy::Log::Error("[Save] Error, can not solve conflict with file path name {}", filePath);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/content/content.h"
 #include "platform/core/rect_transform.h"
@@ -249,6 +252,21 @@ std::string PrintCase(const ::testing::TestParamInfo<BrokenCase>& info) {
 const std::string kLinkerAt =
     R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Linker", "fields": )";
 
+// One chain of objects `depth` deep, as an object and as a scene file.
+std::string NestedObject(int depth) {
+    std::string text = R"({"name": "A")";
+    for (int i = 1; i < depth; ++i) {
+        text += R"(, "children": [{"name": "A")";
+    }
+    for (int i = 1; i < depth; ++i) {
+        text += "}]";
+    }
+    return text + "}";
+}
+std::string NestedObjects(int depth) {
+    return R"({"objects": [)" + NestedObject(depth) + "]}";
+}
+
 std::vector<BrokenCase> BrokenCases() {
     return {
         {"not json", Load::Asset, {{"x.json", R"({"type": "KindsAsset",)"}}, {"x.json#", "not valid JSON"}},
@@ -390,6 +408,31 @@ std::vector<BrokenCase> BrokenCases() {
          {{"scenes/x.json", R"({"objects": [{"template": {"path": "t.json"}, "rect": {}}]})"},
           {"t.json", R"({"root": {"name": "T"}})"}},
          {"scenes/x.json#/objects/0/rect", "place it with \"transform\""}},
+        {"number beyond a double",
+         Load::Asset,
+         {{"x.json", R"({"type": "KindsAsset", "fields": {"speed": 1e309}})"}},
+         {"x.json#", "cannot be read as JSON"}},
+        {"number beyond a float",
+         Load::Asset,
+         {{"x.json", R"({"type": "KindsAsset", "fields": {"speed": -1e39}})"}},
+         {"x.json#/fields/speed", "in the range of a float"}},
+        {"vector part beyond a float",
+         Load::Asset,
+         {{"x.json", R"({"type": "KindsAsset", "fields": {"v3": [0, 1e39, 0]}})"}},
+         {"x.json#/fields/v3/1", "in the range of a float"}},
+        {"lists nested too deep",
+         Load::Asset,
+         {{"x.json", R"({"type": "KindsAsset", "fields": {"grid": )" + std::string(5000, '[') +
+                         std::string(5000, ']') + "}}"}},
+         {"x.json#", "nested deeper than 1024 levels"}},
+        {"objects nested too deep",
+         Load::Scene,
+         {{"scenes/x.json", NestedObjects(300)}},
+         {"scenes/x.json#/objects/0/children/0/children/0/children/0", "nested deeper than 256 levels"}},
+        {"template objects nested too deep",
+         Load::Template,
+         {{"x.json", R"({"root": )" + NestedObject(257) + "}"}},
+         {"x.json#/root/children/0/children/0", "nested deeper than 256 levels"}},
         {"scene without objects",
          Load::Scene,
          {{"scenes/x.json", R"({"object": []})"}},
@@ -437,6 +480,51 @@ TEST_F(ContentTest, ABadBuildListLeavesTheBuildListAlone) {
     EXPECT_FALSE(Content::UseBuildList());
     EXPECT_TRUE(ErrorMentions({"build.json#/scenes/1/path", "inside the content folder"})) << Errors();
     EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 1);
+}
+
+TEST_F(ContentTest, BuildListsThatCannotBeReadAreRefusedWithTheFileNamed) {
+    SceneManager::SetBuildList({Content::SceneEntry("Kept", "scenes/kept.json")});
+    const std::pair<const char*, const char*> cases[] = {
+        {"1e309", "cannot be read as JSON"},
+        {R"({"scenes": [{"x": 1e309}]})", "cannot be read as JSON"},
+        {R"({"scenes": [{"name": "A", "path": 1e30}]})", "expected a string"},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        log.Clear();
+        Write("build.json", text);
+        EXPECT_FALSE(Content::UseBuildList());
+        EXPECT_TRUE(ErrorMentions({"build.json#", expected})) << Errors();
+    }
+    // Not a regular file: refused at once rather than waited on or read without end.
+    std::filesystem::remove(content_.File("build.json"));
+    ASSERT_EQ(::mkfifo(content_.File("build.json").c_str(), 0600), 0);
+    log.Clear();
+    EXPECT_FALSE(Content::UseBuildList());
+    EXPECT_TRUE(ErrorMentions({"build.json#", "not a regular file"})) << Errors();
+    std::filesystem::remove(content_.File("build.json"));
+    std::filesystem::create_symlink("/dev/zero", content_.File("build.json"));
+    EXPECT_FALSE(Content::UseBuildList());
+    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 1);
+}
+
+TEST_F(ContentTest, TreesDeeperThanAFileMayHoldCopyButAreNotWritten) {
+    // A file this deep would be refused on reading, so writing one would make a file that never
+    // loads again.
+    constexpr int kDepth = 2000;
+    SceneObject& root = SceneObject::Create("Root");
+    Transform* at = &root.transform();
+    for (int i = 1; i < kDepth; ++i) {
+        at = &SceneObject::Create("Link", at).transform();
+    }
+    SceneObject& copy = Content::Instantiate(root);
+    int depth = 1;
+    for (const SceneObject* o = &copy; !o->children().empty(); o = o->children()[0].get()) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_TRUE(Content::WriteTemplate(root).is_null());
+    EXPECT_TRUE(ErrorMentions({"Root", "deeper than 256 levels"})) << Errors();
 }
 
 TEST_F(ContentTest, BuildingOutsideASceneLoadWakesObjectsOnlyAfterTheirFields) {

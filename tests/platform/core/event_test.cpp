@@ -62,7 +62,7 @@ TEST(Events, RemoveByToken) {
     EXPECT_EQ(n, 10);
 }
 
-TEST(Events, ChangesDuringACallWaitForTheNextCall) {
+TEST(Events, AListenerAddedDuringACallWaitsAndOneRemovedIsNotCalled) {
     Event<> e;
     std::vector<std::string> calls;
     ListenerToken second;
@@ -73,10 +73,112 @@ TEST(Events, ChangesDuringACallWaitForTheNextCall) {
     });
     second = e.Add([&] { calls.push_back("second"); });
     e.Invoke();
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"})) << "the snapshot still holds 'second'";
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"})) << "'second' was removed before its turn";
     calls.clear();
     e.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST(Events, AConnectionWhoseOwnerAnEarlierListenerDestroyedIsNotCalled) {
+    // The owner's connection goes with it; the listener it held uses the owner's memory.
+    struct Owner {
+        std::vector<int> values{7};
+        ScopedConnection connection;
+    };
+    Event<> e;
+    auto owner = std::make_unique<Owner>();
+    int seen = 0;
+    e.Add([&] { owner.reset(); });
+    owner->connection = e.Connect([&seen, o = owner.get()] { seen += o->values.at(0); });
+    e.Invoke();
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(e.Count(), 1u);
+}
+
+TEST(Events, AListenerMayRemoveItselfOrDestroyTheEvent) {
+    auto e = std::make_unique<Event<>>();
+    std::vector<std::string> calls;
+    ListenerToken self;
+    self = e->Add([&, big = std::string(100, 'x')] {
+        e->Remove(self);
+        calls.push_back(big.substr(0, 1));  // its captures are still there while it runs
+    });
+    e->Add([&] {
+        calls.push_back("end");
+        e.reset();
+    });
+    e->Add([&] { calls.push_back("after the end"); });
+    e->Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"x", "end"}));
+}
+
+TEST(Events, RemovalKeepsTheOrderOfTheRest) {
+    // Enough listeners that the holes are closed several times, removed in different orders.
+    constexpr int kCount = 200;
+    const std::vector<std::pair<const char*, bool (*)(int)>> patterns = {
+        {"oldest half", [](int i) { return i < kCount / 2; }},
+        {"every other", [](int i) { return i % 2 == 0; }},
+        {"all but the last", [](int i) { return i != kCount - 1; }},
+    };
+    for (const auto& [what, removed] : patterns) {
+        SCOPED_TRACE(what);
+        Event<> e;
+        std::vector<int> calls;
+        std::vector<ListenerToken> tokens;
+        for (int i = 0; i < kCount; ++i) {
+            tokens.push_back(e.Add([&calls, i] { calls.push_back(i); }));
+        }
+        std::vector<int> expected;
+        for (int i = 0; i < kCount; ++i) {
+            if (removed(i)) {
+                EXPECT_TRUE(e.Remove(tokens[static_cast<std::size_t>(i)]));
+            } else {
+                expected.push_back(i);
+            }
+        }
+        EXPECT_EQ(e.Count(), expected.size());
+        e.Invoke();
+        EXPECT_EQ(calls, expected);
+        for (const ListenerToken t : tokens) {
+            e.Remove(t);
+        }
+        EXPECT_TRUE(e.Empty());
+        const ListenerToken late = e.Add([&calls] { calls.push_back(-1); });
+        calls.clear();
+        e.Invoke();
+        EXPECT_EQ(calls, std::vector<int>{-1});
+        EXPECT_TRUE(e.Remove(late));
+    }
+}
+
+TEST(Events, MethodsAreRemovedMostRecentFirstAfterAnyRemovalByToken) {
+    Event<int> e;
+    Listener a;
+    const ListenerToken first = e.Add(&a, &Listener::OnValue);
+    e.Add(&a, &Listener::OnValue);
+    e.Add(&a, &Listener::OnValue);
+    EXPECT_TRUE(e.Remove(first));
+    EXPECT_TRUE(e.Remove(&a, &Listener::OnValue));
+    e.Invoke(1);
+    EXPECT_EQ(a.seen, std::vector<int>{1});
+    EXPECT_TRUE(e.Remove(&a, &Listener::OnValue));
+    EXPECT_FALSE(e.Remove(&a, &Listener::OnValue));
+    EXPECT_TRUE(e.Empty());
+}
+
+TEST(Events, AOneShotListenerRemovedByAnEarlierOneIsNotCalled) {
+    Event<> once;
+    std::vector<std::string> calls;
+    ListenerToken second;
+    once.Add([&] {
+        calls.push_back("first");
+        once.Remove(second);
+    });
+    second = once.Add([&] { calls.push_back("second"); });
+    once.InvokeOnce();
+    once.InvokeOnce();
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+    EXPECT_TRUE(once.Empty());
 }
 
 TEST(Events, OneShotListsAreTakenOutBeforeTheyRun) {
@@ -144,6 +246,26 @@ TEST_F(EventsOnObjects, DestroyedListenersAreNeverCalled) {
     Object::Destroy(c.sceneObject());
     Frame();
     EXPECT_NO_THROW(e.Invoke());
+}
+
+TEST_F(EventsOnObjects, ACallableTiedToAnObjectDiesWithIt) {
+    struct Holder : Behaviour {
+        std::vector<int> values{1};
+    };
+    Event<> e;
+    auto& first = SceneObject::Create("first").AddComponent<Holder>();
+    auto& second = SceneObject::Create("second").AddComponent<Holder>();
+    int sum = 0;
+    e.Add(first, [&sum, h = &first] { sum += h->values.at(0); });
+    // An earlier listener destroys the owner of a later one within the same call.
+    const ListenerToken destroyer = e.Add([&] { Object::DestroyImmediate(&second.sceneObject()); });
+    e.Add(second, [&sum, h = &second] { sum += 100 * h->values.at(0); });
+    e.Invoke();
+    EXPECT_EQ(sum, 1);
+    e.Remove(destroyer);
+    Object::DestroyImmediate(&first.sceneObject());
+    e.Invoke();
+    EXPECT_EQ(sum, 1);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/application.h"
 #include "platform/core/file_system.h"
@@ -44,6 +46,91 @@ TEST_F(PreferenceFile, ABrokenFileIsSetAsideAndReported) {
     EXPECT_TRUE(Preferences::Save());
     RestartEngine();
     EXPECT_EQ(Preferences::GetString("AppVersion"), "2.0.0");
+}
+
+nlohmann::json ReadJsonFile(const std::string& path) {
+    return nlohmann::json::parse(FileSystem::ReadFile(path).value_or("null"));
+}
+
+TEST_F(PreferenceFile, ValuesThatFitNoKindAreWrittenBackAsTheyWere) {
+    const std::string path = dataDir_.File("preferences.json");
+    const nlohmann::json kept = nlohmann::json::parse(R"({
+        "past int": 2147483648, "below int": -2147483649, "past int64": 18446744073709551615,
+        "past float": 1e39, "flag": true, "none": null, "list": [1, "a"], "table": {"k": 1}
+    })");
+    std::ofstream(path) << kept.dump();
+    for (const auto& [key, value] : kept.items()) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(Preferences::HasKey(key));
+        EXPECT_EQ(Preferences::GetInt(key, 7), 7);
+        EXPECT_EQ(Preferences::GetFloat(key, 0.5f), 0.5f);
+        EXPECT_EQ(Preferences::GetString(key, "fallback"), "fallback");
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "past int"));
+    Preferences::SetInt("level", 3);  // makes the store save
+    ASSERT_TRUE(Preferences::Save());
+    nlohmann::json expected = kept;
+    expected["level"] = 3;
+    EXPECT_EQ(ReadJsonFile(path), expected);
+}
+
+TEST_F(PreferenceFile, ValuesAtTheEdgesOfTheirKindsSurvive) {
+    const std::string path = dataDir_.File("preferences.json");
+    std::ofstream(path) << R"({"max": 2147483647, "min": -2147483648, "big": 3.4e38, "tiny": -3.4e38})";
+    EXPECT_EQ(Preferences::GetInt("max"), 2147483647);
+    EXPECT_EQ(Preferences::GetInt("min"), -2147483647 - 1);
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("big"), 3.4e38f);
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("tiny"), -3.4e38f);
+}
+
+TEST_F(PreferenceFile, ANonFiniteFloatIsNeverStored) {
+    Preferences::SetFloat("volume", 0.5f);
+    for (const float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()}) {
+        Preferences::SetFloat("volume", bad);
+        Preferences::SetFloat("other", bad);
+    }
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.5f);
+    EXPECT_FALSE(Preferences::HasKey("other"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "volume"));
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_EQ(ReadJsonFile(dataDir_.File("preferences.json")), nlohmann::json({{"volume", 0.5}}));
+}
+
+TEST_F(PreferenceFile, AFileThatCannotBeReadIsLeftAloneAndNotSavedOver) {
+    const std::string path = dataDir_.File("preferences.json");
+    // Things at the path that are not a readable regular file. Neither may hang the start.
+    const std::vector<std::pair<const char*, void (*)(const std::string&)>> cases = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        make(path);
+        RestartEngine();
+        log.Clear();
+        EXPECT_EQ(Preferences::GetString("AppVersion", "none"), "none");
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot read the preferences file"));
+        Preferences::SetString("AppVersion", "2.0.0");
+        EXPECT_FALSE(Preferences::Save());
+        EXPECT_FALSE(std::filesystem::is_regular_file(path));
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+        std::filesystem::remove_all(path);
+    }
+}
+
+TEST_F(PreferenceFile, EveryBrokenFileIsSetAsideUnderItsOwnName) {
+    const std::string path = dataDir_.File("preferences.json");
+    const std::string broken[] = {"{ first", "[\"second\"]",
+                                  std::string(PreferenceStore::kMaxFileBytes + 1, ' ')};
+    for (const std::string& text : broken) {
+        std::ofstream(path) << text;
+        RestartEngine();
+        EXPECT_EQ(Preferences::GetString("AppVersion", "none"), "none");
+    }
+    EXPECT_EQ(FileSystem::ReadFile(path + ".bad").value_or(""), "{ first");
+    EXPECT_EQ(FileSystem::ReadFile(path + ".bad.1").value_or(""), "[\"second\"]");
+    EXPECT_EQ(FileSystem::ReadFile(path + ".bad.2").value_or("").size(), PreferenceStore::kMaxFileBytes + 1);
 }
 
 TEST_F(PreferenceFile, AnUnwritableDirectoryReportsFailure) {

@@ -149,6 +149,31 @@ TEST_F(SerializationManagerTest, LoadFromJsonGivesTheParsedValue) {
     EXPECT_EQ(log.Entries()[0].message, "[Save] Error, can not load from path " + At("none.json"));
 }
 
+struct Note {
+    std::string text;
+    static constexpr auto SaveFields() { return std::tuple{Field("text", &Note::text)}; }
+};
+
+TEST_F(SerializationManagerTest, AWriteThatLoadingWouldRefuseLeavesTheGoodFile) {
+    const std::string path = At("note.save");
+    ASSERT_TRUE(SerializationManager::SaveToJson(Note{"kept"}, path, Mode::Replace));
+    const Note huge{std::string(SerializationManager::kMaxLoadBytes, 'x')};
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "byte stream" : "JSON text");
+        try {
+            binary ? SerializationManager::SaveToBinary(huge, path, Mode::Replace)
+                   : SerializationManager::SaveToJson(huge, path, Mode::Replace);
+            ADD_FAILURE() << "the write was not refused";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code(), std::errc::file_too_large);
+        }
+        Note back;
+        EXPECT_TRUE(SerializationManager::OverwriteFromJson(back, path));
+        EXPECT_EQ(back.text, "kept");
+    }
+    EXPECT_EQ(Entries(dataDir()), (std::set<std::string>{"note.save"}));
+}
+
 ExampleSaveData Sample() {
     ExampleSaveData data;
     data.CreateDefault();
