@@ -1,7 +1,7 @@
 #include "app/window_run.h"
 
-#include <CLI/CLI.hpp>
 #include <SDL.h>
+#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -83,7 +83,8 @@ void AddWindowOptions(CLI::App& cli, WindowOptions& options) {
     cli.add_flag("--bench", options.bench,
                  "Measure frames per second: no vsync, 600 frames unless --frames says otherwise");
     cli.add_flag("--trace-touches", options.traceTouches, "Print each touch that begins, moves or ends");
-    cli.add_option("--scene", options.scene, "Also build this scene file (under the content folder) into scene 0");
+    cli.add_option("--scene", options.scene,
+                   "Also build this scene file (under the content folder) into scene 0");
 }
 
 int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames) {
@@ -121,17 +122,19 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
     // A phone would vibrate; the desktop says so in the log.
     ScopedConnection haptics = EffectSystem::Current().played.Connect([](const PlayedEffect& e) {
         if (e.effect.kind == EffectKind::Haptic) {
-            Log::Info("Haptic \"{}\": intensity {}, {} s", e.effect.name, e.effect.intensity, e.effect.duration);
+            Log::Info("Haptic \"{}\": intensity {}, {} s", e.effect.name, e.effect.intensity,
+                      e.effect.duration);
         }
     });
     ScopedConnection sample;
     if (!options.scene.empty()) {
-        sample = SceneManager::sceneLoaded().Connect([&engine, path = options.scene](Scene& scene, LoadSceneMode) {
-            if (scene.buildIndex() == 0) {
-                Engine::BuildScope into(engine, scene);
-                Content::BuildScene(path);
-            }
-        });
+        sample =
+            SceneManager::sceneLoaded().Connect([&engine, path = options.scene](Scene& scene, LoadSceneMode) {
+                if (scene.buildIndex() == 0) {
+                    Engine::BuildScope into(engine, scene);
+                    Content::BuildScene(path);
+                }
+            });
     }
 
     SdlTouchSource& touch = Input::UseTouchSource<SdlTouchSource>();
@@ -149,7 +152,7 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
             if (e.type == SDL_QUIT) {
                 closed = true;
             } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                      e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+                                                     e.window.event == SDL_WINDOWEVENT_RESIZED)) {
                 UpdateScreen(state);
             } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
                 closed = true;
@@ -162,8 +165,8 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
             static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
             for (const Touch& t : Input::touches()) {
                 if (t.phase != TouchPhase::Stationary) {
-                    std::printf("touch %d %s %.1f %.1f\n", t.fingerId, kPhases[static_cast<int>(t.phase)], t.position.x,
-                                t.position.y);
+                    std::printf("touch %d %s %.1f %.1f\n", t.fingerId, kPhases[static_cast<int>(t.phase)],
+                                t.position.x, t.position.y);
                 }
             }
             std::fflush(stdout);
@@ -173,8 +176,10 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
             std::vector<std::uint8_t> pixels;
             int w = 0;
             int h = 0;
-            if (!renderer.ReadPixels(pixels, w, h) || !PngFile::Write(options.screenshot, w, h, pixels, error)) {
-                Log::Error("Screenshot {} failed: {}", options.screenshot, error.empty() ? "cannot read the frame" : error);
+            if (!renderer.ReadPixels(pixels, w, h) ||
+                !PngFile::Write(options.screenshot, w, h, pixels, error)) {
+                Log::Error("Screenshot {} failed: {}", options.screenshot,
+                           error.empty() ? "cannot read the frame" : error);
                 status = 1;
             } else {
                 Log::Info("Screenshot of frame {} written to {} ({}x{})", shown, options.screenshot, w, h);
@@ -196,10 +201,11 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
     if (stats && shown > 1) {
         const double seconds = MillisecondsSince(firstShown) / 1000.0;
         const gl::GlRenderer::Stats& s = renderer.stats();
-        std::printf("%d frames after the first in %.2f s: %.1f frames per second (%dx%d; last frame: %d draws, %d "
-                    "state changes, %d drawn, %d culled)\n",
-                    shown - 1, seconds, seconds > 0 ? (shown - 1) / seconds : 0.0, Screen::width(), Screen::height(),
-                    s.drawCalls, s.stateChanges, s.drawn, s.culled);
+        std::printf(
+            "%d frames after the first in %.2f s: %.1f frames per second (%dx%d; last frame: %d draws, %d "
+            "state changes, %d drawn, %d culled)\n",
+            shown - 1, seconds, seconds > 0 ? (shown - 1) / seconds : 0.0, Screen::width(), Screen::height(),
+            s.drawCalls, s.stateChanges, s.drawn, s.culled);
     }
     std::fflush(stdout);
     // The engine outlives the window: GL objects and the audio device go while they still can.

@@ -20,7 +20,7 @@ struct WindowOptions {
     bool stats = false;
     bool bench = false;
     bool traceTouches = false;  // one line per touch change on standard output (tests, debugging)
-    std::string scene;  // an extra scene file built into scene 0 at each load
+    std::string scene;          // an extra scene file built into scene 0 at each load
 };
 
 void AddWindowOptions(CLI::App& cli, WindowOptions& options);

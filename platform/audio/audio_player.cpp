@@ -15,7 +15,8 @@ namespace canopy {
 namespace {
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -90,13 +91,14 @@ void AudioPlayer::LoadClips() {
             continue;
         }
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format_, static_cast<Uint8>(channels_),
-                              frequency_) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format_,
+                              static_cast<Uint8>(channels_), frequency_) < 0) {
             Log::Error("Sound {}: cannot convert ({})", entry.path().string(), SDL_GetError());
             SDL_FreeWAV(buffer);
             continue;
         }
-        std::vector<Uint8> bytes(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+        std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
+                                 static_cast<std::size_t>(std::max(1, cvt.len_mult)));
         std::memcpy(bytes.data(), buffer, length);
         SDL_FreeWAV(buffer);
         cvt.buf = bytes.data();

@@ -29,8 +29,11 @@ bool Contains(const std::string& name, const char* word) {
 }
 
 // Bright confetti that reads against both sky and track.
-constexpr Color kConfetti[] = {{1.0f, 0.3f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.3f, 0.85f, 0.45f, 1},
-                               {0.3f, 0.6f, 1.0f, 1},  {0.85f, 0.4f, 1.0f, 1}};
+constexpr Color kConfetti[] = {{1.0f, 0.3f, 0.35f, 1},
+                               {1.0f, 0.8f, 0.2f, 1},
+                               {0.3f, 0.85f, 0.45f, 1},
+                               {0.3f, 0.6f, 1.0f, 1},
+                               {0.85f, 0.4f, 1.0f, 1}};
 
 }  // namespace
 
@@ -91,7 +94,8 @@ void EffectVisuals::Play(const PlayedEffect& played) {
         Log::Warning("Particles \"{}\": no look of that name (rain, wind, sparkle, confetti); a puff instead",
                      e.name);
     }
-    const bool continuous = look == ParticleLook::Rain || look == ParticleLook::Wind || look == ParticleLook::WindAgainst;
+    const bool continuous =
+        look == ParticleLook::Rain || look == ParticleLook::Wind || look == ParticleLook::WindAgainst;
     if (!continuous) {
         Burst(look, played.position, e.intensity);
         return;
@@ -140,8 +144,9 @@ void EffectVisuals::Spawn(ParticleLook look, Vector3 at, float /*intensity*/) {
         case ParticleLook::Wind:
         case ParticleLook::WindAgainst: {
             const bool up = look == ParticleLook::Wind;
-            p.position = at + Vector3{signedRandom() * 1.4f, up ? Random01() * 1.0f : 0.3f + Random01() * 2.0f,
-                                      up ? signedRandom() * 1.5f : Random01() * 2.0f};
+            p.position =
+                at + Vector3{signedRandom() * 1.4f, up ? Random01() * 1.0f : 0.3f + Random01() * 2.0f,
+                             up ? signedRandom() * 1.5f : Random01() * 2.0f};
             p.velocity = up ? Vector3{0.0f, 6.0f + Random01() * 3.0f, 0.0f}
                             : Vector3{0.0f, 0.0f, -9.0f - Random01() * 3.0f};
             p.color = {1.0f, 1.0f, 1.0f, 0.55f};

@@ -42,7 +42,8 @@ public:
 
     // Writes the blended positions and normals into `outVertices`/`outNormals` (sized like
     // `vertices`); weights are per blend shape, 0..100, and missing weights count as 0.
-    void Blend(std::span<const float> weights, std::span<Vector3> outVertices, std::span<Vector3> outNormals) const;
+    void Blend(std::span<const float> weights, std::span<Vector3> outVertices,
+               std::span<Vector3> outNormals) const;
 
 private:
     std::uint32_t version_ = 0;

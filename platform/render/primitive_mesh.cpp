@@ -80,9 +80,12 @@ void BuildBox(const PrimitiveShape& s, Mesh& m) {
     };
     // u x v = normal for each face.
     const Face faces[] = {
-        {Vector3::right(), Vector3::up(), Vector3::forward()}, {Vector3::left(), Vector3::forward(), Vector3::up()},
-        {Vector3::up(), Vector3::forward(), Vector3::right()}, {Vector3::down(), Vector3::right(), Vector3::forward()},
-        {Vector3::forward(), Vector3::right(), Vector3::up()}, {Vector3::back(), Vector3::up(), Vector3::right()},
+        {Vector3::right(), Vector3::up(), Vector3::forward()},
+        {Vector3::left(), Vector3::forward(), Vector3::up()},
+        {Vector3::up(), Vector3::forward(), Vector3::right()},
+        {Vector3::down(), Vector3::right(), Vector3::forward()},
+        {Vector3::forward(), Vector3::right(), Vector3::up()},
+        {Vector3::back(), Vector3::up(), Vector3::right()},
     };
     for (const Face& f : faces) {
         const auto base = static_cast<std::uint32_t>(m.vertices.size());

@@ -41,8 +41,8 @@ TEST_F(WindowAppTest, AScreenshotOfTheSampleSceneShowsSkyTrackAndUmbrella) {
     const std::string png = dir_.File("shot.png");
     const std::string out = dir_.File("out.txt");
     ASSERT_EQ(Run("timeout 60 xvfb-run -a -s '-screen 0 800x1100x24' " + App() +
-                  " --scene samples/render/scene.json --screenshot '" + png + "' --frames 20 --stats > '" + out +
-                  "' 2>&1"),
+                  " --scene samples/render/scene.json --screenshot '" + png + "' --frames 20 --stats > '" +
+                  out + "' 2>&1"),
               0)
         << Read(out);
     EXPECT_NE(Read(out).find("First frame shown"), std::string::npos);
@@ -73,22 +73,25 @@ TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
     const std::string out = dir_.File("touches.txt");
     // The game runs until killed; xdotool waits for its window, then drags 200 pixels upward.
     const std::string script =
-        App() + " --trace-touches --no-vsync --frames 100000000 > '" + out + "' 2>&1 & pid=$!; "
-                "w=$(timeout 20 xdotool search --sync --name '^Canopy$' | head -n 1); "
-                "[ -n \"$w\" ] || { kill $pid; exit 3; }; sleep 0.5; "
-                "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.3; "
-                "for y in 660 620 580 540 500; do xdotool mousemove --window $w 270 $y; sleep 0.1; done; "
-                "xdotool mouseup 1; sleep 0.5; kill $pid; wait $pid";
-    ASSERT_EQ(Run("timeout 90 xvfb-run -a -s '-screen 0 800x1100x24' sh -c \"" + [&] {
-                  std::string escaped;
-                  for (char c : script) {
-                      if (c == '"' || c == '$' || c == '\\') {
-                          escaped += '\\';
+        App() + " --trace-touches --no-vsync --frames 100000000 > '" + out +
+        "' 2>&1 & pid=$!; "
+        "w=$(timeout 20 xdotool search --sync --name '^Canopy$' | head -n 1); "
+        "[ -n \"$w\" ] || { kill $pid; exit 3; }; sleep 0.5; "
+        "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.3; "
+        "for y in 660 620 580 540 500; do xdotool mousemove --window $w 270 $y; sleep 0.1; done; "
+        "xdotool mouseup 1; sleep 0.5; kill $pid; wait $pid";
+    ASSERT_EQ(Run("timeout 90 xvfb-run -a -s '-screen 0 800x1100x24' sh -c \"" +
+                  [&] {
+                      std::string escaped;
+                      for (char c : script) {
+                          if (c == '"' || c == '$' || c == '\\') {
+                              escaped += '\\';
+                          }
+                          escaped += c;
                       }
-                      escaped += c;
-                  }
-                  return escaped;
-              }() + "\""),
+                      return escaped;
+                  }() +
+                  "\""),
               0)
         << Read(out);
     std::istringstream lines(Read(out));

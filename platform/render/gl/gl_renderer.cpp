@@ -41,9 +41,11 @@ Matrix4x4 ViewMatrix(Vector3 position, Quaternion rotation) {
 Matrix4x4 ProjectionMatrix(const Camera& camera, float aspect) {
     if (camera.orthographic()) {
         const float h = camera.orthographicSize();
-        return Matrix4x4::Ortho(-h * aspect, h * aspect, -h, h, camera.nearClipPlane(), camera.farClipPlane());
+        return Matrix4x4::Ortho(-h * aspect, h * aspect, -h, h, camera.nearClipPlane(),
+                                camera.farClipPlane());
     }
-    return Matrix4x4::Perspective(camera.fieldOfView(), aspect, camera.nearClipPlane(), camera.farClipPlane());
+    return Matrix4x4::Perspective(camera.fieldOfView(), aspect, camera.nearClipPlane(),
+                                  camera.farClipPlane());
 }
 
 // The upper 3x3 of the inverse transpose, column-major, for normals under non-uniform scale.
@@ -72,7 +74,8 @@ bool SphereVisible(const Matrix4x4& vp, Vector3 c, float r) {
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -176,10 +179,10 @@ bool GlRenderer::Init(bool es, std::string& error) {
         return false;
     }
     const GlProgram& m = meshProgram_;
-    mu_ = {m.Uniform("uModel"),         m.Uniform("uNormalMatrix"),  m.Uniform("uView"),
-           m.Uniform("uProjection"),    m.Uniform("uColor"),         m.Uniform("uTexture"),
-           m.Uniform("uLit"),           m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
-           m.Uniform("uAmbientSky"),    m.Uniform("uAmbientGround"), m.Uniform("uFogColor"),
+    mu_ = {m.Uniform("uModel"),      m.Uniform("uNormalMatrix"),   m.Uniform("uView"),
+           m.Uniform("uProjection"), m.Uniform("uColor"),          m.Uniform("uTexture"),
+           m.Uniform("uLit"),        m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
+           m.Uniform("uAmbientSky"), m.Uniform("uAmbientGround"),  m.Uniform("uFogColor"),
            m.Uniform("uFog")};
     colorMatrix_ = colorProgram_.Uniform("uMatrix");
     colorTexture_ = colorProgram_.Uniform("uTexture");
@@ -237,8 +240,8 @@ unsigned GlRenderer::TextureFor(const Texture2D* texture) {
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int level = 0; level < texture->mipmapCount(); ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, texture->MipWidth(level), texture->MipHeight(level), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->RawData(level).data());
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, texture->MipWidth(level), texture->MipHeight(level), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, texture->RawData(level).data());
     }
     const bool mips = texture->mipmapCount() > 1;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture->mipmapCount() - 1);
@@ -267,10 +270,12 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
     Interleave(mesh, mesh.vertices.data(), normals.data(), data);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
     SetMeshAttributes();
     glBindVertexArray(0);
     gpu.indexCount = static_cast<int>(mesh.indices.size());
@@ -314,7 +319,8 @@ void GlRenderer::UpdateBlend(BlendedMesh& b, MeshRenderer& renderer) {
         for (std::size_t s = 0; s < shapes; ++s) {
             b.skinIndex[s] = -1;
             for (int k = 0; skin && k < skin->blendShapeCount(); ++k) {
-                if (SameName(skin->blendShapeNames()[static_cast<std::size_t>(k)], mesh.blendShapes[s].name)) {
+                if (SameName(skin->blendShapeNames()[static_cast<std::size_t>(k)],
+                             mesh.blendShapes[s].name)) {
                     b.skinIndex[s] = k;
                     break;
                 }
@@ -327,7 +333,8 @@ void GlRenderer::UpdateBlend(BlendedMesh& b, MeshRenderer& renderer) {
     for (std::size_t s = 0; skin && s < shapes; ++s) {
         const int k = b.skinIndex[s];
         const std::vector<float>& w = skin->blendShapeWeights();
-        weights[s] = (k >= 0 && static_cast<std::size_t>(k) < w.size()) ? w[static_cast<std::size_t>(k)] : 0.0f;
+        weights[s] =
+            (k >= 0 && static_cast<std::size_t>(k) < w.size()) ? w[static_cast<std::size_t>(k)] : 0.0f;
     }
     if (b.uploaded && weights == b.weights) {
         return;  // unchanged pose: the buffer already holds it
@@ -397,7 +404,8 @@ void GlRenderer::OnRender() {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (uiList_) {
-        ui_.Draw(*uiList_, width_, height_, colorProgram_.id(), colorMatrix_, colorTexture_, *this, stats_.drawCalls);
+        ui_.Draw(*uiList_, width_, height_, colorProgram_.id(), colorMatrix_, colorTexture_, *this,
+                 stats_.drawCalls);
     }
 }
 
@@ -593,7 +601,8 @@ void GlRenderer::FlushColor(const Matrix4x4& matrix, unsigned texture) {
     glBindVertexArray(colorVao_);
     glBindBuffer(GL_ARRAY_BUFFER, colorVbo_);
     const std::size_t count = std::min(colorVertices_.size(), kMaxColorVertices);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ColorVertex)), colorVertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ColorVertex)),
+                    colorVertices_.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     glBindVertexArray(0);
     ++stats_.drawCalls;
@@ -676,7 +685,8 @@ void GlRenderer::DrawParticles(const Matrix4x4& viewProjection, const Matrix4x4&
                 corners[3] = p.position + axis - side;
             } else {
                 const float w = p.size;
-                const float h = p.spin != 0.0f ? p.size * (0.25f + 0.75f * std::fabs(std::cos(p.spin))) : p.size;
+                const float h =
+                    p.spin != 0.0f ? p.size * (0.25f + 0.75f * std::fabs(std::cos(p.spin))) : p.size;
                 corners[0] = p.position - right * w - up * h;
                 corners[1] = p.position + right * w - up * h;
                 corners[2] = p.position + right * w + up * h;

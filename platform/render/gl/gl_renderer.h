@@ -125,8 +125,8 @@ private:
     GlProgram colorProgram_;
     GlProgram skyProgram_;
     struct {
-        int model, normalMatrix, view, projection, color, texture, lit, lightDirection, lightColor, ambientSky,
-            ambientGround, fogColor, fog;
+        int model, normalMatrix, view, projection, color, texture, lit, lightDirection, lightColor,
+            ambientSky, ambientGround, fogColor, fog;
     } mu_{};
     int colorMatrix_ = -1;
     int colorTexture_ = -1;

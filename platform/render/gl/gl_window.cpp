@@ -32,7 +32,8 @@ bool GlWindow::Open(const WindowSettings& settings, std::string& error) {
         int profile, major, minor;
         bool es;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
     std::string reasons;
     for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();

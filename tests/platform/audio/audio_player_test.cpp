@@ -40,7 +40,7 @@ TEST_F(AudioPlayerTest, SoundEffectsPlayTheirContentFileUntilItEnds) {
                       {EffectKind::Sound, "kazoo", 1.0f, 0.0f, true}};
     player.PlayFeedbacks();
     player.PlayFeedbacks();
-    EXPECT_EQ(audio().playingCount(), 2);  // the particle effect of the same name is not a sound
+    EXPECT_EQ(audio().playingCount(), 2);        // the particle effect of the same name is not a sound
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);  // the missing one, reported once
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "kazoo"));
     // open.wav lasts under a fifth of a second.

@@ -47,7 +47,7 @@ TEST_F(EffectVisualsTest, BurstsComeFromThePlayedEventAndDieOnGameTime) {
     Frame();
     EXPECT_EQ(fx().particles().size(), burst);
     EXPECT_NE(fx().particles().front().position, Vector3(0, 0, 10));  // moving
-    Frames(60);  // a second: sparkles live under 0.8 s
+    Frames(60);                                                       // a second: sparkles live under 0.8 s
     EXPECT_TRUE(fx().particles().empty());
 }
 

@@ -58,8 +58,8 @@ TEST_P(PrimitiveMeshTest, TrianglesFaceOutwardAndStayInsideTheSizeBox) {
         if (n.magnitude() < 1e-7f) {
             continue;  // the pole fans of round shapes have zero-area triangles
         }
-        const Vector3 vertexNormal =
-            mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] + mesh.normals[mesh.indices[i + 2]];
+        const Vector3 vertexNormal = mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] +
+                                     mesh.normals[mesh.indices[i + 2]];
         EXPECT_GT(Vector3::Dot(n, vertexNormal), 0.0f) << c.name << " triangle " << i / 3;
         areaWeighted += n;
         ++faces;
@@ -108,17 +108,18 @@ TEST_F(PrimitiveMeshBuild, CanopyOpensToItsDiameterAndBreaksInsideOut) {
     const auto open = widest({100.0f, 0.0f});
     const auto half = widest({50.0f, 0.0f});
     const auto broken = widest({0.0f, 100.0f});
-    EXPECT_LT(closed[0], 0.3f);            // folded along the shaft
-    EXPECT_NEAR(open[0], 1.0f, 0.02f);     // the full diameter, between ribs at most 7% in
-    EXPECT_GT(half[0], closed[0]);         // half open lies between
+    EXPECT_LT(closed[0], 0.3f);         // folded along the shaft
+    EXPECT_NEAR(open[0], 1.0f, 0.02f);  // the full diameter, between ribs at most 7% in
+    EXPECT_GT(half[0], closed[0]);      // half open lies between
     EXPECT_LT(half[0], open[0]);
-    EXPECT_NEAR(open[1], -0.6f, 0.02f);    // the rim hangs the canopy's depth below the apex
-    EXPECT_GT(broken[2], 0.3f);            // blown up above the apex
+    EXPECT_NEAR(open[1], -0.6f, 0.02f);  // the rim hangs the canopy's depth below the apex
+    EXPECT_GT(broken[2], 0.3f);          // blown up above the apex
     // Weights outside 0..100 are clamped rather than overshooting the pose.
     const auto over = widest({250.0f, 0.0f});
     EXPECT_NEAR(over[0], open[0], 1e-5f);
     // The bounds hold every pose, so culling never drops an open umbrella.
-    EXPECT_GE(mesh.boundsRadius() + 1e-4f, (Vector3{open[0], open[1], 0.0f} - mesh.boundsCenter()).magnitude());
+    EXPECT_GE(mesh.boundsRadius() + 1e-4f,
+              (Vector3{open[0], open[1], 0.0f} - mesh.boundsCenter()).magnitude());
 }
 
 TEST_F(PrimitiveMeshBuild, SegmentCountsOutsideTheirRangeAreClamped) {

@@ -38,7 +38,8 @@ protected:
 
 TEST_F(RenderContentTest, SceneComponentsAndTheirFieldsLoad) {
     // A 2x2 picture, rows from the top: red green / blue white.
-    const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::vector<std::uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   255,
+                                            0,   0, 255, 255, 255, 255, 255, 255};
     std::string error;
     ASSERT_TRUE(PngFile::Write(dataDir() + "/content/textures/quad.png", 2, 2, rgba, error)) << error;
     Write("scene.json", R"({"objects": [
@@ -53,7 +54,8 @@ TEST_F(RenderContentTest, SceneComponentsAndTheirFieldsLoad) {
                                                          "texture": "textures/quad.png"}},
            {"id": 10, "type": "SkinnedMeshRenderer", "fields": {"blendShapeNames": ["Open", "Broken"]}},
            {"id": 11, "type": "BlobShadow", "fields": {"radius": 0.7, "opacity": 0.3, "maxDistance": 5}}]}]})");
-    ASSERT_TRUE(Content::BuildScene("scene.json")) << (log.Entries().empty() ? "" : log.Entries().back().message);
+    ASSERT_TRUE(Content::BuildScene("scene.json"))
+        << (log.Entries().empty() ? "" : log.Entries().back().message);
 
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
@@ -148,7 +150,8 @@ TEST_F(RenderContentTest, BlobShadowLiesOnTheGroundAndFadesWithHeight) {
         float radius;
         float opacity;
     };
-    for (const Case& c : {Case{0.0f, true, 1.0f, 0.5f}, Case{5.0f, true, 0.75f, 0.25f}, Case{12.0f, false, 0, 0}}) {
+    for (const Case& c :
+         {Case{0.0f, true, 1.0f, 0.5f}, Case{5.0f, true, 0.75f, 0.25f}, Case{12.0f, false, 0, 0}}) {
         runner.transform().SetPosition({1, c.height + 0.001f, 2});
         Frame();
         BlobShadow::Placement at;

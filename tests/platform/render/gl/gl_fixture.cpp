@@ -76,9 +76,9 @@ MeshRenderer& GlFixture::AddShape(const char* name, PrimitiveShape shape, Color 
         std::fabs(a.a - e.a) <= t) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "colour (" << a.r << ", " << a.g << ", " << a.b << ", " << a.a
-                                         << ") is not near (" << e.r << ", " << e.g << ", " << e.b << ", " << e.a
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "colour (" << a.r << ", " << a.g << ", " << a.b << ", " << a.a << ") is not near (" << e.r
+           << ", " << e.g << ", " << e.b << ", " << e.a << ")";
 }
 
 }  // namespace canopy::testing

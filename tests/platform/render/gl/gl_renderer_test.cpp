@@ -65,7 +65,8 @@ TEST_F(GlRendererTest, NearSurfacesHideFarOnesAndTranslucentOnesBlendOverThem) {
     // Created far-last and near-first: depth, not creation order, decides.
     AddShape("Near", kCube, kRed, {0, 0, 4});
     AddShape("Far", {PrimitiveType::Box, {3, 3, 1}, 1, 2}, kBlue, {0, 0, 8});
-    MeshRenderer& glass = AddShape("Glass", {PrimitiveType::Box, {0.3f, 0.3f, 0.1f}, 1, 2}, {0, 1, 0, 0.5f}, {0, 0, 2});
+    MeshRenderer& glass =
+        AddShape("Glass", {PrimitiveType::Box, {0.3f, 0.3f, 0.1f}, 1, 2}, {0, 1, 0, 0.5f}, {0, 0, 2});
     Draw();
     EXPECT_TRUE(ColorNear(Center(), {0.5f, 0.5f, 0, 1}, 0.03f));
     glass.SetEnabled(false);
@@ -83,7 +84,8 @@ TEST_F(GlRendererTest, SortingBindsEachMeshAndTextureOnce) {
     // Interleaved: every renderer differs from the one created before it.
     for (int i = 0; i < 40; ++i) {
         const PrimitiveShape shape = i % 2 ? kCube : PrimitiveShape{PrimitiveType::Sphere, {1, 1, 1}, 8, 4};
-        MeshRenderer& r = AddShape("Piece", shape, kRed, {static_cast<float>(i % 8) - 4, static_cast<float>(i / 8) - 2, 0});
+        MeshRenderer& r =
+            AddShape("Piece", shape, kRed, {static_cast<float>(i % 8) - 4, static_cast<float>(i / 8) - 2, 0});
         if (i % 4 < 2) {
             r.material().texture = &stripes;
         }
@@ -97,7 +99,8 @@ TEST_F(GlRendererTest, SortingBindsEachMeshAndTextureOnce) {
 TEST_F(GlRendererTest, BlendShapeWeightsFromTheSkinShapeTheCanopyEachFrame) {
     FlatEnvironment({0, 0, 0, 1});
     AddCamera({0, 0, -4});
-    MeshRenderer& canopy = AddShape("Canopy", {PrimitiveType::Canopy, {2, 0.5f, 2}, 24, 4}, kRed, {0, 0.5f, 0});
+    MeshRenderer& canopy =
+        AddShape("Canopy", {PrimitiveType::Canopy, {2, 0.5f, 2}, 24, 4}, kRed, {0, 0.5f, 0});
     canopy.material().doubleSided = true;
     SkinnedMeshRenderer& skin = canopy.sceneObject().AddComponent<SkinnedMeshRenderer>();
     skin.SetBlendShapeNames({"Broken", "Open"});  // another order and case than the mesh's
@@ -129,7 +132,7 @@ TEST_F(GlRendererTest, LightFacesBrightenAndFogFadesToTheHorizon) {
     box.material().lit = true;
     Draw();
     const Color unlitSide = Center();
-    EXPECT_LT(unlitSide.r, 0.35f);  // ambient alone
+    EXPECT_LT(unlitSide.r, 0.35f);          // ambient alone
     sun.transform().SetForward({0, 0, 1});  // from behind the camera
     Draw();
     EXPECT_GT(Center().r, 0.9f);  // facing the light
@@ -202,12 +205,13 @@ TEST_F(GlRendererTest, TheUiDrawListGoesOverTheSceneClippedAndTextured) {
     renderer_->SetUiDrawList(&list);
     Draw();
     EXPECT_TRUE(ColorNear(Pixel(kWidth / 4, kHeight / 2), {1, 0.5f, 0.5f, 1}, 0.03f));  // veil over red
-    EXPECT_TRUE(ColorNear(Pixel(kWidth * 3 / 4, kHeight / 2), kRed));                  // clipped away
-    EXPECT_TRUE(ColorNear(Pixel(2, kHeight - 5), {0, 1, 0, 1}));           // green times yellow
-    EXPECT_TRUE(ColorNear(Pixel(kWidth - 3, kHeight - 5), {1, 1, 0, 1}));  // white times yellow
+    EXPECT_TRUE(ColorNear(Pixel(kWidth * 3 / 4, kHeight / 2), kRed));                   // clipped away
+    EXPECT_TRUE(ColorNear(Pixel(2, kHeight - 5), {0, 1, 0, 1}));                        // green times yellow
+    EXPECT_TRUE(ColorNear(Pixel(kWidth - 3, kHeight - 5), {1, 1, 0, 1}));               // white times yellow
 
     // A changed list (same version bumped) is uploaded again.
-    list.vertices[0].color = list.vertices[1].color = list.vertices[2].color = list.vertices[3].color = {0, 1, 0, 1};
+    list.vertices[0].color = list.vertices[1].color = list.vertices[2].color =
+        list.vertices[3].color = {0, 1, 0, 1};
     list.version = 2;
     Draw();
     EXPECT_TRUE(ColorNear(Pixel(kWidth / 4, kHeight / 2), {0, 1, 0, 1}));
