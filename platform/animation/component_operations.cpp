@@ -1,42 +1,25 @@
 #include "platform/animation/component_operations.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 
 namespace canopy {
-namespace {
 
-struct Entry {
-    std::string name;
-    ComponentOperations::Matches matches;
-    ComponentOperations::Call call;
-};
-
-// Filled by static initialisers, so it is created on first use.
-std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries;
-    return entries;
-}
-
-const Entry* FindFor(const Component& c, std::string_view name) {
-    for (const Entry& e : Entries()) {
-        if (e.name == name && e.matches(c)) {
-            return &e;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
+// Operations are the type registry's method table seen from a scene object: one table serves
+// animation events and the listeners bound in content.
 bool ComponentOperations::Add(std::string name, Matches matches, Call call) {
-    Entries().push_back({std::move(name), matches, std::move(call)});
-    return true;
+    return MethodTable::Add(
+        std::move(name),
+        [matches](const Object& o) {
+            const auto* c = dynamic_cast<const Component*>(&o);
+            return c && matches(*c);
+        },
+        [call = std::move(call)](Object& o) { call(static_cast<Component&>(o)); });
 }
 
 int ComponentOperations::Invoke(SceneObject& target, std::string_view name) {
@@ -52,8 +35,8 @@ int ComponentOperations::Invoke(SceneObject& target, std::string_view name) {
         if (!c) {
             continue;
         }
-        if (const Entry* e = FindFor(*c, name)) {
-            e->call(*c);
+        if (const MethodTable::Call* call = MethodTable::Find(*c, name)) {
+            (*call)(*c);
             ++called;
         }
     }
@@ -61,7 +44,7 @@ int ComponentOperations::Invoke(SceneObject& target, std::string_view name) {
 }
 
 bool ComponentOperations::Offers(Component& component, std::string_view name) {
-    return FindFor(component, name) != nullptr;
+    return MethodTable::Find(component, name) != nullptr;
 }
 
 }  // namespace canopy

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
@@ -25,6 +24,16 @@ float SafeDepth(float z) {
 }
 
 }  // namespace
+
+CANOPY_REGISTER_TYPE(Camera, "Camera") {
+    type.Property("cullingMask", &Camera::cullingMask, &Camera::SetCullingMask)
+        .Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView)
+        .Property("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane)
+        .Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane)
+        .Property("orthographic", &Camera::orthographic, &Camera::SetOrthographic)
+        .Property("orthographicSize", &Camera::orthographicSize, &Camera::SetOrthographicSize)
+        .Property("depth", &Camera::depth, &Camera::SetDepth);
+}
 
 void CameraRegistry::Add(Camera& camera) {
     // Dead entries are dropped here too: a camera destroyed with its engine's scenes never
@@ -77,6 +86,21 @@ void Camera::SetFieldOfView(float degrees) {
     fieldOfView_ = std::clamp(degrees, 1e-5f, 179.0f);
 }
 
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    if (hasCustomWorldToCamera_) {
+        return worldToCamera_;
+    }
+    const Transform& t = transform();
+    Matrix4x4 flipZ;
+    flipZ.Set(2, 2, -1.0f);
+    return flipZ * Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one()).inverse();
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4& matrix) {
+    worldToCamera_ = matrix;
+    hasCustomWorldToCamera_ = true;
+}
+
 float Camera::aspect() const {
     const int h = Screen::height();
     return h > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(h) : 1.0f;
@@ -118,16 +142,5 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
     const Vector3 direction = orthographic_ ? transform().forward() : origin - transform().position();
     return {origin, direction};
 }
-
-// Content places cameras: {"type": "Camera", "fields": {"fieldOfView": 60, "cullingMask": -1}}.
-CANOPY_REGISTER_TYPE_WITH(Camera, "Camera", [](TypeBuilder<Camera>& type) {
-    type.Property("cullingMask", &Camera::cullingMask, &Camera::SetCullingMask);
-    type.Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView);
-    type.Property("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane);
-    type.Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane);
-    type.Property("orthographic", &Camera::orthographic, &Camera::SetOrthographic);
-    type.Property("orthographicSize", &Camera::orthographicSize, &Camera::SetOrthographicSize);
-    type.Property("depth", &Camera::depth, &Camera::SetDepth);
-});
 
 }  // namespace canopy

@@ -6,16 +6,20 @@
 #include <span>
 #include <vector>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/layers.h"
 #include "platform/core/ref.h"
+#include "platform/math/matrix4x4.h"
 #include "platform/math/ray.h"
 #include "platform/math/vector3.h"
 
 namespace canopy {
 
 class Camera : public Behaviour {
+    CANOPY_SERIALIZABLE(Camera);
+
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";
 
@@ -46,6 +50,13 @@ public:
     // Screen width over height.
     [[nodiscard]] float aspect() const;
 
+    // World to view space: +x right, +y up, looking down -z. Derived from the transform (position
+    // and rotation, not scale) unless set; a set matrix holds until ResetWorldToCameraMatrix.
+    [[nodiscard]] Matrix4x4 worldToCameraMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4& matrix);
+    void ResetWorldToCameraMatrix() { hasCustomWorldToCamera_ = false; }
+    [[nodiscard]] bool hasCustomWorldToCameraMatrix() const { return hasCustomWorldToCamera_; }
+
     // Screen pixels and, as z, the distance in front of the camera along its forward.
     [[nodiscard]] Vector3 WorldToScreenPoint(Vector3 position) const;
     // The point at distance screen.z in front of the camera under the pixel (screen.x, screen.y).
@@ -72,6 +83,8 @@ private:
     bool orthographic_ = false;
     float orthographicSize_ = 5.0f;
     float depth_ = 0.0f;
+    Matrix4x4 worldToCamera_;
+    bool hasCustomWorldToCamera_ = false;
 };
 
 // The engine's list of enabled cameras, so that Camera::main() walks cameras rather than scenes.

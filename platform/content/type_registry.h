@@ -755,6 +755,30 @@ private:
     static void Add(std::unique_ptr<TypeInfo> info);
 };
 
+// --- methods ------------------------------------------------------------------------------------
+
+// The method table: argument-less member functions that content may call by name (editor-bound
+// event listeners, animation events). A registration applies to subclasses too.
+//
+//   CANOPY_REGISTER_METHOD(GameManager, "StartGame", &GameManager::StartGame);
+class MethodTable {
+public:
+    using Matches = std::function<bool(const Object&)>;
+    using Call = std::function<void(Object&)>;
+
+    template <class T>
+    static bool Register(std::string name, void (T::*method)()) {
+        static_assert(std::is_base_of_v<Object, T>, "methods are registered on engine objects");
+        return Add(
+            std::move(name), [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; },
+            [method](Object& o) { (static_cast<T&>(o).*method)(); });
+    }
+    static bool Add(std::string name, Matches matches, Call call);
+
+    // The call registered under `name` for the target's class (or a base), or nullptr.
+    [[nodiscard]] static const Call* Find(const Object& target, std::string_view name);
+};
+
 }  // namespace canopy
 
 #define CANOPY_CONTENT_CAT2(a, b) a##b
@@ -780,3 +804,8 @@ private:
 #define CANOPY_REGISTER_ENUM(E, ...)                                                           \
     [[maybe_unused]] static const bool CANOPY_CONTENT_CAT(canopy_registered_enum_, __LINE__) = \
         ::canopy::EnumRegistry::Register<E>(#E, {__VA_ARGS__})
+
+// CANOPY_REGISTER_METHOD(Menu, "Show", &Menu::ShowDefault), at namespace scope in the class's .cpp.
+#define CANOPY_REGISTER_METHOD(T, NAME, METHOD)                                                  \
+    [[maybe_unused]] static const bool CANOPY_CONTENT_CAT(canopy_registered_method_, __LINE__) = \
+        ::canopy::MethodTable::Register<T>(NAME, METHOD)

@@ -25,6 +25,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/texture_2d.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_module.h"
 
 namespace canopy::gl {
 namespace {

@@ -59,7 +59,7 @@ public:
     void Shutdown();
     // Drawable size in pixels.
     void SetViewport(int width, int height);
-    // Drawn over the scene every frame while set; owned by the caller.
+    // Drawn over the scene every frame while set, instead of the UI module's; owned by the caller.
     void SetUiDrawList(const UiDrawList* list) { uiList_ = list; }
 
     void OnRender() override;

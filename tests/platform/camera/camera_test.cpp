@@ -103,5 +103,23 @@ TEST_F(CameraTest, OrthographicProjectionIgnoresDepth) {
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }
 
+TEST_F(CameraTest, ViewMatrixFollowsTheTransformUntilOneIsSet) {
+    Camera& cam = MakeCamera("cam", true);
+    cam.transform().SetPosition({1, 2, 3});
+    cam.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    cam.transform().SetLocalScale({2, 2, 2});  // the view ignores scale
+    // A point one unit in front of the camera (+x in the world here) lies at view z = -1.
+    ExpectNear(cam.worldToCameraMatrix().MultiplyPoint3x4({2, 2, 3}), {0, 0, -1});
+    ExpectNear(cam.worldToCameraMatrix().MultiplyPoint3x4({1, 3, 3}), {0, 1, 0});
+    EXPECT_FALSE(cam.hasCustomWorldToCameraMatrix());
+
+    const Matrix4x4 custom = Matrix4x4::Translate({5, 0, 0});
+    cam.SetWorldToCameraMatrix(custom);
+    cam.transform().SetPosition({9, 9, 9});
+    EXPECT_EQ(cam.worldToCameraMatrix(), custom);
+    cam.ResetWorldToCameraMatrix();
+    ExpectNear(cam.worldToCameraMatrix().MultiplyPoint3x4({9, 9, 9}), {0, 0, 0});
+}
+
 }  // namespace
 }  // namespace canopy::testing

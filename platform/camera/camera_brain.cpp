@@ -1,0 +1,165 @@
+#include "platform/camera/camera_brain.h"
+
+#include "platform/camera/virtual_camera_base.h"
+#include "platform/camera/virtual_camera_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+
+namespace canopy {
+namespace {
+
+// Custom blends are edited as parallel lists until content has nested records.
+template <class V, class Get>
+std::vector<V> Column(const CameraBrain& brain, Get get) {
+    std::vector<V> out;
+    for (const CameraBrain::CustomBlend& b : brain.customBlends()) {
+        out.push_back(get(b));
+    }
+    return out;
+}
+
+template <class V, class Set>
+void SetColumn(CameraBrain& brain, const std::vector<V>& values, Set set) {
+    std::vector<CameraBrain::CustomBlend> blends = brain.customBlends();
+    if (blends.size() < values.size()) {
+        blends.resize(values.size(),
+                      CameraBrain::CustomBlend{CameraBrain::kAnyCamera, CameraBrain::kAnyCamera, {}});
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        set(blends[i], values[i]);
+    }
+    brain.SetCustomBlends(std::move(blends));
+}
+
+}  // namespace
+
+CANOPY_REGISTER_TYPE(CameraBrain, "CameraBrain") {
+    type.Property(
+            "defaultBlendStyle", [](const CameraBrain& b) { return b.defaultBlend_.style; },
+            [](CameraBrain& b, BlendStyle s) { b.defaultBlend_.style = s; })
+        .Property(
+            "defaultBlendTime", [](const CameraBrain& b) { return b.defaultBlend_.time; },
+            [](CameraBrain& b, float t) { b.defaultBlend_.time = t; })
+        .Property(
+            "defaultBlendCurve", [](const CameraBrain& b) { return b.defaultBlend_.customCurve; },
+            [](CameraBrain& b, AnimationCurve c) { b.defaultBlend_.customCurve = std::move(c); })
+        .Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale_)
+        .Field("worldUp", &CameraBrain::worldUp_)
+        .Property(
+            "customBlendFrom",
+            [](const CameraBrain& b) {
+                return Column<std::string>(b, [](const CustomBlend& c) { return c.from; });
+            },
+            [](CameraBrain& b, const std::vector<std::string>& v) {
+                SetColumn(b, v, [](CustomBlend& c, const std::string& s) { c.from = s; });
+            })
+        .Property(
+            "customBlendTo",
+            [](const CameraBrain& b) {
+                return Column<std::string>(b, [](const CustomBlend& c) { return c.to; });
+            },
+            [](CameraBrain& b, const std::vector<std::string>& v) {
+                SetColumn(b, v, [](CustomBlend& c, const std::string& s) { c.to = s; });
+            })
+        .Property(
+            "customBlendStyles",
+            [](const CameraBrain& b) {
+                return Column<BlendStyle>(b, [](const CustomBlend& c) { return c.blend.style; });
+            },
+            [](CameraBrain& b, const std::vector<BlendStyle>& v) {
+                SetColumn(b, v, [](CustomBlend& c, BlendStyle s) { c.blend.style = s; });
+            })
+        .Property(
+            "customBlendTimes",
+            [](const CameraBrain& b) {
+                return Column<float>(b, [](const CustomBlend& c) { return c.blend.time; });
+            },
+            [](CameraBrain& b, const std::vector<float>& v) {
+                SetColumn(b, v, [](CustomBlend& c, float t) { c.blend.time = t; });
+            });
+}
+
+CANOPY_REGISTER_ENUM(BlendStyle, {"Cut", BlendStyle::Cut}, {"EaseInOut", BlendStyle::EaseInOut},
+                     {"EaseIn", BlendStyle::EaseIn}, {"EaseOut", BlendStyle::EaseOut},
+                     {"HardIn", BlendStyle::HardIn}, {"HardOut", BlendStyle::HardOut},
+                     {"Linear", BlendStyle::Linear}, {"Custom", BlendStyle::Custom});
+
+const CameraBlendDefinition& CameraBrain::BlendBetween(const VirtualCameraBase* from,
+                                                       const VirtualCameraBase* to) const {
+    static const std::string kNone;
+    const std::string& fromName = from ? from->Name() : kNone;
+    const std::string& toName = to ? to->Name() : kNone;
+    const CustomBlend* anyTo = nullptr;
+    const CustomBlend* fromAny = nullptr;
+    for (const CustomBlend& b : customBlends_) {
+        const bool fromMatches = b.from == fromName;
+        const bool toMatches = b.to == toName;
+        if (fromMatches && toMatches) {
+            return b.blend;
+        }
+        if (!anyTo && b.from == kAnyCamera && toMatches) {
+            anyTo = &b;
+        }
+        if (!fromAny && fromMatches && b.to == kAnyCamera) {
+            fromAny = &b;
+        }
+    }
+    if (anyTo) {
+        return anyTo->blend;
+    }
+    if (fromAny) {
+        return fromAny->blend;
+    }
+    return defaultBlend_;
+}
+
+bool CameraBrain::IsLive(const VirtualCameraBase& camera) const {
+    for (const VirtualCameraBase* c = &camera; c; c = c->parentCamera()) {
+        const VirtualCameraBase* parent = c->parentCamera();
+        if (parent && !parent->IsLiveChild(*c)) {
+            return false;
+        }
+        if (!parent) {
+            return switcher_.Contributes(*c);
+        }
+    }
+    return false;
+}
+
+Camera* CameraBrain::OutputCamera() const {
+    if (!camera_) {
+        camera_ = GetComponent<Camera>();
+    }
+    return camera_.Get();
+}
+
+void CameraBrain::OnEnable() {
+    // Whatever was live before switching off, the first shot afterwards is a cut.
+    switcher_.Reset();
+}
+
+void CameraBrain::ManualUpdate() {
+    const float deltaTime = ignoreTimeScale_ ? Time::unscaledDeltaTime() : Time::deltaTime();
+    const VirtualCameraRegistry* registry = Engine::Current().FindModule<VirtualCameraRegistry>();
+    VirtualCameraBase* top = registry ? registry->Highest() : nullptr;
+    // With no camera to show, the rendering camera stays as it is; listeners still hear of the frame.
+    if (top) {
+        VirtualCameraBase* live = switcher_.live();
+        if (top != live) {
+            switcher_.Select(top, BlendBetween(live, top));
+        }
+        if (switcher_.Update(worldUp_, deltaTime)) {
+            const CameraState& shot = switcher_.output();
+            transform().SetPositionAndRotation(shot.position, shot.rotation);
+            if (Camera* camera = OutputCamera()) {
+                camera->SetFieldOfView(shot.fieldOfView);
+            }
+        }
+    }
+    cameraUpdated_.Invoke();
+}
+
+}  // namespace canopy

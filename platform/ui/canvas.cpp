@@ -1,0 +1,91 @@
+#include "platform/ui/canvas.h"
+
+#include "platform/core/rect_transform.h"
+#include "platform/core/scene_object.h"
+#include "platform/input/screen.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/ui_module.h"
+
+namespace canopy {
+
+CANOPY_REGISTER_TYPE(Canvas, "Canvas") {
+    type.Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder);
+    type.Property("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting);
+}
+
+void Canvas::SetSortingOrder(int order) {
+    sortingOrder_ = order;
+    if (UiModule* ui = UiModule::Find()) {
+        ui->MarkChanged();
+    }
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    overrideSorting_ = value;
+    if (UiModule* ui = UiModule::Find()) {
+        ui->MarkChanged();
+    }
+}
+
+bool Canvas::isRootCanvas() const {
+    if (overrideSorting_) {
+        return true;
+    }
+    for (const SceneObject* o = sceneObject().parentObject(); o; o = o->parentObject()) {
+        if (const Canvas* c = o->GetComponent<Canvas>(); c && c->enabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Canvas::Awake() {
+    Fit();
+}
+
+void Canvas::OnEnable() {
+    static std::uint64_t enables = 0;
+    enableIndex_ = ++enables;
+    UiModule::Get().Register(*this);
+    Fit();
+}
+
+void Canvas::OnDisable() {
+    if (UiModule* ui = UiModule::Find()) {
+        ui->Unregister(*this);
+    }
+}
+
+void Canvas::Fit() {
+    RectTransform* rt = sceneObject().rectTransform();
+    if (!rt) {
+        return;
+    }
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    const auto* scaler = GetComponent<CanvasScaler>();
+    float s = scaler && scaler->enabled() ? scaler->ScaleFor(w, h) : 1.0f;
+    if (!(s > 0.0f)) {
+        s = 1.0f;
+    }
+    scaleFactor_ = s;
+    // Only what changed is written: every write lays the whole tree out again.
+    const Vector2 centre{0.5f, 0.5f};
+    const Vector2 size{w / s, h / s};
+    if (rt->anchorMin() != centre) {
+        rt->SetAnchorMin(centre);
+    }
+    if (rt->anchorMax() != centre) {
+        rt->SetAnchorMax(centre);
+    }
+    if (rt->pivot() != centre) {
+        rt->SetPivot(centre);
+    }
+    if (rt->sizeDelta() != size) {
+        rt->SetSizeDelta(size);
+    }
+    // The canvas's centre sits at the screen's centre, one unit worth s pixels.
+    canvasToScreen_ = Matrix4x4::TRS({w * 0.5f, h * 0.5f, 0.0f}, Quaternion::identity(), {s, s, 1.0f});
+}
+
+}  // namespace canopy

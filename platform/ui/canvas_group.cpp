@@ -1,0 +1,37 @@
+#include "platform/ui/canvas_group.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/ui_module.h"
+
+namespace canopy {
+
+CANOPY_REGISTER_TYPE(CanvasGroup, "CanvasGroup") {
+    type.Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha);
+    type.Property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts);
+    type.Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups,
+                  &CanvasGroup::SetIgnoreParentGroups);
+}
+
+void CanvasGroup::Changed() {
+    if (UiModule* ui = UiModule::Find()) {
+        ui->MarkChanged();
+    }
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool value) {
+    blocksRaycasts_ = value;
+    Changed();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool value) {
+    ignoreParentGroups_ = value;
+    Changed();
+}
+
+void CanvasGroup::SetAlpha(float alpha) {
+    alpha_ = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
+}
+
+}  // namespace canopy

@@ -1,0 +1,67 @@
+#pragma once
+// Font: a TrueType font rasterised once into a glyph atlas (Latin-1, at a fixed pixel height) and
+// laid out at any size by scaling the baked glyphs and the font's own metrics. The atlas is a
+// white texture whose alpha is the glyph coverage, so a label tints it with its colour.
+//
+// A font that cannot be read logs one clear error and stays empty: labels then draw nothing and the
+// rest of the UI runs as before.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/math/rect.h"
+
+namespace canopy {
+
+class Texture2D;
+
+class Font {
+public:
+    // DejaVu Sans from Debian's fonts-dejavu-core.
+    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr float kBakedSize = 48.0f;
+    static constexpr int kFirstChar = 32;
+    static constexpr int kCharCount = 224;  // 32..255
+
+    struct Glyph {
+        Rect uv;            // in the atlas, v up
+        float xOffset = 0;  // from the pen to the glyph's left edge, baked pixels
+        float yTop = 0;     // from the baseline up to the glyph's top edge, baked pixels
+        float width = 0;    // baked pixels
+        float height = 0;
+        float advance = 0;
+    };
+
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Reads and bakes the file; false (and an error naming the file) when it cannot.
+    bool Load(const std::string& path);
+    [[nodiscard]] bool loaded() const { return atlas_ != nullptr; }
+    [[nodiscard]] const Texture2D* atlas() const { return atlas_.get(); }
+
+    // Metrics at a pixel size: the distance from the top of a line to its baseline, and from one
+    // baseline to the next.
+    [[nodiscard]] float Ascent(float size) const { return ascent_ * size / kBakedSize; }
+    [[nodiscard]] float LineHeight(float size) const { return lineHeight_ * size / kBakedSize; }
+    // Characters outside the atlas show as '?'.
+    [[nodiscard]] const Glyph& GlyphFor(char32_t c) const;
+    [[nodiscard]] float Advance(char32_t c, float size) const {
+        return GlyphFor(c).advance * size / kBakedSize;
+    }
+
+    // The next code point of UTF-8 text at `i`, advancing `i`; a malformed byte reads as '?'.
+    static char32_t NextCodePoint(std::string_view text, std::size_t& i);
+
+private:
+    std::unique_ptr<Texture2D> atlas_;
+    std::array<Glyph, kCharCount> glyphs_{};
+    float ascent_ = 0.0f;      // baked pixels
+    float lineHeight_ = 0.0f;  // baked pixels
+};
+
+}  // namespace canopy

@@ -1,0 +1,34 @@
+#include "platform/ui/graphic.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/rect_transform.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_module.h"
+
+namespace canopy {
+
+CANOPY_REGISTER_TYPE(Graphic, "Graphic") {
+    type.Property("color", &Graphic::color, &Graphic::SetColor);
+    type.Property("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget);
+}
+
+void Graphic::SetColor(Color c) {
+    color_ = c;
+    MarkDirty();
+}
+
+RectTransform* Graphic::rectTransform() const {
+    return sceneObject().rectTransform();
+}
+
+void Graphic::OnEnable() {
+    UiModule::Get().MarkChanged();
+}
+
+void Graphic::OnDisable() {
+    if (UiModule* ui = UiModule::Find()) {
+        ui->MarkChanged();
+    }
+}
+
+}  // namespace canopy

@@ -1,0 +1,58 @@
+#pragma once
+// Text: a label. Lays its string out in its rectangle from the font's metrics: lines broken at
+// '\n' and, when wrapping, between words that would cross the right edge; each line aligned left,
+// centre or right, the block aligned to the top, middle or bottom.
+
+#include <string>
+
+#include "platform/content/type_registry.h"
+#include "platform/ui/graphic.h"
+
+namespace canopy {
+
+class Font;
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+class Text : public Graphic {
+public:
+    [[nodiscard]] const std::string& text() const { return text_; }
+    void SetText(std::string text);
+    [[nodiscard]] float fontSize() const { return fontSize_; }
+    void SetFontSize(float size);
+    [[nodiscard]] TextAnchor alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor a);
+    [[nodiscard]] bool wrap() const { return wrap_; }
+    void SetWrap(bool value);
+
+    // The lines as laid out in the current rectangle: [first byte, end byte) and width in units.
+    struct Line {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        float width = 0.0f;
+    };
+    // Lays the text out for a given width (the rectangle's when drawing); lines go to `out`.
+    void Layout(const Font& font, float width, std::vector<Line>& out) const;
+
+    void BuildMesh(UiMeshBuilder& builder, float alpha) const override;
+
+private:
+    CANOPY_SERIALIZABLE(Text);
+    std::string text_;
+    float fontSize_ = 36.0f;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    bool wrap_ = true;
+    mutable std::vector<Line> lines_;  // reused between builds
+};
+
+}  // namespace canopy

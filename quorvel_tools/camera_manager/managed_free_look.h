@@ -1,0 +1,21 @@
+#pragma once
+// ManagedFreeLook: a managed camera whose virtual camera is a free-look orbit rig.
+
+#include "platform/camera/free_look.h"
+#include "quorvel_tools/camera_manager/managed_camera.h"
+
+namespace QuorvelTools::CameraManager {
+
+class ManagedFreeLook : public ManagedCamera {
+    CANOPY_SERIALIZABLE(ManagedFreeLook);
+
+public:
+    canopy::Ref<canopy::FreeLook> freeLook;
+
+    // The field, or the wrapped camera when it is of this kind and the field was left empty.
+    [[nodiscard]] canopy::FreeLook* FreeLook() const;
+
+    void Reset() override;
+};
+
+}  // namespace QuorvelTools::CameraManager

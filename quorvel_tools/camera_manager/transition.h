@@ -1,0 +1,68 @@
+#pragma once
+// Transition: the length and shape of one switch between two managed cameras. Played, it sets the
+// brain's default blend, switches the outgoing camera off (priority -1) and the incoming one on
+// (priority 1), watches the blend on real time and calls its callback once when the time is up.
+//
+// Assets are shared and never played: the camera manager plays a copy and keeps it as its current
+// transition. A copy takes the asset's duration, style and curve, never its run-time state.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/camera/camera_blend_definition.h"
+#include "platform/content/animation_curve.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/data_asset.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+
+namespace QuorvelTools::CameraManager {
+
+class CameraManager;
+class ManagedCamera;
+
+// Callbacks of camera transitions take no argument; an empty one is skipped.
+using Callback = std::function<void()>;
+
+class Transition : public canopy::DataAssetOf<Transition> {
+    CANOPY_SERIALIZABLE(Transition);
+
+public:
+    enum class UpdateDurationTypes : std::int32_t { Both = 0, Shorter = 1, Longer = 2 };
+
+    Transition() = default;
+    Transition(const Transition& other);
+    Transition& operator=(const Transition&) = delete;
+    // A copy destroyed mid-blend stops watching it, so its routine never touches freed memory.
+    ~Transition() override;
+
+    [[nodiscard]] static std::unique_ptr<Transition> Create(float _duration, canopy::BlendStyle _style);
+    [[nodiscard]] static std::unique_ptr<Transition> Create(float _duration,
+                                                            const canopy::AnimationCurve& _curve);
+
+    void Play(ManagedCamera* _managedCameraOut, ManagedCamera* _managedCameraIn, Callback _callback);
+    void Kill(bool _callback);
+    // Changes the length of the blend the brain is running, keeping the share already done.
+    void UpdateDuration(float _duration, UpdateDurationTypes _updateDurationType);
+
+    [[nodiscard]] float Duration() const { return duration; }
+    [[nodiscard]] canopy::BlendStyle Style() const { return style; }
+    [[nodiscard]] const canopy::AnimationCurve& Curve() const { return curve; }
+
+    float duration = 0.5f;
+    canopy::BlendStyle style = canopy::BlendStyle::EaseInOut;
+    canopy::AnimationCurve curve;
+    canopy::Ref<ManagedCamera> managedCameraOut;
+    canopy::Ref<ManagedCamera> managedCameraIn;
+    Callback callback;
+    canopy::RoutineHandle callbackEndBlend;
+    float progression = 0.0f;  // share of the blend time elapsed; 1 when over
+
+private:
+    canopy::Routine CallbackEndBlend(float _duration, Callback _callback);
+
+    canopy::Ref<CameraManager> routineOwner_;  // the component the end-of-blend routine runs on
+};
+
+}  // namespace QuorvelTools::CameraManager

@@ -1,0 +1,10 @@
+#include "quorvel_tools/menus/body.h"
+
+namespace QuorvelTools::Menus {
+
+CANOPY_REGISTER_TYPE(Body, "Body") {
+    type.Field("rectTransform", &Body::rectTransform);
+    type.Field("canvasGroup", &Body::canvasGroup);
+}
+
+}  // namespace QuorvelTools::Menus

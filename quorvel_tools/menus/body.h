@@ -1,0 +1,25 @@
+#pragma once
+// Body: the part of a menu that transitions animate: its UI rectangle (moved), its group (faded)
+// and the transform of the object that carries the Body (scaled).
+
+#include "platform/content/type_registry.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/rect_transform.h"
+#include "platform/core/ref.h"
+#include "platform/ui/canvas_group.h"
+
+namespace QuorvelTools::Menus {
+
+class Body : public canopy::Behaviour {
+public:
+    [[nodiscard]] canopy::RectTransform* RectTransform() const { return rectTransform.Get(); }
+    [[nodiscard]] canopy::CanvasGroup* CanvasGroup() const { return canvasGroup.Get(); }
+
+    canopy::Ref<canopy::RectTransform> rectTransform;
+    canopy::Ref<canopy::CanvasGroup> canvasGroup;
+
+private:
+    CANOPY_SERIALIZABLE(Body);
+};
+
+}  // namespace QuorvelTools::Menus

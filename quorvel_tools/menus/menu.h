@@ -1,0 +1,85 @@
+#pragma once
+// Menu: one screen. A five-state machine shows and hides it, at once or through a transition
+// asset that animates its Body; the subclass hooks and the editor-bound events hear every start and
+// end, and the menu manager (MenuManager::Instance) supplies default transitions, closes other
+// menus and blocks input while a transition runs.
+//
+// Order on every path: the hook before the editor event of the same name; the callback after the
+// start hook and event and before the end ones. Screens of the game derive from this class and
+// override the four hooks.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/content/persistent_event.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+#include "platform/ui/canvas_group.h"
+#include "quorvel_tools/menus/transitions/transition.h"
+
+namespace QuorvelTools::Menus {
+
+class Body;
+class MenuManager;
+
+class Menu : public canopy::Behaviour {
+public:
+    enum class States : std::int32_t { NotInit = 0, Hidden = 1, Hide = 2, Shown = 3, Show = 4 };
+    using Callback = std::function<void()>;
+
+    // The name of the menu's scene object.
+    [[nodiscard]] const std::string& ID() const { return Name(); }
+    [[nodiscard]] States State() const { return state; }
+    [[nodiscard]] bool IsDisplayed() const { return state > States::Hidden; }
+    [[nodiscard]] bool IsShownOrAlmost() const { return state == States::Shown || state == States::Show; }
+    [[nodiscard]] bool IsHiddenOrAlmost() const { return state == States::Hidden || state == States::Hide; }
+    [[nodiscard]] Menus::Body* Body() const { return body.Get(); }
+    [[nodiscard]] bool InvisibleMode() const { return invisibleMode; }
+    void SetInvisibleMode(bool value);
+
+    virtual void Initialize();
+    void ShowImmediately(Callback callback = {}, bool closeShownMenus = false);
+    // `transition` may be null: this menu's own, then the manager's default, is used.
+    void Show(Callback callback = {}, bool closeShownMenus = false,
+              Transitions::Transition* transition = nullptr, bool autoBlock = true);
+    void HideImmediately(Callback callback = {});
+    void Hide(Callback callback = {}, Transitions::Transition* transition = nullptr, bool autoBlock = true);
+
+    canopy::PersistentEvent OnShowStartEvent;
+    canopy::PersistentEvent OnShowEndEvent;
+    canopy::PersistentEvent OnHideStartEvent;
+    canopy::PersistentEvent OnHideEndEvent;
+    // The menu follows the manager's invisible mode.
+    bool InInvisibleList = false;
+
+protected:
+    virtual void OnShowStart() {}
+    virtual void OnShowEnd() {}
+    virtual void OnHideStart() {}
+    virtual void OnHideEnd() {}
+
+    void Awake() override;
+
+    States state = States::NotInit;
+    canopy::Ref<Transitions::Transition> transitionIn;
+    canopy::Ref<Transitions::Transition> transitionOut;
+    bool showAtInit = false;
+    canopy::Ref<Menus::Body> body;
+    canopy::Ref<canopy::CanvasGroup> overrideGroup;
+    bool invisibleMode = false;
+
+private:
+    CANOPY_SERIALIZABLE(Menu);
+    // The manager, or nullptr with an error naming what this menu wanted of it.
+    [[nodiscard]] MenuManager* Manager(const char* wanted) const;
+    // A transition of this menu was replaced before its end: it gives back its block here.
+    void ReleaseLostBlock(MenuManager& manager);
+    void ShowEnd(const Callback& callback);
+    void HideEnd(const Callback& callback);
+
+    bool blockHeld_ = false;
+};
+
+}  // namespace QuorvelTools::Menus

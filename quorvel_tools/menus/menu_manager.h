@@ -1,0 +1,113 @@
+#pragma once
+// MenuManager: the one owner of a scene's menus. When it is created it registers every Menu below
+// its object (inactive ones too, parents before children) and builds the input blocker: a child
+// "Blocker" with its own canvas above every other (sorting order 999999), a raycaster and a
+// transparent image over the whole screen, active exactly while blocks are held, so that no other
+// UI element receives a pointer meanwhile. It runs the menus' transitions as its own frame
+// routines, one per menu.
+//
+// It lives in its scene only, is never created on demand, and a second one is destroyed with its
+// object.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/type_registry.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "quorvel_tools/core/design_patterns/singleton.h"
+#include "quorvel_tools/menus/menu.h"
+#include "quorvel_tools/menus/menu_list.h"
+
+namespace QuorvelTools::Menus {
+
+namespace Transitions {
+class Transition;
+}  // namespace Transitions
+
+class MenuManager : public Core::DesignPatterns::Singleton<MenuManager> {
+public:
+    static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
+        Core::DesignPatterns::DontDestroyOnLoadMode::Disable,
+        Core::DesignPatterns::MultipleInstanceMode::Ignore, Core::DesignPatterns::AutoCreateMode::Disable,
+        Core::DesignPatterns::DestroyMode::GameObject};
+    static constexpr int kBlockerSortingOrder = 999999;
+    using Callback = std::function<void()>;
+
+    [[nodiscard]] const std::map<std::string, canopy::Ref<Menu>>& Menus() const { return menusInDictionnary; }
+    [[nodiscard]] const std::vector<canopy::Ref<Menu>>& MenusAsList() const { return menusInList; }
+    [[nodiscard]] Transitions::Transition* TransitionIn() const { return transitionIn.Get(); }
+    [[nodiscard]] Transitions::Transition* TransitionOut() const { return transitionOut.Get(); }
+    [[nodiscard]] const QuorvelTools::Menus::MenuList& MenuList() const { return menuList; }
+    [[nodiscard]] QuorvelTools::Menus::MenuList& MenuList() { return menuList; }
+    [[nodiscard]] bool IsBlocked() const { return block > 0; }
+    [[nodiscard]] std::vector<Menu*> DisplayedMenus() const;
+    [[nodiscard]] std::vector<Menu*> ShownOrAlmostMenus() const;
+    [[nodiscard]] std::vector<Menu*> HiddenOrAlmostMenus() const;
+    [[nodiscard]] bool InvisibleMode() const { return _invisibleMode; }
+    void SetInvisibleMode(bool value);
+    // The input blocker (present once the manager has been created).
+    [[nodiscard]] canopy::SceneObject* Blocker() const { return blocker.Get(); }
+    [[nodiscard]] std::int32_t BlockCount() const { return block; }
+
+    // Logs "Unable to find menu NAME!" and returns nullptr when no menu has that name.
+    [[nodiscard]] Menu* GetMenu(std::string_view name) const;
+    // The first registered menu of class T, or nullptr (silently).
+    template <class T>
+    [[nodiscard]] T* GetMenu() const {
+        for (const canopy::Ref<Menu>& ref : menusInList) {
+            if (auto* t = dynamic_cast<T*>(ref.Get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    void AddMenu(Menu& menu);
+    void RemoveMenu(Menu& menu);
+
+    void HideAllMenusImmediately();
+    void HideAllMenus(Callback callback = {});
+
+    void Block();
+    void Unblock(bool force = false);
+
+    // Stops the transition running on `menu`, starts `routine` (its first step runs here) and
+    // remembers it for the menu.
+    void PlayTransition(Menu& menu, canopy::Routine routine);
+    void StopTransition(Menu& menu);
+
+    // For code that builds a manager without content.
+    void SetTransitionIn(Transitions::Transition* t) {
+        transitionIn = canopy::Ref<Transitions::Transition>(t);
+    }
+    void SetTransitionOut(Transitions::Transition* t) {
+        transitionOut = canopy::Ref<Transitions::Transition>(t);
+    }
+
+protected:
+    void Awake() override;
+
+private:
+    CANOPY_SERIALIZABLE(MenuManager);
+    [[nodiscard]] std::vector<Menu*> MenusWhere(bool (Menu::*test)() const) const;
+    [[nodiscard]] std::vector<Menu*> InInvisibleModeMenus() const;
+    void BuildBlocker();
+
+    std::map<std::string, canopy::Ref<Menu>> menusInDictionnary;
+    std::vector<canopy::Ref<Menu>> menusInList;
+    canopy::Ref<Transitions::Transition> transitionIn;
+    canopy::Ref<Transitions::Transition> transitionOut;
+    QuorvelTools::Menus::MenuList menuList;
+    canopy::Ref<canopy::SceneObject> blocker;
+    std::int32_t block = 0;
+    bool _invisibleMode = false;
+    std::map<std::int32_t, canopy::RoutineHandle> _transitioners;
+    bool registered_ = false;
+};
+
+}  // namespace QuorvelTools::Menus

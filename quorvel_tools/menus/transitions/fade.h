@@ -1,0 +1,31 @@
+#pragma once
+// Fade: the alpha of the body's group from `_fromAlpha` to `_toAlpha`, in real time. The curve's
+// factor is clamped to 0..1, so the alpha never passes either end.
+
+#include "platform/content/animation_curve.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/ui/canvas_group.h"
+#include "quorvel_tools/menus/transitions/transition.h"
+
+namespace QuorvelTools::Menus::Transitions {
+
+class Fade : public canopy::DataAssetOf<Fade, Transition> {
+public:
+    void Play(Menu& menu, Callback callback) override;
+    void SetToFrom(Menu& menu) override;
+    void SetToTo(Menu& menu) override;
+
+    static canopy::Routine Fading(canopy::Ref<canopy::CanvasGroup> group, float duration, float from,
+                                  float to, canopy::AnimationCurve curve, Callback onEnd);
+
+    float _duration = 0.25f;
+    float _fromAlpha = 0.0f;
+    float _toAlpha = 1.0f;
+    canopy::AnimationCurve _curve;
+
+private:
+    CANOPY_SERIALIZABLE(Fade);
+};
+
+}  // namespace QuorvelTools::Menus::Transitions

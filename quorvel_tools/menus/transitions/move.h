@@ -1,0 +1,33 @@
+#pragma once
+// Move: the anchored position of the body's rectangle from `_from` to `_to`, both in units of the
+// rectangle's own size (read when the play starts), in real time. Curves may overshoot.
+
+#include "platform/content/animation_curve.h"
+#include "platform/core/rect_transform.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/math/vector2.h"
+#include "quorvel_tools/menus/transitions/transition.h"
+
+namespace QuorvelTools::Menus::Transitions {
+
+class Move : public canopy::DataAssetOf<Move, Transition> {
+public:
+    void Play(Menu& menu, Callback callback) override;
+    void SetToFrom(Menu& menu) override;
+    void SetToTo(Menu& menu) override;
+
+    static canopy::Routine Moving(canopy::Ref<canopy::RectTransform> rect, float duration,
+                                  canopy::Vector2 from, canopy::Vector2 to, canopy::AnimationCurve curve,
+                                  Callback onEnd);
+
+    float _duration = 0.25f;
+    canopy::AnimationCurve _curve;
+    canopy::Vector2 _from{0.0f, 0.0f};
+    canopy::Vector2 _to{0.0f, 0.0f};
+
+private:
+    CANOPY_SERIALIZABLE(Move);
+};
+
+}  // namespace QuorvelTools::Menus::Transitions

@@ -1,0 +1,45 @@
+#pragma once
+// Pop: scales the body's object and fades its group at once, each track on its own delay and
+// duration, in real time (see MoveAndFade for the shape of the play).
+
+#include "platform/content/animation_curve.h"
+#include "platform/core/routine.h"
+#include "platform/math/vector3.h"
+#include "quorvel_tools/menus/transitions/transition.h"
+
+namespace QuorvelTools::Menus {
+class Body;
+}  // namespace QuorvelTools::Menus
+
+namespace QuorvelTools::Menus::Transitions {
+
+class Pop : public canopy::DataAssetOf<Pop, Transition> {
+public:
+    struct PopProperties {
+        float FromAlpha = 0.0f;
+        float ToAlpha = 1.0f;
+        float FadeDelay = 0.0f;
+        float FadeDuration = 0.25f;
+        canopy::AnimationCurve FadeCurve;
+        float ScaleDelay = 0.0f;
+        float ScaleDuration = 0.25f;
+        canopy::AnimationCurve ScaleCurve;
+        canopy::Vector3 FromScale{0.0f, 0.0f, 0.0f};
+        canopy::Vector3 ToScale{1.0f, 1.0f, 1.0f};
+
+        [[nodiscard]] float TotalDuration() const;
+    };
+
+    void Play(Menu& menu, Callback callback) override;
+    void SetToFrom(Menu& menu) override;
+    void SetToTo(Menu& menu) override;
+
+    static canopy::Routine Poping(Body& body, const PopProperties& properties, Callback onEnd);
+
+    PopProperties _popProperties;
+
+private:
+    CANOPY_SERIALIZABLE(Pop);
+};
+
+}  // namespace QuorvelTools::Menus::Transitions

@@ -1,0 +1,65 @@
+#include "quorvel_tools/menus/transitions/scale.h"
+
+#include "quorvel_tools/menus/menu_manager.h"
+#include "quorvel_tools/menus/transitions/body_parts.h"
+
+namespace QuorvelTools::Menus::Transitions {
+
+CANOPY_REGISTER_TYPE(Scale, "Scale") {
+    type.Base<Transition>();
+    type.Field("_duration", &Scale::_duration);
+    type.Field("_curve", &Scale::_curve);
+    type.Field("_from", &Scale::_from);
+    type.Field("_to", &Scale::_to);
+}
+
+canopy::Routine Scale::Scaling(canopy::Ref<canopy::Transform> transform, float duration, canopy::Vector3 from,
+                               canopy::Vector3 to, canopy::AnimationCurve curve, Callback onEnd) {
+    auto set = [&transform](canopy::Vector3 s) {
+        if (canopy::Transform* t = transform.Get()) {
+            t->SetLocalScale(s);
+        }
+    };
+    const double start = Detail::Now();
+    set(from);
+    for (;;) {
+        const double now = Detail::Now();
+        if (now < start + duration - Detail::kTimeEpsilon) {
+            const float f = Detail::Factor(curve, static_cast<float>((now - start) / duration));
+            set(from + (to - from) * f);
+            co_await canopy::NextFrame{};
+        } else {
+            set(to);
+            if (onEnd) {
+                onEnd();
+            }
+            co_return;
+        }
+    }
+}
+
+void Scale::Play(Menu& menu, Callback callback) {
+    canopy::Transform* t = Detail::BodyTransformOf(menu, "Scale");
+    MenuManager* manager = Detail::ManagerFor(menu, "Scale");
+    if (!t || !manager) {
+        Detail::EndAtOnce(callback);
+        return;
+    }
+    manager->PlayTransition(menu, Scaling(t, _duration, _from, _to, _curve, std::move(callback)));
+}
+
+void Scale::SetToFrom(Menu& menu) {
+    Detail::Stop(menu);
+    if (canopy::Transform* t = Detail::BodyTransformOf(menu, "Scale")) {
+        t->SetLocalScale(_from);
+    }
+}
+
+void Scale::SetToTo(Menu& menu) {
+    Detail::Stop(menu);
+    if (canopy::Transform* t = Detail::BodyTransformOf(menu, "Scale")) {
+        t->SetLocalScale(_to);
+    }
+}
+
+}  // namespace QuorvelTools::Menus::Transitions

@@ -1,0 +1,33 @@
+#pragma once
+// Scale: the local scale of the body's object from `_from` to `_to`, in real time. Curves may
+// overshoot.
+
+#include "platform/content/animation_curve.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/transform.h"
+#include "platform/math/vector3.h"
+#include "quorvel_tools/menus/transitions/transition.h"
+
+namespace QuorvelTools::Menus::Transitions {
+
+class Scale : public canopy::DataAssetOf<Scale, Transition> {
+public:
+    void Play(Menu& menu, Callback callback) override;
+    void SetToFrom(Menu& menu) override;
+    void SetToTo(Menu& menu) override;
+
+    static canopy::Routine Scaling(canopy::Ref<canopy::Transform> transform, float duration,
+                                   canopy::Vector3 from, canopy::Vector3 to, canopy::AnimationCurve curve,
+                                   Callback onEnd);
+
+    float _duration = 0.25f;
+    canopy::AnimationCurve _curve;
+    canopy::Vector3 _from{0.0f, 0.0f, 0.0f};
+    canopy::Vector3 _to{0.0f, 0.0f, 0.0f};
+
+private:
+    CANOPY_SERIALIZABLE(Scale);
+};
+
+}  // namespace QuorvelTools::Menus::Transitions
