@@ -404,8 +404,19 @@ void GlRenderer::OnRender() {
         glClearColor(env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (uiList_) {
-        ui_.Draw(*uiList_, width_, height_, colorProgram_.id(), colorMatrix_, colorTexture_, *this,
+    // The UI's own list unless one was handed in. The UI builds it only for a renderer that asks,
+    // and refreshing it here (a no-op when nothing changed) keeps it from lagging a frame behind
+    // whichever module order the engine has.
+    const UiDrawList* list = uiList_;
+    if (!list) {
+        if (UiModule* ui = UiModule::Find()) {
+            ui->SetBuildDrawList(true);
+            ui->UpdateDrawList();
+            list = &ui->drawList();
+        }
+    }
+    if (list) {
+        ui_.Draw(*list, width_, height_, colorProgram_.id(), colorMatrix_, colorTexture_, *this,
                  stats_.drawCalls);
     }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/animation/skinned_mesh_renderer.h"
+#include "platform/content/content.h"
+#include "platform/core/file_system.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/blob_shadow.h"
@@ -216,6 +218,41 @@ TEST_F(GlRendererTest, TheUiDrawListGoesOverTheSceneClippedAndTextured) {
     Draw();
     EXPECT_TRUE(ColorNear(Pixel(kWidth / 4, kHeight / 2), {0, 1, 0, 1}));
     renderer_->SetUiDrawList(nullptr);
+}
+
+}  // namespace
+}  // namespace canopy::testing
+
+namespace canopy::testing {
+namespace {
+
+// The UI module's own list: a canvas from content, drawn without handing the renderer anything.
+TEST_F(GlRendererTest, TheUiOfTheSceneIsDrawnOverIt) {
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera();
+    AddShape("Box", {PrimitiveType::Box, {8, 8, 1}, 1, 2}, kRed, {0, 0, 5});
+    TempDir content;
+    Content::SetRoot(content.path());
+    ASSERT_FALSE(FileSystem::WriteFileAtomic(content.File("hud.json"), R"({"objects": [
+      {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+        {"name": "Bar", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.25], "sizeDelta": [0, 0]},
+         "components": [{"type": "Image", "fields": {"color": [0, 0, 1, 1]}}]},
+        {"name": "Caption", "rect": {"anchorMin": [0, 0.5], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+         "components": [{"type": "Text", "fields": {"text": "LEVEL 1", "fontSize": 24}}]}]}]})"));
+    {
+        Engine::ActivationBatch batch(engine());
+        ASSERT_TRUE(Content::BuildScene("hud.json"));
+    }
+    Draw();
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, 10), kBlue));               // the bar over the box
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, kHeight / 2 - 20), kRed));  // the scene between
+    int lettering = 0;  // white glyph pixels over the red box in the caption's half
+    for (int y = kHeight / 2; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            lettering += Pixel(x, y).g > 0.8f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lettering, 40);
 }
 
 }  // namespace
