@@ -32,8 +32,9 @@ bool GlWindow::Open(const WindowSettings& settings, std::string& error) {
         int profile, major, minor;
         bool es;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
-                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false};
+    const Attempt gles{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true};
+    const Attempt attempts[] = {settings.preferEs ? gles : core, settings.preferEs ? core : gles};
     std::string reasons;
     for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();

@@ -16,7 +16,8 @@ struct WindowSettings {
     int height = 960;
     bool fullscreen = false;
     bool vsync = true;
-    bool hidden = false;  // benchmarks and screenshots need no visible window
+    bool hidden = false;    // benchmarks and screenshots need no visible window
+    bool preferEs = false;  // try OpenGL ES 3.0 before desktop GL (tests of the ES path)
     std::string title = "Canopy";
 };
 

@@ -17,6 +17,7 @@ void GlFixture::SetUp() {
     settings.height = kHeight;
     settings.hidden = true;
     settings.vsync = false;
+    settings.preferEs = PreferEs();
     std::string error;
     ASSERT_TRUE(window_.Open(settings, error)) << error;
     renderer_ = &engine().Module<gl::GlRenderer>();

@@ -25,6 +25,8 @@ protected:
     static constexpr int kHeight = 160;
 
     void SetUp() override;
+    // OpenGL ES 3.0 instead of desktop GL, for the fixtures that test that path.
+    [[nodiscard]] virtual bool PreferEs() const { return false; }
     void TearDown() override;
 
     // Runs a frame and reads what it drew.

@@ -257,3 +257,28 @@ TEST_F(GlRendererTest, TheUiOfTheSceneIsDrawnOverIt) {
 
 }  // namespace
 }  // namespace canopy::testing
+
+namespace canopy::testing {
+namespace {
+
+// The same shader sources under OpenGL ES 3.0, as a phone runs them.
+class GlEsRendererTest : public GlRendererTest {
+protected:
+    [[nodiscard]] bool PreferEs() const override { return true; }
+};
+
+TEST_F(GlEsRendererTest, TheSameShadersDrawTheSameFrame) {
+    ASSERT_TRUE(window_.isEs()) << window_.description();
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera();
+    MeshRenderer& box = AddShape("Box", kCube, kRed, {0, 0, 5});
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), kRed));
+    box.material().lit = true;
+    Draw();
+    EXPECT_GT(Center().r, 0.3f);
+    EXPECT_LT(Center().g, 0.05f);
+}
+
+}  // namespace
+}  // namespace canopy::testing
