@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/cursor.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/input/sdl_touch_source.h"
@@ -70,6 +71,21 @@ void UpdateScreen(WindowState& s) {
     s.touch.SetPixelScale(static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
                           static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
     s.renderer.SetViewport(dw, dh);
+}
+
+// Applies the game's pointer lock and cursor visibility to the window when they change.
+void ApplyCursor(SDL_Window* window, canopy::CursorLockMode& applied, bool& appliedVisible) {
+    using canopy::Cursor;
+    using canopy::CursorLockMode;
+    if (Cursor::lockState() != applied) {
+        applied = Cursor::lockState();
+        SDL_SetRelativeMouseMode(applied == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowGrab(window, applied == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+    }
+    if (Cursor::visible() != appliedVisible) {
+        appliedVisible = Cursor::visible();
+        SDL_ShowCursor(appliedVisible ? SDL_ENABLE : SDL_DISABLE);
+    }
 }
 
 }  // namespace
@@ -143,6 +159,8 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
     engine.SetClock(std::make_unique<SystemClock>());
 
     int shown = 0;
+    CursorLockMode cursorLock = CursorLockMode::None;
+    bool cursorVisible = true;
     SteadyClock::time_point firstShown{};
     bool closed = false;
     int status = 0;
@@ -161,6 +179,7 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
         }
         engine.Frame();
         ++shown;
+        ApplyCursor(window.sdlWindow(), cursorLock, cursorVisible);
         if (options.traceTouches) {
             static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
             for (const Touch& t : Input::touches()) {
