@@ -169,7 +169,7 @@ void EffectVisuals::Spawn(ParticleLook look, Vector3 at, float /*intensity*/) {
             p.position = at + Vector3{signedRandom() * 0.5f, 0.2f, signedRandom() * 0.5f};
             p.velocity = {signedRandom() * 4.0f, 6.0f + Random01() * 5.0f, signedRandom() * 4.0f};
             p.color = kConfetti[static_cast<int>(Random01() * 5.0f) % 5];
-            p.size = 0.12f;
+            p.size = 0.08f;
             p.life = 2.2f + Random01();
             p.gravity = 6.0f;
             p.spin = Random01() * 6.28f;
