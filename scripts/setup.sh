@@ -8,7 +8,7 @@ packages=(
   libspdlog-dev libfmt-dev libglm-dev nlohmann-json3-dev libcli11-dev
   libbullet-dev libsdl2-dev libgl-dev libepoxy-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool libgl1-mesa-dri
+  xvfb xdotool libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()
