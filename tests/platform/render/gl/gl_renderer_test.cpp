@@ -61,6 +61,25 @@ TEST_F(GlRendererTest, TheCullingMaskLeavesOutOtherLayers) {
     EXPECT_TRUE(ColorNear(Center(), kRed));
 }
 
+TEST_F(GlRendererTest, CamerasDrawFromTheLowestDepthUpEachOverTheLast) {
+    FlatEnvironment({0, 0, 0, 1});
+    // Made first but drawn last: an overlay camera that sees only layer 4.
+    Camera& overlay = AddCamera();
+    overlay.SetDepth(1);
+    overlay.SetCullingMask(LayerMask(1u << 4));
+    Camera& world = AddCamera();
+    world.SetCullingMask(LayerMask(1u << 0));
+    AddShape("Wall", {PrimitiveType::Box, {4, 4, 1}, 1, 2}, kRed, {0, 0, 3});
+    MeshRenderer& marker = AddShape("Marker", kCube, kBlue, {0, 0, 9});  // behind the wall
+    marker.sceneObject().SetLayer(4);
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), kBlue));  // the overlay starts from a cleared depth
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, kHeight / 2 + 30), kRed));
+    overlay.SetDepth(-1);  // now drawn first, and the world camera's wall covers it
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), kRed));
+}
+
 TEST_F(GlRendererTest, NearSurfacesHideFarOnesAndTranslucentOnesBlendOverThem) {
     FlatEnvironment({0, 0, 0, 1});
     AddCamera();
