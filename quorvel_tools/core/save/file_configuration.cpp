@@ -10,6 +10,18 @@
 
 namespace QuorvelTools::Core::Save {
 
+CANOPY_REGISTER_ENUM(FileConfiguration::DirectoryMode,
+                     {"RelativeToPersistentDataPath",
+                      FileConfiguration::DirectoryMode::RelativeToPersistentDataPath},
+                     {"FullPath", FileConfiguration::DirectoryMode::FullPath});
+
+CANOPY_DESCRIBE_RECORD(FileConfiguration) {
+    record.Field("directoryMode", &FileConfiguration::directoryMode)
+        .Field("directory", &FileConfiguration::directory)
+        .Field("fileName", &FileConfiguration::fileName)
+        .Field("fileExtension", &FileConfiguration::fileExtension);
+}
+
 FileConfiguration::FileConfiguration(DirectoryMode directoryMode, std::string directory, std::string fileName,
                                      std::string fileExtension)
     : directoryMode(directoryMode),

@@ -1,11 +1,13 @@
 #pragma once
 // Where a record's file lives: a directory (relative to the persistent data directory, or as given),
-// a file name and an extension.
+// a file name and an extension. In content it is a nested record of the asset that keeps it
+// ("saveConfig": {"directoryMode": "FullPath", "directory": "...", ...}).
 
 #include <cstdint>
 #include <string>
 #include <tuple>
 
+#include "platform/content/record.h"
 #include "quorvel_tools/core/save/save_fields.h"
 
 namespace QuorvelTools::Core::Save {
@@ -47,6 +49,8 @@ public:
                           Field("fileName", &FileConfiguration::fileName),
                           Field("fileExtension", &FileConfiguration::fileExtension)};
     }
+
+    CANOPY_RECORD(FileConfiguration);
 };
 
 }  // namespace QuorvelTools::Core::Save

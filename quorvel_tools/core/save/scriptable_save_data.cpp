@@ -4,6 +4,10 @@
 
 namespace QuorvelTools::Core::Save {
 
+CANOPY_REGISTER_TYPE(ScriptableSaveData, "ScriptableSaveData") {
+    type.Field("saveConfig", &ScriptableSaveData::saveConfig).Field("score", &ScriptableSaveData::score);
+}
+
 ScriptableSaveData::ScriptableSaveData(const ScriptableSaveData& other)
     : SaveData(other), saveConfig(other.saveConfig), lastSaveDate(other.lastSaveDate), score(other.score) {
     if (saveFileConfig().get() == &other.saveConfig) {
@@ -14,6 +18,12 @@ ScriptableSaveData::ScriptableSaveData(const ScriptableSaveData& other)
 void ScriptableSaveData::OnBeforeLoad() {
     SaveData::OnBeforeLoad();
     UseOwnConfig();
+    configBeforeLoad_ = saveConfig;
+}
+
+void ScriptableSaveData::OnAfterLoad() {
+    SaveData::OnAfterLoad();
+    saveConfig = configBeforeLoad_;
 }
 
 void ScriptableSaveData::OnBeforeSave() {

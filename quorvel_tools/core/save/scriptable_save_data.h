@@ -1,16 +1,27 @@
 #pragma once
 // A record made as a data asset: its file location is part of the asset (saveConfig), so it saves
 // and loads without code setting a configuration.
+//
+//   {"type": "ScriptableSaveData", "fields": {"score": 0,
+//    "saveConfig": {"directoryMode": "RelativeToPersistentDataPath", "directory": "samples",
+//                   "fileName": "scriptable", "fileExtension": "save"}}}
+//
+// The file it writes carries saveConfig too, but a load never takes the location from the file:
+// where the asset's file lives is the asset's own setting, and a file that names another place must
+// not redirect the next save.
 
 #include <chrono>
 #include <tuple>
 
+#include "platform/content/type_registry.h"
 #include "quorvel_tools/core/save/file_configuration.h"
 #include "quorvel_tools/core/save/save_data.h"
 
 namespace QuorvelTools::Core::Save {
 
 class ScriptableSaveData : public SaveData<ScriptableSaveData> {
+    CANOPY_SERIALIZABLE(ScriptableSaveData);
+
 public:
     FileConfiguration saveConfig;
     // Kept with the asset for the editor's display; not written to the file and not used by code.
@@ -29,6 +40,7 @@ public:
 
 protected:
     void OnBeforeLoad() override;
+    void OnAfterLoad() override;
     void OnBeforeSave() override;
     void ResetData() override;
 
@@ -36,6 +48,8 @@ private:
     // Points saveFileConfig at saveConfig itself (not a copy), so that edits to the asset's
     // configuration take effect on the next save or load.
     void UseOwnConfig();
+
+    FileConfiguration configBeforeLoad_;  // run time only: saveConfig as it was when the load began
 };
 
 }  // namespace QuorvelTools::Core::Save

@@ -3,7 +3,7 @@
 namespace QuorvelTools::Core::Save {
 
 CANOPY_REGISTER_TYPE(TestScript, "TestScript") {
-    type.Field("text", &TestScript::text);
+    type.Field("text", &TestScript::text).Field("scriptableSaveData", &TestScript::scriptableSaveData);
 }
 CANOPY_REGISTER_METHOD(TestScript, "ChangeData", &TestScript::ChangeData);
 CANOPY_REGISTER_METHOD(TestScript, "SaveData", &TestScript::SaveData);

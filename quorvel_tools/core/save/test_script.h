@@ -19,8 +19,7 @@ namespace QuorvelTools::Core::Save {
 class TestScript : public canopy::Behaviour {
 public:
     canopy::Ref<canopy::Text> text;
-    // Set by code for now: content cannot name this record type yet.
-    canopy::Ref<ScriptableSaveData> scriptableSaveData;
+    canopy::Ref<ScriptableSaveData> scriptableSaveData;  // the asset is loaded as it is, not a copy
 
     void ChangeData();
     void SaveData();
