@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/window_run.h"
+#include "game/autoplay_run.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -22,6 +23,8 @@ struct Options {
     int frames = -1;
     std::string dataDir;
     std::string contentDir;
+    std::string autoplay;  // empty, "right" or "wrong"
+    int levels = 1;
 };
 
 // --content-dir, else content/ beside the current directory, else the source tree's.
@@ -58,6 +61,11 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", opt.dataDir, "Directory for saves and preferences")->check(NotEmpty());
     cli.add_option("--content-dir", opt.contentDir, "Directory of the game's content files")
         ->check(NotEmpty());
+    cli.add_flag("--autoplay{right}", opt.autoplay,
+                 "Let the bot play (--autoplay=wrong holds the umbrella wrongly)")
+        ->check(CLI::IsMember({"right", "wrong"}));
+    cli.add_option("--levels", opt.levels, "With --autoplay: the attempts to play")
+        ->check(CLI::PositiveNumber);
     WindowOptions windowOptions;
     AddWindowOptions(cli, windowOptions);
     cli.set_version_flag("--version", CANOPY_VERSION);
@@ -93,7 +101,7 @@ int main(int argc, char** argv) {
 
     if (!opt.headless) {
         canopy::SceneManager::LoadScene(0);
-        return RunWindowed(engine, windowOptions, opt.frames);
+        return RunWindowed(engine, windowOptions, opt.frames, opt.autoplay, opt.levels);
     }
     // Scene 0 is built at the end of the first frame, which therefore always runs.
     canopy::SceneManager::LoadScene(0);
@@ -101,6 +109,9 @@ int main(int argc, char** argv) {
     if (!canopy::SceneManager::GetSceneByBuildIndex(0)) {
         canopy::Log::Error("The first scene of the build list could not be loaded");
         return 1;
+    }
+    if (!opt.autoplay.empty()) {
+        return RunAutoplayCommand(engine, opt.autoplay == "wrong", opt.levels);
     }
     const int frames = opt.frames < 0 ? 600 : opt.frames;
     int ran = 1;

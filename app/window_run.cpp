@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,11 @@
 #include "platform/render/gl/gl_window.h"
 #include "platform/render/png_file.h"
 #include "platform/services/effect_player.h"
+
+#if __has_include("game/autoplay_run.h")
+#include "game/autoplay_run.h"
+#define CANOPY_HAS_AUTOPLAY 1
+#endif
 
 namespace {
 
@@ -55,6 +62,105 @@ struct WindowState {
     canopy::gl::GlWindow& window;
     canopy::gl::GlRenderer& renderer;
     canopy::SdlTouchSource& touch;
+};
+
+void UpdateScreen(WindowState& s);
+void ApplyCursor(SDL_Window* window, canopy::CursorLockMode& applied, bool& appliedVisible);
+
+// Shows each frame at the end of it: screenshot, swap, then the window's events for the next one.
+// Living in the frame (an engine module's end-of-frame hook) rather than in a loop of our own, it
+// presents every frame whoever drives the engine: the window loop, or the autoplay bot's run.
+class WindowPresenter final : public canopy::EngineModule {
+public:
+    WindowState* state = nullptr;
+    const WindowOptions* options = nullptr;
+    canopy::AudioPlayer* audio = nullptr;
+    int frames = -1;          // stop after this many; negative: no limit
+    bool feedTouches = true;  // false while the bot plays: the mouse must not fight it
+    bool stats = false;
+    int shown = 0;
+    int status = 0;
+    bool stop = false;  // the window was closed or the frame limit reached
+    // Called once when `stop` is first set, for drivers of the frame that cannot be asked to stop.
+    std::function<void()> onStop;
+    SteadyClock::time_point firstShown{};
+
+    void OnEndOfFrame() override {
+        if (!state || stop) {
+            return;
+        }
+        ++shown;
+        ApplyCursor(state->window.sdlWindow(), cursorLock_, cursorVisible_);
+        if (options->traceTouches) {
+            Trace();
+        }
+        const bool last = frames >= 0 && shown >= frames;
+        if (last && !options->screenshot.empty()) {
+            Screenshot();
+        }
+        state->window.Swap();
+        if (shown == 1) {
+            firstShown = SteadyClock::now();
+            if (stats) {
+                std::printf("First frame shown %.1f ms after start\n", MillisecondsSince(kProcessStart));
+            }
+            // Opening the audio device can take a tenth of a second (drivers probe hardware): it
+            // waits until the first picture is up. Nothing has had a reason to sound yet.
+            std::string error;
+            if (!audio->Open(error)) {
+                canopy::Log::Info("No audio device ({}); the game plays silently", error);
+            }
+        }
+        PollEvents();
+        stop = stop || last;
+        if (stop && onStop) {
+            onStop();
+        }
+    }
+
+private:
+    void PollEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
+                stop = true;
+            } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                     e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+                UpdateScreen(*state);
+            }
+            if (feedTouches) {
+                state->touch.HandleEvent(e, canopy::Input::tracker(), SDL_GetNumTouchDevices());
+            }
+        }
+    }
+    static void Trace() {
+        static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+        for (const canopy::Touch& t : canopy::Input::touches()) {
+            if (t.phase != canopy::TouchPhase::Stationary) {
+                std::printf("touch %d %s %.1f %.1f\n", t.fingerId, kPhases[static_cast<int>(t.phase)],
+                            t.position.x, t.position.y);
+            }
+        }
+        std::fflush(stdout);
+    }
+    void Screenshot() {
+        std::vector<std::uint8_t> pixels;
+        int w = 0;
+        int h = 0;
+        std::string error;
+        if (!state->renderer.ReadPixels(pixels, w, h) ||
+            !canopy::PngFile::Write(options->screenshot, w, h, pixels, error)) {
+            canopy::Log::Error("Screenshot {} failed: {}", options->screenshot,
+                               error.empty() ? "cannot read the frame" : error);
+            status = 1;
+        } else {
+            canopy::Log::Info("Screenshot of frame {} written to {} ({}x{})", shown, options->screenshot, w,
+                              h);
+        }
+    }
+
+    canopy::CursorLockMode cursorLock_ = canopy::CursorLockMode::None;
+    bool cursorVisible_ = true;
 };
 
 void UpdateScreen(WindowState& s) {
@@ -103,7 +209,8 @@ void AddWindowOptions(CLI::App& cli, WindowOptions& options) {
                    "Also build this scene file (under the content folder) into scene 0");
 }
 
-int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames) {
+int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames, const std::string& autoplay,
+                int levels) {
     using namespace canopy;
     gl::WindowSettings settings;
     if (!options.size.empty() && !ParseSize(options.size, settings.width, settings.height)) {
@@ -156,79 +263,59 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
     SdlTouchSource& touch = Input::UseTouchSource<SdlTouchSource>();
     WindowState state{window, renderer, touch};
     UpdateScreen(state);
-    engine.SetClock(std::make_unique<SystemClock>());
+    WindowPresenter& presenter = engine.Module<WindowPresenter>();
+    presenter.state = &state;
+    presenter.options = &options;
+    presenter.audio = &audio;
+    presenter.frames = frames;
+    presenter.stats = stats;
 
-    int shown = 0;
-    CursorLockMode cursorLock = CursorLockMode::None;
-    bool cursorVisible = true;
-    SteadyClock::time_point firstShown{};
-    bool closed = false;
-    int status = 0;
-    while (!closed && !Application::isQuitting() && (frames < 0 || shown < frames)) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) {
-                closed = true;
-            } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                     e.window.event == SDL_WINDOWEVENT_RESIZED)) {
-                UpdateScreen(state);
-            } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
-                closed = true;
-            }
-            touch.HandleEvent(e, Input::tracker(), SDL_GetNumTouchDevices());
+    auto finish = [&] {
+        if (stats && presenter.shown > 1) {
+            const double seconds = MillisecondsSince(presenter.firstShown) / 1000.0;
+            const gl::GlRenderer::Stats& s = renderer.stats();
+            std::printf(
+                "%d frames after the first in %.2f s: %.1f frames per second (%dx%d; last frame: %d draws, "
+                "%d state changes, %d drawn, %d culled)\n",
+                presenter.shown - 1, seconds, seconds > 0 ? (presenter.shown - 1) / seconds : 0.0,
+                Screen::width(), Screen::height(), s.drawCalls, s.stateChanges, s.drawn, s.culled);
         }
+        std::fflush(stdout);
+        // The engine outlives the window: GL objects and the audio device go while they still can.
+        presenter.state = nullptr;
+        renderer.Shutdown();
+        audio.Close();
+    };
+
+    if (!autoplay.empty()) {
+#ifdef CANOPY_HAS_AUTOPLAY
+        // The bot drives the frames on the fixed step it always uses; each one is shown. A closed
+        // window or the frame limit ends the process from inside the run, which has no stop of its
+        // own: saves are already written when they happen, so nothing is lost.
+        presenter.feedTouches = false;
+        presenter.frames = frames;
+        presenter.onStop = [&] {
+            const int status = presenter.status;
+            finish();
+            std::fflush(nullptr);
+            std::_Exit(status);
+        };
+        const int status = RunAutoplayCommand(engine, autoplay == "wrong", levels);
+        presenter.onStop = nullptr;
+        finish();
+        return status != 0 ? status : presenter.status;
+#else
+        (void)levels;
+        Log::Error("--autoplay needs the game, which this build does not have");
+        finish();
+        return 2;
+#endif
+    }
+
+    engine.SetClock(std::make_unique<SystemClock>());
+    while (!presenter.stop && !Application::isQuitting()) {
         engine.Frame();
-        ++shown;
-        ApplyCursor(window.sdlWindow(), cursorLock, cursorVisible);
-        if (options.traceTouches) {
-            static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
-            for (const Touch& t : Input::touches()) {
-                if (t.phase != TouchPhase::Stationary) {
-                    std::printf("touch %d %s %.1f %.1f\n", t.fingerId, kPhases[static_cast<int>(t.phase)],
-                                t.position.x, t.position.y);
-                }
-            }
-            std::fflush(stdout);
-        }
-        const bool last = frames >= 0 && shown >= frames;
-        if (last && !options.screenshot.empty()) {
-            std::vector<std::uint8_t> pixels;
-            int w = 0;
-            int h = 0;
-            if (!renderer.ReadPixels(pixels, w, h) ||
-                !PngFile::Write(options.screenshot, w, h, pixels, error)) {
-                Log::Error("Screenshot {} failed: {}", options.screenshot,
-                           error.empty() ? "cannot read the frame" : error);
-                status = 1;
-            } else {
-                Log::Info("Screenshot of frame {} written to {} ({}x{})", shown, options.screenshot, w, h);
-            }
-        }
-        window.Swap();
-        if (shown == 1) {
-            firstShown = SteadyClock::now();
-            if (stats) {
-                std::printf("First frame shown %.1f ms after start\n", MillisecondsSince(kProcessStart));
-            }
-            // Opening the audio device can take a tenth of a second (drivers probe hardware): it
-            // waits until the first picture is up. Nothing has had a reason to sound yet.
-            if (!audio.Open(error)) {
-                Log::Info("No audio device ({}); the game plays silently", error);
-            }
-        }
     }
-    if (stats && shown > 1) {
-        const double seconds = MillisecondsSince(firstShown) / 1000.0;
-        const gl::GlRenderer::Stats& s = renderer.stats();
-        std::printf(
-            "%d frames after the first in %.2f s: %.1f frames per second (%dx%d; last frame: %d draws, %d "
-            "state changes, %d drawn, %d culled)\n",
-            shown - 1, seconds, seconds > 0 ? (shown - 1) / seconds : 0.0, Screen::width(), Screen::height(),
-            s.drawCalls, s.stateChanges, s.drawn, s.culled);
-    }
-    std::fflush(stdout);
-    // The engine outlives the window: GL objects and the audio device go while they still can.
-    renderer.Shutdown();
-    audio.Close();
-    return status;
+    finish();
+    return presenter.status;
 }

@@ -27,4 +27,6 @@ void AddWindowOptions(CLI::App& cli, WindowOptions& options);
 
 // Runs until the window closes, the game quits or `frames` frames are shown (negative: no limit).
 // Returns the process exit status: 1 with a clear message when no window or GL context can be had.
-int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames);
+// With `autoplay` ("right" or "wrong") the bot plays `levels` attempts in the window instead.
+int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames,
+                const std::string& autoplay = {}, int levels = 1);

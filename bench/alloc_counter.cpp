@@ -4,6 +4,13 @@
 #include <cstdlib>
 #include <new>
 
+// glibc's own entry points, so that our malloc can count and pass on.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+}
+
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 }
@@ -12,8 +19,22 @@ std::uint64_t canopy::bench::AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
 }
 
-void* operator new(std::size_t size) {
+// Bullet and C libraries allocate through malloc, calloc and realloc, not operator new: counting
+// there counts everything. operator new goes through malloc and is counted once, by it.
+extern "C" void* malloc(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* p, std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+
+void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) {
         return p;
     }
@@ -23,6 +44,7 @@ void* operator new[](std::size_t size) {
     return operator new(size);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
+    // aligned_alloc is not hooked: count here.
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) {

@@ -1,5 +1,6 @@
 #pragma once
-// Counts heap allocations made through operator new, for the allocs_per_frame counters.
+// Counts heap allocations (malloc, calloc, realloc, and operator new through them), for the
+// allocs_per_frame counters.
 
 #include <benchmark/benchmark.h>
 

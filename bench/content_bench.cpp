@@ -1,5 +1,5 @@
 // BM_InstantiateTemplate watches the cost of copying a 200-object template with 400 components
-// (the size of a level piece) and what the copy allocates. allocs_per_frame counts the
+// (the size of a level piece) and what the copy allocates. allocs_per_instantiation counts the
 // allocations of one instantiation; allocs_by_hand counts those of building the same tree
 // directly with SceneObject::Create and AddComponent. The two should match: instantiation
 // allocates only what the copies own.
@@ -133,7 +133,7 @@ void BM_InstantiateTemplate(benchmark::State& state) {
         engine.Frame(1.0 / 60.0);
         state.ResumeTiming();
     }
-    state.counters["allocs_per_frame"] =
+    state.counters["allocs_per_instantiation"] =
         copies ? static_cast<double>(allocations) / static_cast<double>(copies) : 0.0;
     state.counters["allocs_by_hand"] = static_cast<double>(byHand);
     std::error_code ec;

@@ -1,18 +1,35 @@
 # Shared compile settings for every Canopy target.
+#
+# canopy_options carries what users of our libraries need too (the language level, and the
+# sanitizers when asked for). Our warning flags and warnings-as-errors are our own business: they
+# go on our targets only, privately, so a parent project's files never see them.
 add_library(canopy_options INTERFACE)
 target_compile_features(canopy_options INTERFACE cxx_std_20)
-target_compile_options(canopy_options INTERFACE -Wall -Wextra -Wpedantic)
-if(CANOPY_WARNINGS_AS_ERRORS)
-  target_compile_options(canopy_options INTERFACE -Werror)
-endif()
 if(CANOPY_SANITIZE)
   target_compile_options(canopy_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                   -fno-sanitize-recover=undefined)
   target_link_options(canopy_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# canopy_add_library(NAME FOLDER DEPS...): a library made of every source below FOLDER, so that a
-# new file needs no CMake edit. Its include root is the repository root.
+add_library(canopy_warnings INTERFACE)
+target_compile_options(canopy_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(CANOPY_WARNINGS_AS_ERRORS)
+  target_compile_options(canopy_warnings INTERFACE -Werror)
+  # GCC 12 reports -Wrestrict falsely inside libstdc++'s string concatenation at -O3 (GCC bug
+  # 105329, fixed in 13), wherever a literal is prepended to a string. It stays a warning there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(canopy_warnings INTERFACE -Wno-error=restrict)
+  endif()
+endif()
+
+# canopy_use_warnings(TARGET): our warning settings for one of our own targets.
+function(canopy_use_warnings target)
+  target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:canopy_warnings>)
+endfunction()
+
+# canopy_add_library(NAME FOLDER [PUBLIC deps...] [PRIVATE deps...]): a library made of every
+# source below FOLDER, so that a new file needs no CMake edit. Its include root is the repository
+# root. Dependencies given without a keyword are public.
 #
 # Classes join registries (types, start-up hooks) from static initialisers in their own files,
 # which a linker drops from a plain static archive when nothing names them. So NAME is an
@@ -21,7 +38,16 @@ function(canopy_add_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   add_library(${name}_archive STATIC ${sources})
   target_include_directories(${name}_archive PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
-  target_link_libraries(${name}_archive PUBLIC canopy_options ${ARGN})
+  target_link_libraries(${name}_archive PUBLIC canopy_options)
+  canopy_use_warnings(${name}_archive)
+  set(deps ${ARGN})
+  if(deps)
+    list(GET deps 0 first)
+    if(NOT first MATCHES "^(PUBLIC|PRIVATE|INTERFACE)$")
+      list(PREPEND deps PUBLIC)
+    endif()
+    target_link_libraries(${name}_archive ${deps})
+  endif()
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
 endfunction()

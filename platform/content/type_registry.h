@@ -732,7 +732,11 @@ public:
         info->isComponent = std::is_base_of_v<Component, T>;
         info->isDataAsset = std::is_base_of_v<DataAsset, T>;
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-            info->create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+            info->create = [] {
+                auto made = std::make_unique<T>();
+                Behaviour::NoteFrameHooks(*made);
+                return std::unique_ptr<Object>(std::move(made));
+            };
         }
         TypeBuilder<T> builder(*info);
         describe(builder);

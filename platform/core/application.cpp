@@ -12,7 +12,7 @@ const std::string& Application::persistentDataPath() {
 }
 
 void Application::SetPersistentDataPath(std::string path) {
-    Engine::Current().app().persistentDataPath = std::move(path);
+    Engine::Current().app({}).persistentDataPath = std::move(path);
 }
 
 std::string Application::DefaultPersistentDataPath() {
@@ -30,7 +30,7 @@ const std::string& Application::version() {
 }
 
 void Application::SetVersion(std::string version) {
-    Engine::Current().app().version = std::move(version);
+    Engine::Current().app({}).version = std::move(version);
 }
 
 bool Application::isQuitting() {
@@ -42,7 +42,7 @@ void Application::Quit() {
 }
 
 Event<>& Application::quitting() {
-    return Engine::Current().app().quit;
+    return Engine::Current().app({}).quit;
 }
 
 }  // namespace canopy

@@ -14,10 +14,10 @@ void Behaviour::SetEnabled(bool value) {
     Engine& engine = Engine::Current();
     if (value) {
         if (awake_ && sceneObject().activeInHierarchy() && !destroying_) {
-            engine.EnableBehaviour(*this);
+            engine.EnableBehaviour(*this, {});
         }
     } else {
-        engine.DisableBehaviour(*this);
+        engine.DisableBehaviour(*this, {});
     }
 }
 

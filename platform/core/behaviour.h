@@ -6,6 +6,7 @@
 // step, contact messages after each physics step, and OnDisable / OnDestroy at the end.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
@@ -17,6 +18,10 @@ class Collision;
 
 class Behaviour : public Component {
 public:
+    Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+
     [[nodiscard]] bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     // Enabled and on an object active in the hierarchy, with OnEnable delivered.
@@ -45,14 +50,62 @@ public:
     virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
+    // The component as a behaviour, or nullptr: a flag read instead of a dynamic_cast, for the
+    // engine's walks over components.
+    [[nodiscard]] static Behaviour* From(Component* c) {
+        return c && c->isBehaviour_ ? static_cast<Behaviour*>(c) : nullptr;
+    }
+
+    // Per-frame hooks a type may leave to the empty defaults above; the engine skips those calls.
+    enum FrameHook : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+    // Notes which frame hooks T overrides (called where T is known: AddComponent<T> and the type
+    // registry's factory). A behaviour whose type was never noted gets every call.
+    template <class T>
+    static void NoteFrameHooks(T& behaviour);
+
 private:
     friend class Engine;
+    std::uint8_t frameHooks_ = kUpdate | kLateUpdate | kFixedUpdate;
+    friend class RoutineScheduler;
+    std::uint32_t firstRoutine_ = 0xffffffffu;  // head of the scheduler's list of this one's routines
     bool enabled_ = true;
-    bool awake_ = false;          // Awake delivered
-    bool started_ = false;        // Start delivered
-    bool live_ = false;           // OnEnable delivered and OnDisable not since
-    bool startQueued_ = false;    // waiting in the engine's start queue
-    std::uint8_t listState_ = 0;  // 0: in no per-frame list, 1: waiting to join, 2: in the list
+    bool awake_ = false;           // Awake delivered
+    bool started_ = false;         // Start delivered
+    bool live_ = false;            // OnEnable delivered and OnDisable not since
+    bool startQueued_ = false;     // waiting in the engine's start queue
+    std::uint8_t listState_ = 0;   // 0: in no per-frame list, 1: waiting to join, 2: in the list
+    std::uint32_t listIndex_ = 0;  // index in the engine's list named by listState_
 };
+
+namespace detail {
+
+// Whether T's Update (LateUpdate, FixedUpdate) is still Behaviour's own. A hook T hides from us
+// (private, overloaded) counts as overridden, which only costs a call.
+#define CANOPY_INHERITS_HOOK(Hook)                                            \
+    template <class T>                                                        \
+    constexpr bool Inherits##Hook() {                                         \
+        if constexpr (requires { &T::Hook; }) {                               \
+            return std::is_same_v<decltype(&T::Hook), void (Behaviour::*)()>; \
+        } else {                                                              \
+            return false;                                                     \
+        }                                                                     \
+    }
+CANOPY_INHERITS_HOOK(Update)
+CANOPY_INHERITS_HOOK(LateUpdate)
+CANOPY_INHERITS_HOOK(FixedUpdate)
+#undef CANOPY_INHERITS_HOOK
+
+}  // namespace detail
+
+template <class T>
+void Behaviour::NoteFrameHooks(T& behaviour) {
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        std::uint8_t hooks = 0;
+        hooks |= detail::InheritsUpdate<T>() ? 0 : kUpdate;
+        hooks |= detail::InheritsLateUpdate<T>() ? 0 : kLateUpdate;
+        hooks |= detail::InheritsFixedUpdate<T>() ? 0 : kFixedUpdate;
+        static_cast<Behaviour&>(behaviour).frameHooks_ = hooks;
+    }
+}
 
 }  // namespace canopy

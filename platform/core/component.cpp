@@ -32,11 +32,11 @@ bool Component::CompareTag(std::string_view tag) const {
 }
 
 void Component::RequestDestroy() {
-    Engine::Current().QueueDestroy(*this);
+    Engine::Current().QueueDestroy(*this, {});
 }
 
 void Component::DestroyNow() {
-    Engine::Current().DestroyComponentNow(*this);
+    Engine::Current().DestroyComponentNow(*this, {});
 }
 
 }  // namespace canopy

@@ -16,6 +16,10 @@ class Component : public Object {
 public:
     Component() = default;
     ~Component() override;
+    // A copy would share the original's place in the engine's lists; content copies components
+    // field by field through the type registry instead.
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
 
     [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }
     [[nodiscard]] Transform& transform() const;
@@ -55,6 +59,7 @@ private:
     std::uint64_t creationIndex_ = 0;
     int order_ = 0;  // cached ExecutionOrder()
     bool destroying_ = false;
+    bool isBehaviour_ = false;  // set once, when the component is added
 };
 
 }  // namespace canopy

@@ -7,6 +7,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/guarded_call.h"
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
 #include "platform/core/resources.h"
@@ -20,15 +21,9 @@ namespace {
 
 Engine* g_current = nullptr;
 
-// A message that throws must not take the frame down with it: report and go on, as content
-// errors do.
 template <class F>
 void Deliver(Behaviour& b, const char* message, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error("{} of '{}' threw: {}", message, b.Name(), e.what());
-    }
+    GuardedCall(message, b, std::forward<F>(f));
 }
 
 }  // namespace
@@ -116,7 +111,7 @@ void Engine::Frame(double seconds) {
     RunStarts();
     MergeLive();
     for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-        if (Behaviour* b = live_[i]) {
+        if (Behaviour* b = live_[i]; b && (b->frameHooks_ & Behaviour::kUpdate)) {
             Deliver(*b, "Update", [b] { b->Update(); });
         }
     }
@@ -130,7 +125,7 @@ void Engine::Frame(double seconds) {
     // 7. LateUpdate
     MergeLive();
     for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-        if (Behaviour* b = live_[i]) {
+        if (Behaviour* b = live_[i]; b && (b->frameHooks_ & Behaviour::kLateUpdate)) {
             Deliver(*b, "LateUpdate", [b] { b->LateUpdate(); });
         }
     }
@@ -166,7 +161,7 @@ void Engine::RunPhysicsSteps() {
         time_.deltaTime = time_.fixedDeltaTime;
         MergeLive();
         for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-            if (Behaviour* b = live_[i]) {
+            if (Behaviour* b = live_[i]; b && (b->frameHooks_ & Behaviour::kFixedUpdate)) {
                 Deliver(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
             }
         }
@@ -179,26 +174,41 @@ void Engine::RunPhysicsSteps() {
 }
 
 void Engine::MergeLive() {
-    if (liveHasHoles_) {
-        live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-        liveHasHoles_ = false;
-    }
-    if (pendingLive_.empty()) {
+    if (!liveHasHoles_ && pendingLive_.empty()) {
         return;
     }
-    for (Behaviour* b : pendingLive_) {
-        const auto at =
-            std::upper_bound(live_.begin(), live_.end(), b,
-                             [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); });
-        live_.insert(at, b);
-        b->listState_ = 2;
+    liveHasHoles_ = false;
+    std::erase(pendingLive_, nullptr);
+    const auto before = [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); };
+    std::stable_sort(pendingLive_.begin(), pendingLive_.end(), before);
+    // One pass for any number of joiners and leavers: a whole scene joins at once after a load.
+    mergeScratch_.clear();
+    mergeScratch_.reserve(live_.size() + pendingLive_.size());
+    std::size_t j = 0;
+    for (Behaviour* b : live_) {
+        if (!b) {
+            continue;
+        }
+        while (j < pendingLive_.size() && before(pendingLive_[j], b)) {
+            mergeScratch_.push_back(pendingLive_[j++]);
+        }
+        mergeScratch_.push_back(b);
     }
+    mergeScratch_.insert(mergeScratch_.end(), pendingLive_.begin() + static_cast<std::ptrdiff_t>(j),
+                         pendingLive_.end());
     pendingLive_.clear();
+    live_.swap(mergeScratch_);
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        live_[i]->listState_ = 2;
+        live_[i]->listIndex_ = static_cast<std::uint32_t>(i);
+    }
 }
 
 void Engine::RunStarts() {
     while (!startQueue_.empty()) {
         startBatch_.swap(startQueue_);
+        // Entries of behaviours destroyed since they were queued stay behind: drop them first.
+        std::erase_if(startBatch_, [](const Ref<Behaviour>& r) { return !r; });
         std::stable_sort(startBatch_.begin(), startBatch_.end(),
                          [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
                              return RunsBefore(a.GetUnchecked(), b.GetUnchecked());
@@ -215,18 +225,18 @@ void Engine::RunStarts() {
             b->started_ = true;
             Deliver(*b, "Start", [b] { b->Start(); });
             if (ref && b->live_ && b->listState_ == 0) {
-                pendingLive_.push_back(b);
-                b->listState_ = 1;
+                JoinPending(*b);
             }
         }
         startBatch_.clear();
     }
 }
 
-void Engine::OnComponentAdded(Component& c) {
+void Engine::OnComponentAdded(Component& c, EngineKey) {
     c.creationIndex_ = ++nextCreationIndex_;
     c.order_ = c.ExecutionOrder();
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    c.isBehaviour_ = dynamic_cast<Behaviour*>(&c) != nullptr;  // the one cast; walks read the flag
+    Behaviour* b = Behaviour::From(&c);
     if (!b || !c.sceneObject().activeInHierarchy_) {
         return;
     }
@@ -244,7 +254,7 @@ void Engine::CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& o
     }
     root.activeInHierarchy_ = activate;
     for (const auto& c : root.components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (Behaviour* b = Behaviour::From(c.get())) {
             out.emplace_back(b);
         }
     }
@@ -295,14 +305,17 @@ void Engine::EndBatch() {
 }
 
 void Engine::DeactivateSubtree(SceneObject& root) {
-    std::vector<Ref<Behaviour>> list;
-    CollectBehaviours(root, list, false);
-    for (const Ref<Behaviour>& ref : list) {
-        if (Behaviour* b = ref.Get()) {
+    // A stack in one reused buffer: a nested call (from OnDisable) works above this one's part.
+    const std::size_t start = walkScratch_.size();
+    CollectBehaviours(root, walkScratch_, false);
+    const std::size_t end = walkScratch_.size();
+    for (std::size_t i = start; i < end; ++i) {
+        if (Behaviour* b = walkScratch_[i].Get()) {
             routines_.StopAllOwnedBy(b);
             DisableBehaviour(*b);
         }
     }
+    walkScratch_.resize(start);
 }
 
 void Engine::EnableBehaviour(Behaviour& b) {
@@ -321,9 +334,14 @@ void Engine::EnableBehaviour(Behaviour& b) {
             startQueue_.emplace_back(&b);
         }
     } else if (b.listState_ == 0) {
-        pendingLive_.push_back(&b);
-        b.listState_ = 1;
+        JoinPending(b);
     }
+}
+
+void Engine::JoinPending(Behaviour& b) {
+    b.listIndex_ = static_cast<std::uint32_t>(pendingLive_.size());
+    b.listState_ = 1;
+    pendingLive_.push_back(&b);
 }
 
 void Engine::DisableBehaviour(Behaviour& b) {
@@ -331,24 +349,26 @@ void Engine::DisableBehaviour(Behaviour& b) {
         return;
     }
     b.live_ = false;
+    // By stored index: the lists keep their order and are compacted at the next merge.
     if (b.listState_ == 1) {
-        pendingLive_.erase(std::remove(pendingLive_.begin(), pendingLive_.end(), &b), pendingLive_.end());
+        pendingLive_[b.listIndex_] = nullptr;
     } else if (b.listState_ == 2) {
-        auto it = std::find(live_.begin(), live_.end(), &b);
-        if (it != live_.end()) {
-            *it = nullptr;
-            liveHasHoles_ = true;
-        }
+        live_[b.listIndex_] = nullptr;
+        liveHasHoles_ = true;
     }
     b.listState_ = 0;
     Deliver(b, "OnDisable", [&b] { b.OnDisable(); });
 }
 
-void Engine::QueueDestroy(Object& o) {
+void Engine::QueueDestroy(Object& o, EngineKey) {
     pendingDestroy_.emplace_back(&o);
 }
 
 void Engine::FlushDestroyed() {
+    if (pendingDestroy_.empty()) {
+        return;
+    }
+    DetachBatch detach(*this);
     while (!pendingDestroy_.empty()) {
         destroyBatch_.swap(pendingDestroy_);
         for (const Ref<Object>& ref : destroyBatch_) {
@@ -360,25 +380,94 @@ void Engine::FlushDestroyed() {
     }
 }
 
-namespace {
+Engine::DetachBatch::DetachBatch(Engine& e) : engine_(e) {
+    ++engine_.detachDepth_;
+}
 
-void MarkDestroying(SceneObject& o, std::vector<Ref<Behaviour>>& awake) {
-    // Children first, so that OnDestroy runs bottom-up.
-    for (const auto& child : o.children()) {
-        MarkDestroying(*child, awake);
+Engine::DetachBatch::~DetachBatch() {
+    if (--engine_.detachDepth_ == 0) {
+        engine_.ReleaseDetached();
     }
-    for (const auto& c : o.components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-            awake.emplace_back(b);
+}
+
+void Engine::ReleaseDetached() {
+    // Each list that lost objects is compacted once, keeping its order: a whole scene's roots
+    // leave in one pass instead of one search and erase each.
+    while (!detached_.empty()) {
+        detachedBatch_.swap(detached_);
+        for (const Ref<SceneObject>& ref : detachedBatch_) {
+            SceneObject* o = ref.Get();
+            if (!o) {
+                continue;  // went with an ancestor
+            }
+            if (o->parent_) {
+                if (!o->parent_->childrenDirty_) {
+                    o->parent_->childrenDirty_ = true;
+                    dirtyParents_.emplace_back(o->parent_);
+                }
+            } else if (o->scene_ && !o->scene_->rootsDirty_) {
+                o->scene_->rootsDirty_ = true;
+                dirtyScenes_.emplace_back(o->scene_);
+            }
+        }
+        detachedBatch_.clear();
+        auto compact = [this](std::vector<std::unique_ptr<SceneObject>>& list) {
+            std::size_t kept = 0;
+            for (auto& p : list) {
+                if (p->unlinkPending_) {
+                    graveyard_.push_back(std::move(p));
+                } else {
+                    list[kept++] = std::move(p);
+                }
+            }
+            list.resize(kept);
+        };
+        // Scenes first: a root's removal takes its whole subtree, and with it any dirty parent in it.
+        for (const Ref<Scene>& ref : dirtyScenes_) {
+            if (Scene* scene = ref.Get()) {
+                scene->rootsDirty_ = false;
+                compact(scene->roots_);
+            }
+        }
+        dirtyScenes_.clear();
+        for (const Ref<SceneObject>& ref : dirtyParents_) {
+            if (SceneObject* p = ref.Get()) {
+                p->childrenDirty_ = false;
+                compact(p->children_);
+                p->transform_->Invalidate();
+            }
+        }
+        dirtyParents_.clear();
+        // Freed last: destructors may run code that destroys more (handled by the next round).
+        graveyard_.clear();
+    }
+}
+
+void Engine::CollectDoomed(SceneObject& o, std::vector<Ref<Behaviour>>& out) {
+    // Children first, so that OnDestroy runs bottom-up. A child destroyed earlier in the same
+    // batch still sits in the list, and has had its messages.
+    for (const auto& child : o.children_) {
+        if (!child->destroying_) {
+            CollectDoomed(*child, out);
+        }
+    }
+    for (const auto& c : o.components_) {
+        if (Behaviour* b = Behaviour::From(c.get())) {
+            out.emplace_back(b);
         }
     }
 }
 
-}  // namespace
-
 void Engine::DestroyObjectNow(SceneObject& o) {
     if (o.destroying_) {
         return;
+    }
+    // Inside a batch an object outlives its destroyed parent until the batch ends: it has had its
+    // messages with the parent.
+    for (const SceneObject* p = o.parent_; p; p = p->parent_) {
+        if (p->destroying_) {
+            return;
+        }
     }
     Ref<SceneObject> self(&o);
     o.destroying_ = true;
@@ -386,10 +475,11 @@ void Engine::DestroyObjectNow(SceneObject& o) {
     if (o.activeInHierarchy_) {
         DeactivateSubtree(o);
     }
-    std::vector<Ref<Behaviour>> behaviours;
-    MarkDestroying(o, behaviours);
-    for (const Ref<Behaviour>& ref : behaviours) {
-        Behaviour* b = ref.Get();
+    const std::size_t start = walkScratch_.size();
+    CollectDoomed(o, walkScratch_);
+    const std::size_t end = walkScratch_.size();
+    for (std::size_t i = start; i < end; ++i) {
+        Behaviour* b = walkScratch_[i].Get();
         if (!b) {
             continue;
         }
@@ -399,12 +489,16 @@ void Engine::DestroyObjectNow(SceneObject& o) {
         if (b->awake_) {
             Deliver(*b, "OnDestroy", [b] { b->OnDestroy(); });
         }
-        if (b->startQueued_) {
-            std::erase_if(startQueue_, [b](const Ref<Behaviour>& r) { return r.GetUnchecked() == b; });
-            b->startQueued_ = false;
-        }
+        // Its start-queue entry stays behind and is skipped: a destroying behaviour is not live.
+        b->startQueued_ = false;
     }
+    walkScratch_.resize(start);
     if (!self) {
+        return;
+    }
+    if (detachDepth_ > 0) {
+        o.unlinkPending_ = true;
+        detached_.emplace_back(&o);
         return;
     }
     // Release ownership: from the parent, or from the scene's roots.
@@ -435,16 +529,13 @@ void Engine::DestroyComponentNow(Component& c) {
     }
     c.destroying_ = true;
     Ref<Component> ref(&c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = Behaviour::From(&c)) {
         routines_.StopAllOwnedBy(b);
         DisableBehaviour(*b);
         if (b->awake_ && ref) {
             Deliver(*b, "OnDestroy", [b] { b->OnDestroy(); });
         }
-        if (ref && b->startQueued_) {
-            std::erase_if(startQueue_, [b](const Ref<Behaviour>& r) { return r.GetUnchecked() == b; });
-            b->startQueued_ = false;
-        }
+        b->startQueued_ = false;
     }
     if (!ref) {
         return;
@@ -465,7 +556,7 @@ Engine::BuildScope::~BuildScope() {
     engine_.scenes_->building = previous_;
 }
 
-Scene& Engine::SceneForNewObjects() {
+Scene& Engine::SceneForNewObjects(EngineKey) {
     if (scenes_->building) {
         return *scenes_->building;
     }
@@ -483,7 +574,7 @@ void Engine::Quit() {
         s.ForEachObject([&](SceneObject& o) {
             if (o.activeInHierarchy()) {
                 for (const auto& c : o.components()) {
-                    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                    if (Behaviour* b = Behaviour::From(c.get())) {
                         all.emplace_back(b);
                     }
                 }
@@ -500,6 +591,7 @@ void Engine::Quit() {
 }
 
 void Engine::DestroyRootsNow(Scene& scene) {
+    DetachBatch detach(*this);
     // Over handles: a destruction callback may destroy other roots or create new ones.
     std::vector<Ref<SceneObject>> roots;
     for (const auto& r : scene.roots_) {

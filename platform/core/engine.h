@@ -39,6 +39,22 @@ class SceneObject;
 class PreferenceStore;
 class ResourceStore;
 
+// The key to the engine's internal calls (lifecycle plumbing, writable time and application
+// state, scene bookkeeping): only the core classes that drive the lifecycle can make one, so game
+// code cannot call them by accident.
+class EngineKey {
+private:
+    EngineKey() = default;
+    friend class Application;
+    friend class Behaviour;
+    friend class Component;
+    friend class Engine;
+    friend class SceneManager;
+    friend class SceneObject;
+    friend class Time;
+    friend class Transform;
+};
+
 struct EngineOptions {
     // Where saves and preferences go; empty means the per-user default directory.
     std::string persistentDataPath;
@@ -100,7 +116,6 @@ public:
     [[nodiscard]] PreferenceStore& preferences() { return *preferences_; }
     [[nodiscard]] ResourceStore& resources() { return *resources_; }
 
-    // Internal: called by the core classes.
     struct TimeState {
         double realTime = 0.0;   // seconds since start, unscaled
         double gameTime = 0.0;   // seconds since start, scaled
@@ -114,7 +129,8 @@ public:
         std::int64_t fixedAccumulatorNs = 0;  // integer, so step counts are exact
         bool inFixedStep = false;
     };
-    [[nodiscard]] TimeState& time() { return time_; }
+    [[nodiscard]] const TimeState& time() const { return time_; }
+    [[nodiscard]] TimeState& time(EngineKey) { return time_; }
 
     struct AppState {
         std::string persistentDataPath;
@@ -122,18 +138,19 @@ public:
         bool quitting = false;
         Event<> quit;
     };
-    [[nodiscard]] AppState& app() { return app_; }
+    [[nodiscard]] const AppState& app() const { return app_; }
+    [[nodiscard]] AppState& app(EngineKey) { return app_; }
 
     // --- lifecycle plumbing, for SceneObject / Behaviour ---
-    void OnComponentAdded(Component& c);
-    void ActivateSubtree(SceneObject& root);
-    void DeactivateSubtree(SceneObject& root);
-    void EnableBehaviour(Behaviour& b);
-    void DisableBehaviour(Behaviour& b);
-    void QueueDestroy(Object& o);
-    void DestroyObjectNow(SceneObject& o);
-    void DestroyComponentNow(Component& c);
-    [[nodiscard]] Scene& SceneForNewObjects();
+    void OnComponentAdded(Component& c, EngineKey);
+    void ActivateSubtree(SceneObject& root, EngineKey) { ActivateSubtree(root); }
+    void DeactivateSubtree(SceneObject& root, EngineKey) { DeactivateSubtree(root); }
+    void EnableBehaviour(Behaviour& b, EngineKey) { EnableBehaviour(b); }
+    void DisableBehaviour(Behaviour& b, EngineKey) { DisableBehaviour(b); }
+    void QueueDestroy(Object& o, EngineKey);
+    void DestroyObjectNow(SceneObject& o, EngineKey) { DestroyObjectNow(o); }
+    void DestroyComponentNow(Component& c, EngineKey) { DestroyComponentNow(c); }
+    [[nodiscard]] Scene& SceneForNewObjects(EngineKey);
     [[nodiscard]] Scene& keptScene() { return *keptScene_; }
 
     // Groups creations so that Awake and OnEnable run for all of them afterwards, in execution
@@ -165,9 +182,15 @@ public:
 
     // --- scene management, for SceneManager ---
     struct SceneState;
-    [[nodiscard]] SceneState& scenes() { return *scenes_; }
+    [[nodiscard]] SceneState& scenes(EngineKey) { return *scenes_; }
 
 private:
+    void ActivateSubtree(SceneObject& root);
+    void DeactivateSubtree(SceneObject& root);
+    void EnableBehaviour(Behaviour& b);
+    void DisableBehaviour(Behaviour& b);
+    void DestroyObjectNow(SceneObject& o);
+    void DestroyComponentNow(Component& c);
     // Execution order (read once when the component was added), then creation order.
     static bool RunsBefore(const Component* a, const Component* b);
     void CallModules(void (EngineModule::*hook)());
@@ -180,6 +203,23 @@ private:
     void RunActivation(std::vector<Ref<Behaviour>>& list);
     void CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& out, bool activate);
     void DestroyRootsNow(Scene& scene);
+    void JoinPending(Behaviour& b);
+    // The behaviours of a subtree about to be destroyed, children first.
+    static void CollectDoomed(SceneObject& o, std::vector<Ref<Behaviour>>& out);
+    void ReleaseDetached();
+
+    // While one exists, destroyed scene objects stay in their lists (marked) and leave them all at
+    // once when the outermost batch ends.
+    class DetachBatch {
+    public:
+        explicit DetachBatch(Engine& e);
+        ~DetachBatch();
+        DetachBatch(const DetachBatch&) = delete;
+        DetachBatch& operator=(const DetachBatch&) = delete;
+
+    private:
+        Engine& engine_;
+    };
     void DestroyAllScenes();
 
     std::unique_ptr<Clock> clock_;
@@ -194,12 +234,20 @@ private:
     // entries become nullptr until the next merge so that a walk in progress is never disturbed.
     std::vector<Behaviour*> live_;
     std::vector<Behaviour*> pendingLive_;
+    std::vector<Behaviour*> mergeScratch_;  // reused buffer
     bool liveHasHoles_ = false;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Behaviour>> startBatch_;  // reused buffer
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<Ref<Object>> destroyBatch_;  // reused buffer
     int batchDepth_ = 0;
+    int detachDepth_ = 0;
+    std::vector<Ref<SceneObject>> detached_;
+    std::vector<Ref<SceneObject>> detachedBatch_;  // reused buffer
+    std::vector<Ref<SceneObject>> dirtyParents_;
+    std::vector<Ref<Scene>> dirtyScenes_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<Ref<Behaviour>> walkScratch_;  // behaviours of subtrees being disabled or destroyed
     std::vector<Ref<Behaviour>> batch_;
     std::unique_ptr<SceneState> scenes_;
     Scene* keptScene_ = nullptr;

@@ -23,7 +23,12 @@ constexpr const char* kFileName = "preferences.json";
 // Moves a broken file out of the way under a name no other set-aside file has.
 void SetAside(const std::string& path) {
     for (int n = 0; n < 1000; ++n) {
-        const std::string aside = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) about "." + std::string at -O3.
+        std::string aside = path + ".bad";
+        if (n > 0) {
+            aside += '.';
+            aside += std::to_string(n);
+        }
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
             Log::Warning("The broken preferences file is kept as '{}'", aside);
             return;

@@ -1,9 +1,9 @@
 #include "platform/core/routine_scheduler.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "platform/core/async_operation.h"
+#include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 
 namespace canopy {
@@ -17,34 +17,70 @@ RoutineScheduler::~RoutineScheduler() {
     StopAll();
 }
 
+RoutineScheduler::Entry* RoutineScheduler::Find(std::uint64_t id) {
+    const auto slot = static_cast<std::uint32_t>(id & 0xffffffffu);
+    const auto generation = static_cast<std::uint32_t>(id >> 32);
+    if (slot >= slots_.size() || slots_[slot].generation != generation || slots_[slot].dead) {
+        return nullptr;
+    }
+    return &slots_[slot];
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::Find(std::uint64_t id) const {
+    return const_cast<RoutineScheduler*>(this)->Find(id);
+}
+
 RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) {
         return {};
     }
     h.promise().owner = owner;
-    Entry e;
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Entry& e = slots_[slot];
+    if (++e.generation == 0) {
+        e.generation = 1;
+    }
     e.handle = h;
     e.owner = owner;
-    e.id = ++nextId_;
-    entries_.push_back(e);
-    const std::uint64_t id = e.id;
-    if (!Step(entries_.size() - 1)) {
+    e.dead = false;
+    e.running = false;
+    e.prevOwned = kNone;
+    e.nextOwned = kNone;
+    if (owner) {
+        e.nextOwned = owner->firstRoutine_;
+        if (owner->firstRoutine_ != kNone) {
+            slots_[owner->firstRoutine_].prevOwned = slot;
+        }
+        owner->firstRoutine_ = slot;
+    }
+    order_.push_back(slot);
+    ++liveCount_;
+    const std::uint64_t id = IdOf(slot, e.generation);
+    if (!Step(slot)) {
         return {};
     }
     return {id};
 }
 
-bool RoutineScheduler::Step(std::size_t i) {
-    Routine::Handle h = entries_[i].handle;
-    entries_[i].running = true;
+bool RoutineScheduler::Step(std::uint32_t slot) {
+    Routine::Handle h = slots_[slot].handle;
+    slots_[slot].running = true;
     ++depth_;
     h.promise().wait = detail::WaitKind::None;
     h.resume();
     --depth_;
-    // The vector may have grown while the routine ran (it may start others): index, not reference.
-    Entry& e = entries_[i];
+    // The slot list may have grown while the routine ran (it may start others): index, not reference.
+    Entry& e = slots_[slot];
     e.running = false;
+    bool over = e.dead;
     if (h.promise().error) {
         try {
             std::rethrow_exception(h.promise().error);
@@ -53,12 +89,12 @@ bool RoutineScheduler::Step(std::size_t i) {
         } catch (...) {
             Log::Error("A frame routine stopped with an unknown exception");
         }
-        e.dead = true;
+        over = true;
     }
     if (h.done()) {
-        e.dead = true;
+        over = true;
     }
-    if (e.dead) {
+    if (over) {
         Kill(e);
         if (depth_ == 0) {
             Compact();
@@ -69,7 +105,23 @@ bool RoutineScheduler::Step(std::size_t i) {
 }
 
 void RoutineScheduler::Kill(Entry& e) {
-    e.dead = true;
+    if (!e.dead) {
+        e.dead = true;
+        hasDead_ = true;
+        --liveCount_;
+        if (e.owner) {
+            const auto self = static_cast<std::uint32_t>(&e - slots_.data());
+            if (e.prevOwned != kNone) {
+                slots_[e.prevOwned].nextOwned = e.nextOwned;
+            } else if (e.owner->firstRoutine_ == self) {
+                e.owner->firstRoutine_ = e.nextOwned;
+            }
+            if (e.nextOwned != kNone) {
+                slots_[e.nextOwned].prevOwned = e.prevOwned;
+            }
+            e.prevOwned = e.nextOwned = kNone;
+        }
+    }
     if (e.handle && !e.running) {
         e.handle.destroy();
         e.handle = {};
@@ -77,42 +129,38 @@ void RoutineScheduler::Kill(Entry& e) {
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    for (Entry& e : entries_) {
-        if (e.id == handle.id && !e.dead) {
-            Kill(e);
-            return;
-        }
+    if (Entry* e = Find(handle.id)) {
+        Kill(*e);
     }
 }
 
 void RoutineScheduler::StopAllOwnedBy(const Behaviour* owner) {
-    for (Entry& e : entries_) {
-        if (e.owner == owner && !e.dead) {
-            Kill(e);
-        }
+    if (!owner) {
+        return;
+    }
+    std::uint32_t slot = owner->firstRoutine_;
+    while (slot != kNone) {
+        const std::uint32_t next = slots_[slot].nextOwned;
+        Kill(slots_[slot]);
+        slot = next;
     }
 }
 
 void RoutineScheduler::StopAll() {
-    for (Entry& e : entries_) {
-        Kill(e);
+    for (const std::uint32_t slot : order_) {
+        Kill(slots_[slot]);
     }
     if (depth_ == 0) {
-        entries_.clear();
+        Compact();
     }
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    if (!handle) {
-        return false;
-    }
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return e.id == handle.id && !e.dead; });
+    return handle && Find(handle.id) != nullptr;
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+    return liveCount_;
 }
 
 bool RoutineScheduler::Ready(const Entry& e) const {
@@ -139,13 +187,15 @@ bool RoutineScheduler::Ready(const Entry& e) const {
 
 void RoutineScheduler::ResumeReady() {
     // Routines started during this pass already ran their first step; they wait for the next one.
-    const std::size_t count = entries_.size();
+    const std::size_t count = order_.size();
     ++depth_;
     for (std::size_t i = 0; i < count; ++i) {
-        if (entries_[i].dead || entries_[i].running || !Ready(entries_[i])) {
+        const std::uint32_t slot = order_[i];
+        const Entry& e = slots_[slot];
+        if (e.dead || e.running || !Ready(e)) {
             continue;
         }
-        Step(i);
+        Step(slot);
     }
     --depth_;
     if (depth_ == 0) {
@@ -154,9 +204,28 @@ void RoutineScheduler::ResumeReady() {
 }
 
 void RoutineScheduler::Compact() {
-    entries_.erase(
-        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead && !e.running; }),
-        entries_.end());
+    if (!hasDead_) {
+        return;
+    }
+    hasDead_ = false;
+    std::size_t kept = 0;
+    for (const std::uint32_t slot : order_) {
+        Entry& e = slots_[slot];
+        if (!e.dead) {
+            order_[kept++] = slot;
+        } else if (e.running) {
+            order_[kept++] = slot;  // still inside its resume: freed by a later pass
+            hasDead_ = true;
+        } else {
+            if (e.handle) {
+                e.handle.destroy();
+                e.handle = {};
+            }
+            e.owner = nullptr;
+            free_.push_back(slot);
+        }
+    }
+    order_.resize(kept);
 }
 
 }  // namespace canopy

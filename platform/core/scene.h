@@ -27,7 +27,9 @@ public:
     template <class F>
     void ForEachObject(F&& f) const {
         for (const auto& r : roots_) {
-            Walk(*r, f);
+            if (!r->unlinkPending_) {
+                Walk(*r, f);
+            }
         }
     }
 
@@ -39,7 +41,9 @@ private:
     static void Walk(SceneObject& o, F& f) {
         f(o);
         for (const auto& c : o.children()) {
-            Walk(*c, f);
+            if (!c->unlinkPending_) {
+                Walk(*c, f);
+            }
         }
     }
 
@@ -47,6 +51,7 @@ private:
     std::string path_;
     int buildIndex_;
     bool loaded_ = false;
+    bool rootsDirty_ = false;  // some root waits to leave roots_
 };
 
 // The first component of type T on an object active in the hierarchy, over the loaded scenes in

@@ -10,31 +10,32 @@
 namespace canopy {
 namespace {
 
-Engine::SceneState& State() {
-    return Engine::Current().scenes();
+// SceneManager's members pass their key in.
+Engine::SceneState& State(EngineKey key) {
+    return Engine::Current().scenes(key);
 }
 
-bool ValidIndex(int buildIndex) {
-    const auto& list = State().buildList;
+bool ValidIndex(int buildIndex, EngineKey key) {
+    const auto& list = State(key).buildList;
     return buildIndex >= 0 && buildIndex < static_cast<int>(list.size());
 }
 
 }  // namespace
 
 void SceneManager::SetBuildList(std::vector<SceneBuildEntry> entries) {
-    State().buildList = std::move(entries);
+    State({}).buildList = std::move(entries);
 }
 
 void SceneManager::AddToBuildList(SceneBuildEntry entry) {
-    State().buildList.push_back(std::move(entry));
+    State({}).buildList.push_back(std::move(entry));
 }
 
 int SceneManager::sceneCountInBuildSettings() {
-    return static_cast<int>(State().buildList.size());
+    return static_cast<int>(State({}).buildList.size());
 }
 
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-    if (!ValidIndex(buildIndex)) {
+    if (!ValidIndex(buildIndex, {})) {
         Log::Error("Scene with build index {} is not in the build list ({} scenes)", buildIndex,
                    sceneCountInBuildSettings());
         return;
@@ -44,11 +45,11 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     op.immediate = true;
     op.buildIndex = buildIndex;
     op.mode = mode;
-    State().operations.push_back(std::move(op));
+    State({}).operations.push_back(std::move(op));
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    if (!ValidIndex(buildIndex)) {
+    if (!ValidIndex(buildIndex, {})) {
         Log::Error("Scene with build index {} is not in the build list ({} scenes)", buildIndex,
                    sceneCountInBuildSettings());
         return nullptr;
@@ -58,12 +59,12 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     op.buildIndex = buildIndex;
     op.mode = mode;
     auto handle = op.op;
-    State().operations.push_back(std::move(op));
+    State({}).operations.push_back(std::move(op));
     return handle;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
-    auto& state = State();
+    auto& state = State({});
     const bool loaded = std::any_of(state.loaded.begin(), state.loaded.end(),
                                     [&](const auto& s) { return s.get() == &scene; });
     if (!loaded) {
@@ -85,12 +86,12 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
 
 Scene& SceneManager::GetActiveScene() {
     // Only while the engine shuts down is there no active scene: answer with the kept scene.
-    auto& state = State();
+    auto& state = State({});
     return state.active ? *state.active : *state.kept;
 }
 
 bool SceneManager::SetActiveScene(Scene& scene) {
-    auto& state = State();
+    auto& state = State({});
     for (const auto& s : state.loaded) {
         if (s.get() == &scene) {
             state.active = &scene;
@@ -101,11 +102,11 @@ bool SceneManager::SetActiveScene(Scene& scene) {
 }
 
 int SceneManager::sceneCount() {
-    return static_cast<int>(State().loaded.size());
+    return static_cast<int>(State({}).loaded.size());
 }
 
 Scene& SceneManager::GetSceneAt(int index) {
-    auto& loaded = State().loaded;
+    auto& loaded = State({}).loaded;
     if (index < 0 || index >= static_cast<int>(loaded.size())) {
         throw std::out_of_range("SceneManager::GetSceneAt: index out of range");
     }
@@ -113,7 +114,7 @@ Scene& SceneManager::GetSceneAt(int index) {
 }
 
 Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
-    for (const auto& s : State().loaded) {
+    for (const auto& s : State({}).loaded) {
         if (s->buildIndex() == buildIndex) {
             return s.get();
         }
@@ -122,7 +123,7 @@ Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
 }
 
 void SceneManager::ForEachLoadedScene(const std::function<void(Scene&)>& f) {
-    auto& state = State();
+    auto& state = State({});
     for (std::size_t i = 0; i < state.loaded.size(); ++i) {
         f(*state.loaded[i]);
     }
@@ -132,11 +133,11 @@ void SceneManager::ForEachLoadedScene(const std::function<void(Scene&)>& f) {
 }
 
 Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() {
-    return State().loadedEvent;
+    return State({}).loadedEvent;
 }
 
 Event<Scene&>& SceneManager::sceneUnloaded() {
-    return State().unloadedEvent;
+    return State({}).unloadedEvent;
 }
 
 // The engine's side: runs at the end of every frame.

@@ -30,7 +30,7 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent, bool rect)
     Engine& engine = Engine::Current();
     std::unique_ptr<SceneObject> owned(new SceneObject(std::move(name), rect));
     SceneObject& o = *owned;
-    engine.OnComponentAdded(*o.transform_);
+    engine.OnComponentAdded(*o.transform_, {});
     if (parent) {
         SceneObject& p = parent->sceneObject();
         o.parent_ = &p;
@@ -39,7 +39,7 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent, bool rect)
         p.children_.push_back(std::move(owned));
         o.transform_->OnParentChanged();
     } else {
-        Scene& scene = engine.SceneForNewObjects();
+        Scene& scene = engine.SceneForNewObjects({});
         o.scene_ = &scene;
         o.activeInHierarchy_ = scene.isLoaded();
         scene.roots_.push_back(std::move(owned));
@@ -61,7 +61,10 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("Layer {} of '{}' is outside 0..31", layer, Name());
         return;
     }
-    layer_ = layer;
+    if (layer_ != layer) {
+        layer_ = layer;
+        transform_->NotifyWatcher();
+    }
 }
 
 void SceneObject::SetActive(bool active) {
@@ -75,11 +78,11 @@ void SceneObject::SetActive(bool active) {
     }
     Engine& engine = Engine::Current();
     if (active) {
-        engine.ActivateSubtree(*this);
+        engine.ActivateSubtree(*this, {});
     } else {
         // activeSelf is already false; the walk needs it true to visit this object.
         activeSelf_ = true;
-        engine.DeactivateSubtree(*this);
+        engine.DeactivateSubtree(*this, {});
         activeSelf_ = false;
     }
 }
@@ -94,7 +97,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
-    Engine::Current().OnComponentAdded(c);
+    Engine::Current().OnComponentAdded(c, {});
 }
 
 void SceneObject::DontDestroyOnLoad(SceneObject& object) {
@@ -127,7 +130,7 @@ void SceneObject::DontDestroyOnLoad(SceneObject& object) {
     };
     Rehome::Run(*root, &kept);
     if (!wasActive && root->activeSelf_) {
-        engine.ActivateSubtree(*root);
+        engine.ActivateSubtree(*root, {});
     }
 }
 
@@ -150,11 +153,11 @@ SceneObject* SceneObject::Find(std::string_view name) {
 
 void SceneObject::RequestDestroy() {
     destroyRequested_ = true;
-    Engine::Current().QueueDestroy(*this);
+    Engine::Current().QueueDestroy(*this, {});
 }
 
 void SceneObject::DestroyNow() {
-    Engine::Current().DestroyObjectNow(*this);
+    Engine::Current().DestroyObjectNow(*this, {});
 }
 
 }  // namespace canopy

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/behaviour.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
@@ -52,6 +53,7 @@ public:
         static_assert(!std::is_base_of_v<Transform, T>, "every scene object has exactly one transform");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        Behaviour::NoteFrameHooks(ref);
         Attach(std::move(component));
         return ref;
     }
@@ -164,6 +166,8 @@ private:
     bool activeInHierarchy_ = false;  // set when the object joins an active parent or scene
     bool destroyRequested_ = false;
     bool destroying_ = false;
+    bool unlinkPending_ = false;  // destroyed; leaves its list when the engine's detach batch ends
+    bool childrenDirty_ = false;  // some child waits to leave children_
 };
 
 template <class T>

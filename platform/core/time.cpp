@@ -5,8 +5,13 @@
 namespace canopy {
 namespace {
 
-Engine::TimeState& T() {
+const Engine::TimeState& T() {
     return Engine::Current().time();
+}
+
+// The setters' way in; the key comes from Time's own members.
+Engine::TimeState& Writable(EngineKey key) {
+    return Engine::Current().time(key);
 }
 
 }  // namespace
@@ -36,7 +41,7 @@ float Time::fixedDeltaTime() {
     return T().fixedDeltaTime;
 }
 void Time::SetFixedDeltaTime(float seconds) {
-    T().fixedDeltaTime = seconds > 0.0001f ? seconds : 0.0001f;
+    Writable({}).fixedDeltaTime = seconds > 0.0001f ? seconds : 0.0001f;
 }
 float Time::fixedTime() {
     return static_cast<float>(T().fixedTime);
@@ -45,13 +50,13 @@ float Time::timeScale() {
     return T().timeScale;
 }
 void Time::SetTimeScale(float scale) {
-    T().timeScale = scale > 0.0f ? scale : 0.0f;
+    Writable({}).timeScale = scale > 0.0f ? scale : 0.0f;
 }
 float Time::maximumDeltaTime() {
     return T().maximumDeltaTime;
 }
 void Time::SetMaximumDeltaTime(float seconds) {
-    T().maximumDeltaTime = seconds;
+    Writable({}).maximumDeltaTime = seconds;
 }
 std::int64_t Time::frameCount() {
     return T().frameCount;

@@ -14,6 +14,7 @@ void Transform::Invalidate() {
     dirty_ = true;
     hasChanged_ = true;
     ++version_;
+    NotifyWatcher();
     for (const auto& child : sceneObject().children_) {
         child->transform_->Invalidate();
     }
@@ -191,9 +192,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (nowActive != self.activeInHierarchy_) {
         Engine& engine = Engine::Current();
         if (nowActive) {
-            engine.ActivateSubtree(self);
+            engine.ActivateSubtree(self, {});
         } else {
-            engine.DeactivateSubtree(self);
+            engine.DeactivateSubtree(self, {});
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/component.h"
+#include "platform/core/transform_watcher.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -82,6 +83,28 @@ public:
     // Bumped on every change of the world placement, for systems that mirror transforms.
     [[nodiscard]] std::uint32_t version() const { return version_; }
 
+    // For systems that mirror transforms: `watcher` hears of changes (see TransformWatcher). A
+    // transform has one watcher, counted: each AddWatch needs its RemoveWatch.
+    void AddWatch(TransformWatcher& watcher) {
+        watcher_ = &watcher;
+        ++watchCount_;
+    }
+    void RemoveWatch() {
+        if (watchCount_ > 0 && --watchCount_ == 0) {
+            watcher_ = nullptr;
+            changePending_ = false;
+        }
+    }
+    // The watcher has taken the last change in: it hears of the next one.
+    void AcknowledgeChange() { changePending_ = false; }
+    // Tells the watcher, if there is one and it has taken in the last change.
+    void NotifyWatcher() {
+        if (watcher_ && !changePending_) {
+            changePending_ = true;
+            watcher_->OnTransformChanged(*this);
+        }
+    }
+
 protected:
     friend class SceneObject;
     friend class RectTransform;
@@ -100,7 +123,10 @@ private:
     mutable Quaternion worldRotation_{};
     mutable bool dirty_ = true;
     bool hasChanged_ = true;
+    bool changePending_ = false;  // the watcher has been told and not yet acknowledged
     std::uint32_t version_ = 1;
+    std::uint32_t watchCount_ = 0;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace canopy

@@ -23,11 +23,21 @@ glm::vec3 ToGlm(Vector3 v) {
 }  // namespace
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    const glm::quat qx = glm::angleAxis(xDeg * Mathf::Deg2Rad, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(yDeg * Mathf::Deg2Rad, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(zDeg * Mathf::Deg2Rad, glm::vec3(0, 0, 1));
-    // z first, then x, then y: the rightmost factor applies first.
-    return FromGlm(qy * qx * qz);
+    // z first, then x, then y: the rightmost factor applies first. A zero angle's factor is the
+    // identity, so it is skipped (most calls turn about one axis): same result, less work.
+    glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    bool any = false;
+    auto apply = [&](float degrees, glm::vec3 axis) {
+        if (degrees != 0.0f) {
+            const glm::quat turn = glm::angleAxis(degrees * Mathf::Deg2Rad, axis);
+            q = any ? q * turn : turn;
+            any = true;
+        }
+    };
+    apply(yDeg, glm::vec3(0, 1, 0));
+    apply(xDeg, glm::vec3(1, 0, 0));
+    apply(zDeg, glm::vec3(0, 0, 1));
+    return FromGlm(q);
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {

@@ -10,11 +10,12 @@
 // from the narrow phase's own results during the step (a near callback of ours records every fresh
 // point with a real overlap, distance ≤ 0): not the mere overlap of bounding boxes that a ghost
 // object's pair list would give, nor a manifold's persistent points, which lag behind a body that has
-// just left. Pairs are matched against the previous step's by the creation order of their two
-// colliders and delivered in that order, after the step.
+// just left. Both go to the contact delivery (contact_delivery.h), which matches them against the
+// previous step's pairs and sends the messages after the step.
 //
 // Static colliders and triggers are put to sleep in Bullet, so that it does not refresh their bounds
-// every step; the step polls their transforms' versions instead and refreshes those that moved.
+// every step; their transforms tell the world when they move (TransformWatcher) and the next step
+// refreshes just those.
 
 #include "platform/physics/physics_world.h"
 
@@ -27,6 +28,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
+#include "platform/core/guarded_call.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -34,7 +36,9 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/contact_delivery.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/ray_shape.h"
 #include "platform/physics/rigidbody.h"
 
 namespace canopy {
@@ -57,7 +61,8 @@ struct ColliderState : ObjectTag {
     btTransform local = btTransform::getIdentity();  // placement in the body's frame
     std::uint32_t version = 0;
     int layer = 0;
-    int watch = -1;  // index in the world's watch list while static
+    bool watched = false;   // static: its transform tells the world when it moves
+    std::size_t index = 0;  // in the world's collider list
 };
 
 struct BodyState : ObjectTag {
@@ -72,6 +77,7 @@ struct BodyState : ObjectTag {
     Vector3 preStepVelocity{};
     std::uint32_t layers = 0;  // layers of the body's colliders, for the pair filter
     int layer = 0;
+    std::size_t index = 0;  // in the world's body list
 };
 
 }  // namespace detail
@@ -136,136 +142,18 @@ bool IsIdentity(const btTransform& t) {
     return t.getOrigin().length2() == 0.0f && q.x() == 0.0f && q.y() == 0.0f && q.z() == 0.0f;
 }
 
+detail::ShapePose ShapePoseOf(const btTransform& t) {
+    const btMatrix3x3& basis = t.getBasis();
+    detail::ShapePose pose{Vec(t.getOrigin()), {}};
+    for (int i = 0; i < 3; ++i) {
+        pose.axes[i] = {basis[0][i], basis[1][i], basis[2][i]};  // column i: the shape's axis i
+    }
+    return pose;
+}
+
 bool SameShape(const ColliderShape& a, const ColliderShape& b) {
     return a.kind == b.kind && a.center == b.center && a.halfExtents == b.halfExtents &&
            a.radius == b.radius && a.halfSegment == b.halfSegment && a.axis == b.axis;
-}
-
-// --- exact ray tests, in world space so that axis-aligned faces give exact distances ---
-
-struct ShapeHit {
-    float distance;
-    Vector3 normal;
-};
-
-bool RayBox(Vector3 o, Vector3 d, Vector3 c, const btMatrix3x3& basis, Vector3 h, ShapeHit& hit) {
-    float tNear = -Physics::kInfinity;
-    float tFar = Physics::kInfinity;
-    Vector3 nearNormal{};
-    for (int i = 0; i < 3; ++i) {
-        const Vector3 axis{basis[0][i], basis[1][i], basis[2][i]};
-        const float s = Vector3::Dot(c, axis);
-        const float po = Vector3::Dot(o, axis);
-        const float pd = Vector3::Dot(d, axis);
-        const float lo = s - h[i];
-        const float hi = s + h[i];
-        if (pd == 0.0f) {
-            if (po < lo || po > hi) {
-                return false;
-            }
-            continue;
-        }
-        float t1 = (lo - po) / pd;
-        float t2 = (hi - po) / pd;
-        Vector3 n = -axis;  // entering through the low face
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            n = axis;
-        }
-        if (t1 > tNear) {
-            tNear = t1;
-            nearNormal = n;
-        }
-        tFar = std::min(tFar, t2);
-        if (tNear > tFar) {
-            return false;
-        }
-    }
-    if (tNear < 0.0f) {
-        return false;  // behind the origin, or the origin is inside
-    }
-    hit = {tNear, nearNormal};
-    return true;
-}
-
-bool RaySphere(Vector3 o, Vector3 d, Vector3 c, float r, ShapeHit& hit) {
-    const Vector3 oc = o - c;
-    const float b = Vector3::Dot(oc, d);
-    const float cc = Vector3::Dot(oc, oc) - r * r;
-    if (cc < 0.0f) {
-        return false;  // inside
-    }
-    const float disc = b * b - cc;
-    if (disc < 0.0f) {
-        return false;
-    }
-    const float t = -b - std::sqrt(disc);
-    if (t < 0.0f) {
-        return false;
-    }
-    hit = {t, (o + d * t - c).normalized()};
-    return true;
-}
-
-bool RayCapsule(Vector3 o, Vector3 d, Vector3 p, Vector3 q, float r, ShapeHit& hit) {
-    const Vector3 ab = q - p;
-    const Vector3 ao = o - p;
-    const float abab = Vector3::Dot(ab, ab);
-    // Origin inside: no hit, as for the other shapes.
-    {
-        const float u = abab > 0.0f ? std::clamp(Vector3::Dot(ao, ab) / abab, 0.0f, 1.0f) : 0.0f;
-        if ((o - (p + ab * u)).sqrMagnitude() < r * r) {
-            return false;
-        }
-    }
-    bool found = false;
-    ShapeHit best{Physics::kInfinity, {}};
-    if (abab > 0.0f) {
-        const float abd = Vector3::Dot(ab, d);
-        const float abao = Vector3::Dot(ab, ao);
-        const float a = abab - abd * abd;
-        const float b = abab * Vector3::Dot(ao, d) - abao * abd;
-        const float c = abab * Vector3::Dot(ao, ao) - abao * abao - r * r * abab;
-        if (a > 1e-12f) {
-            const float disc = b * b - a * c;
-            if (disc >= 0.0f) {
-                const float t = (-b - std::sqrt(disc)) / a;
-                const float y = abao + t * abd;
-                if (t >= 0.0f && y >= 0.0f && y <= abab) {
-                    const Vector3 onAxis = p + ab * (y / abab);
-                    best = {t, (o + d * t - onAxis).normalized()};
-                    found = true;
-                }
-            }
-        }
-    }
-    for (const Vector3& end : {p, q}) {
-        ShapeHit s{};
-        if (RaySphere(o, d, end, r, s) && s.distance < best.distance) {
-            best = s;
-            found = true;
-        }
-    }
-    if (found) {
-        hit = best;
-    }
-    return found;
-}
-
-bool RayShape(Vector3 o, Vector3 d, const btTransform& pose, const ColliderShape& dims, ShapeHit& hit) {
-    const Vector3 c = Vec(pose.getOrigin());
-    switch (dims.kind) {
-        case ColliderShape::Kind::Box:
-            return RayBox(o, d, c, pose.getBasis(), dims.halfExtents, hit);
-        case ColliderShape::Kind::Sphere:
-            return RaySphere(o, d, c, dims.radius, hit);
-        case ColliderShape::Kind::Capsule: {
-            const btVector3 col = pose.getBasis().getColumn(dims.axis);
-            const Vector3 axis = Vec(col) * dims.halfSegment;
-            return RayCapsule(o, d, c - axis, c + axis, dims.radius, hit);
-        }
-    }
-    return false;
 }
 
 struct RayCandidates : btBroadphaseRayCallback {
@@ -288,17 +176,6 @@ struct RayCandidates : btBroadphaseRayCallback {
     std::vector<const btCollisionObject*>& out_;
 };
 
-template <class F>
-void Guarded(Behaviour& b, const char* message, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error("{} of '{}' threw: {}", message, b.Name(), e.what());
-    }
-}
-
-enum class Phase { Enter, Stay, Exit };
-
 }  // namespace
 
 namespace {
@@ -310,7 +187,7 @@ struct PairFilter : btOverlapFilterCallback {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
     struct Dispatcher : btCollisionDispatcher {
         using btCollisionDispatcher::btCollisionDispatcher;
         Impl* owner = nullptr;
@@ -325,37 +202,14 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
-    // What the step polls for every static collider and trigger, kept flat: a scene of hundreds of
-    // static colliders costs two independent loads each per step.
-    struct Watch {
-        const Transform* transform;
-        const SceneObject* object;
-        std::uint32_t version;
-        int layer;
-        ColliderState* state;
-    };
-    std::vector<Watch> watches;
+    // Transforms of static colliders and triggers that moved (or changed layer) since the last
+    // step, as they told us: a scene of thousands of static colliders costs nothing while still.
+    std::vector<Ref<Transform>> moved;
     std::uint32_t collides[LayerMask::kLayerCount];  // bit j of collides[i]: layers i and j interact
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     float dampingStep = 0.02f;  // the step the bodies' damping was worked out for
 
-    struct RawPoint {
-        Vector3 point;
-        Vector3 normalOnA;  // from b towards a
-        float separation;
-    };
-    struct PairRecord {
-        std::uint64_t k0 = 0, k1 = 0;  // creation order of a and b, k0 < k1
-        Ref<Collider> a, b;
-        bool trigger = false;
-        Vector3 velocityA{}, velocityB{};
-        Vector3 impulseOnA{};
-        std::vector<RawPoint> points;
-    };
-    std::vector<PairRecord> current, previous;
-    std::size_t currentCount = 0, previousCount = 0;
-    Collision collisionScratch;
-    std::vector<Ref<Behaviour>> receivers;  // reused for every message
+    detail::ContactDelivery contacts;
     std::vector<const btCollisionObject*> rayScratch;
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes a body may still use
 
@@ -371,6 +225,11 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        for (auto& c : colliders) {
+            if (c->watched) {
+                c->collider->transform().RemoveWatch();
+            }
+        }
         for (auto& b : bodies) {
             world.removeRigidBody(b->body.get());
             b->rb->state_ = nullptr;
@@ -460,9 +319,8 @@ struct PhysicsWorld::Impl {
         PlaceOwnObject(cs);
         world.addCollisionObject(cs.object.get());
         if (!cs.body) {
-            cs.watch = static_cast<int>(watches.size());
-            watches.push_back(
-                {&cs.collider->transform(), &cs.collider->sceneObject(), cs.version, cs.layer, &cs});
+            cs.watched = true;
+            cs.collider->transform().AddWatch(*this);
         }
     }
 
@@ -475,12 +333,9 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveOwnObject(ColliderState& cs) {
-        if (cs.watch >= 0) {
-            const auto at = static_cast<std::size_t>(cs.watch);
-            watches[at] = watches.back();
-            watches[at].state->watch = cs.watch;
-            watches.pop_back();
-            cs.watch = -1;
+        if (cs.watched) {
+            cs.watched = false;
+            cs.collider->transform().RemoveWatch();
         }
         if (cs.object) {
             world.removeCollisionObject(cs.object.get());
@@ -628,35 +483,6 @@ struct PhysicsWorld::Impl {
 
     // --- contacts ---
 
-    PairRecord& RecordFor(Collider* a, Collider* b, bool trigger, Vector3 va, Vector3 vb, bool& swapped) {
-        swapped = a->CreationIndex() > b->CreationIndex();
-        if (swapped) {
-            std::swap(a, b);
-            std::swap(va, vb);
-        }
-        const std::uint64_t k0 = a->CreationIndex();
-        const std::uint64_t k1 = b->CreationIndex();
-        for (std::size_t i = currentCount; i-- > 0;) {
-            if (current[i].k0 == k0 && current[i].k1 == k1) {
-                return current[i];
-            }
-        }
-        if (currentCount == current.size()) {
-            current.emplace_back();
-        }
-        PairRecord& r = current[currentCount++];
-        r.k0 = k0;
-        r.k1 = k1;
-        r.a = Ref<Collider>(a);
-        r.b = Ref<Collider>(b);
-        r.trigger = trigger;
-        r.velocityA = va;
-        r.velocityB = vb;
-        r.impulseOnA = {};
-        r.points.clear();
-        return r;
-    }
-
     static Collider* ColliderAt(const btCollisionObject* o, int index, Vector3& velocity, bool& dynamic) {
         const ObjectTag* t = TagOf(o);
         if (!t) {
@@ -681,11 +507,6 @@ struct PhysicsWorld::Impl {
     }
 
     // The pairs of the step about to run start afresh; the last step's become the previous ones.
-    void BeginStep() {
-        std::swap(current, previous);
-        previousCount = currentCount;
-        currentCount = 0;
-    }
 
     // Trigger overlaps come from the narrow phase's fresh results of this step: a manifold keeps
     // points from earlier steps that may lag behind the shapes, so its points would let a volume
@@ -716,7 +537,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         bool swapped = false;
-        RecordFor(c0, c1, true, v0, v1, swapped);
+        contacts.RecordFor(c0, c1, true, v0, v1, swapped);
     }
 
     static bool IsTriggerObject(const btCollisionObject* o) {
@@ -772,140 +593,13 @@ struct PhysicsWorld::Impl {
                     continue;
                 }
                 bool swapped = false;
-                PairRecord& r = RecordFor(c0, c1, false, v0, v1, swapped);
+                detail::ContactDelivery::PairRecord& r = contacts.RecordFor(c0, c1, false, v0, v1, swapped);
                 // Bullet's normal points from body1 towards body0.
                 const Vector3 normal0 = Vec(p.m_normalWorldOnB);
                 const Vector3 normalOnA = swapped ? -normal0 : normal0;
                 const Vector3 point = (Vec(p.getPositionWorldOnA()) + Vec(p.getPositionWorldOnB())) * 0.5f;
                 r.points.push_back({point, normalOnA, separation});
                 r.impulseOnA += normalOnA * p.getAppliedImpulse();
-            }
-        }
-        auto byKey = [](const PairRecord& x, const PairRecord& y) {
-            return x.k0 != y.k0 ? x.k0 < y.k0 : x.k1 < y.k1;
-        };
-        std::sort(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(currentCount), byKey);
-    }
-
-    void CollectReceivers(SceneObject& o) {
-        for (const auto& c : o.components()) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) {
-                receivers.emplace_back(b);
-            }
-        }
-    }
-
-    // The behaviours of the collider's object and of the object that carries its rigid body.
-    void GatherReceivers(Collider& c) {
-        receivers.clear();
-        SceneObject& own = c.sceneObject();
-        CollectReceivers(own);
-        if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->sceneObject() != &own) {
-            CollectReceivers(rb->sceneObject());
-        }
-    }
-
-    // Calls `send` for every live receiver of `receiver`'s contacts, for as long as `other` lives.
-    template <class Send>
-    void ForEachReceiver(Collider& receiver, Collider& other, const char* message, Send&& send) {
-        GatherReceivers(receiver);
-        Ref<Collider> otherRef(&other);
-        for (const Ref<Behaviour>& ref : receivers) {
-            Behaviour* b = ref.Get();
-            if (!b || !b->isActiveAndEnabled() || !otherRef) {
-                continue;
-            }
-            Guarded(*b, message, [&] { send(*b); });
-        }
-    }
-
-    void SendTrigger(Collider& receiver, Collider& other, Phase phase) {
-        static constexpr const char* kMessages[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
-        ForEachReceiver(receiver, other, kMessages[static_cast<int>(phase)], [&](Behaviour& b) {
-            switch (phase) {
-                case Phase::Enter:
-                    b.OnTriggerEnter(other);
-                    break;
-                case Phase::Stay:
-                    b.OnTriggerStay(other);
-                    break;
-                case Phase::Exit:
-                    b.OnTriggerExit(other);
-                    break;
-            }
-        });
-    }
-
-    void SendCollision(Collider& receiver, Collider& other, const PairRecord& r, bool receiverIsA,
-                       Phase phase) {
-        Collision& col = collisionScratch;
-        col.Reset(Ref<Collider>(&other), Ref<Rigidbody>(other.attachedRigidbody()));
-        if (phase != Phase::Exit) {
-            const float sign = receiverIsA ? 1.0f : -1.0f;
-            for (const RawPoint& p : r.points) {
-                col.AddContact({p.point, p.normalOnA * sign, p.separation, Ref<Collider>(&receiver),
-                                Ref<Collider>(&other)});
-            }
-            col.SetImpulse(r.impulseOnA * sign);
-        }
-        col.SetRelativeVelocity(receiverIsA ? r.velocityB - r.velocityA : r.velocityA - r.velocityB);
-        static constexpr const char* kMessages[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
-        ForEachReceiver(receiver, other, kMessages[static_cast<int>(phase)], [&](Behaviour& b) {
-            switch (phase) {
-                case Phase::Enter:
-                    b.OnCollisionEnter(col);
-                    break;
-                case Phase::Stay:
-                    b.OnCollisionStay(col);
-                    break;
-                case Phase::Exit:
-                    b.OnCollisionExit(col);
-                    break;
-            }
-        });
-    }
-
-    void Send(const PairRecord& r, Phase phase) {
-        Collider* a = r.a.Get();
-        Collider* b = r.b.Get();
-        if (!a || !b) {
-            return;
-        }
-        Ref<Collider> bRef(b);
-        if (r.trigger) {
-            SendTrigger(*a, *b, phase);
-            if (bRef && r.a) {
-                SendTrigger(*b, *a, phase);
-            }
-        } else {
-            SendCollision(*a, *b, r, true, phase);
-            if (bRef && r.a) {
-                SendCollision(*b, *a, r, false, phase);
-            }
-        }
-    }
-
-    void DeliverContacts() {
-        // Walk both sorted lists together: new pairs enter, kept pairs stay, vanished pairs exit.
-        std::size_t i = 0, j = 0;
-        while (i < currentCount || j < previousCount) {
-            if (j >= previousCount ||
-                (i < currentCount && (current[i].k0 != previous[j].k0 ? current[i].k0 < previous[j].k0
-                                                                      : current[i].k1 < previous[j].k1))) {
-                Send(current[i++], Phase::Enter);
-            } else if (i >= currentCount || current[i].k0 != previous[j].k0 ||
-                       current[i].k1 != previous[j].k1) {
-                Send(previous[j++], Phase::Exit);
-            } else {
-                // A pair that changed kind (a collider became a trigger) leaves and enters again.
-                if (current[i].trigger != previous[j].trigger) {
-                    Send(previous[j], Phase::Exit);
-                    Send(current[i], Phase::Enter);
-                } else {
-                    Send(current[i], Phase::Stay);
-                }
-                ++i;
-                ++j;
             }
         }
     }
@@ -957,33 +651,46 @@ struct PhysicsWorld::Impl {
             }
             bs.preStepVelocity = Vec(bs.body->getLinearVelocity());
         }
-        for (Watch& w : watches) {
-            if (w.transform->version() == w.version && w.object->layer() == w.layer) {
-                continue;
+        for (const Ref<Transform>& ref : moved) {
+            Transform* t = ref.Get();
+            if (!t) {
+                continue;  // destroyed since it moved
             }
-            ColliderState& cs = *w.state;
-            const Collider& c = *cs.collider;
-            if (w.object->layer() != cs.layer) {
-                cs.layer = w.object->layer();
-                w.layer = cs.layer;
-                world.refreshBroadphaseProxy(cs.object.get());
+            t->AcknowledgeChange();
+            for (const auto& component : t->sceneObject().components()) {
+                auto* c = dynamic_cast<Collider*>(component.get());
+                if (c && c->state_ && c->state_->watched) {
+                    RefreshStatic(*c->state_);
+                }
             }
-            const Transform& t = *w.transform;
-            if (t.version() == cs.version) {
-                continue;
-            }
-            cs.version = t.version();
-            w.version = cs.version;
-            const Vector3 scale = t.lossyScale();
-            if (scale != cs.scale) {
-                cs.scale = scale;
-                cs.dims = c.Shape(scale);
-                RebuildOwnShape(cs);
-            }
-            PlaceOwnObject(cs);
-            world.updateSingleAabb(cs.object.get());
         }
+        moved.clear();
         retired.clear();
+    }
+
+    void OnTransformChanged(Transform& t) override { moved.emplace_back(&t); }
+
+    // A static collider or trigger whose transform or layer changed.
+    void RefreshStatic(ColliderState& cs) {
+        const Collider& c = *cs.collider;
+        const int layer = c.sceneObject().layer();
+        if (layer != cs.layer) {
+            cs.layer = layer;
+            world.refreshBroadphaseProxy(cs.object.get());
+        }
+        const Transform& t = c.transform();
+        if (t.version() == cs.version) {
+            return;
+        }
+        cs.version = t.version();
+        const Vector3 scale = t.lossyScale();
+        if (scale != cs.scale) {
+            cs.scale = scale;
+            cs.dims = c.Shape(scale);
+            RebuildOwnShape(cs);
+        }
+        PlaceOwnObject(cs);
+        world.updateSingleAabb(cs.object.get());
     }
 
     // A collider of a body: true when its shape or its placement in the body's frame changed.
@@ -1015,7 +722,7 @@ struct PhysicsWorld::Impl {
         return changed;
     }
 
-    // Keeps the object (and its place in the watch list): only its shape changes.
+    // Keeps the object (and its watch): only its shape changes.
     void RebuildOwnShape(ColliderState& cs) {
         std::unique_ptr<btCollisionShape> shape = MakeShape(cs.dims);
         if (cs.object) {
@@ -1074,12 +781,12 @@ void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
         }
     }
     w.SyncBeforeStep();
-    w.BeginStep();
+    w.contacts.BeginStep();
     // maxSubSteps 0: exactly one step of exactly this length, no interpolation.
     w.world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
     w.WriteBack();
     w.RecordContacts();
-    w.DeliverContacts();
+    w.contacts.Deliver();
 }
 
 Vector3 PhysicsWorld::gravity() const {
@@ -1159,8 +866,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         if (!LayerMask(layerMask).Contains(c.sceneObject().layer())) {
             return;
         }
-        ShapeHit h{};
-        if (!RayShape(origin, d, pose, cs.dims, h) || h.distance > maxDistance) {
+        detail::ShapeHit h{};
+        if (!detail::RayShape(origin, d, ShapePoseOf(pose), cs.dims, h) || h.distance > maxDistance) {
             return;
         }
         RaycastHit hit;
@@ -1225,6 +932,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     cs.version = c.transform().version();
     cs.layer = c.sceneObject().layer();
     c.state_ = &cs;
+    cs.index = w.colliders.size();
     w.colliders.push_back(std::move(owned));
 
     Rigidbody* rb = c.GetComponentInParent<Rigidbody>();
@@ -1253,7 +961,11 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     }
     c.state_ = nullptr;
     c.attachedBody_.Reset();
-    std::erase_if(w.colliders, [cs](const auto& p) { return p.get() == cs; });
+    // Swap and pop by stored index: the list's order means nothing.
+    const std::size_t at = cs->index;
+    w.colliders[at] = std::move(w.colliders.back());
+    w.colliders[at]->index = at;
+    w.colliders.pop_back();
 }
 
 void PhysicsWorld::ColliderShapeChanged(Collider& c) {
@@ -1305,6 +1017,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     bs.body = std::make_unique<btRigidBody>(info);
     bs.body->setUserPointer(static_cast<ObjectTag*>(&bs));
     rb.state_ = &bs;
+    owned->index = w.bodies.size();
     w.bodies.push_back(std::move(owned));
 
     // Adopt the colliders below that have no nearer body of their own, in hierarchy order.
@@ -1349,7 +1062,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         cs->collider->attachedBody_.Reset();
         w.RemoveOwnObject(*cs);
     }
-    std::erase_if(w.bodies, [bs](const auto& p) { return p.get() == bs; });
+    const std::size_t at = bs->index;
+    w.bodies[at] = std::move(w.bodies.back());
+    w.bodies[at]->index = at;
+    w.bodies.pop_back();
     for (ColliderState* cs : orphans) {
         Collider& c = *cs->collider;
         RemoveCollider(c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/core/guarded_call.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
@@ -16,10 +17,7 @@ void TweenModule::Call(std::uint32_t index, const F& callback) {
         return;
     }
     // A throwing callback must not leave the step half done: report it and stop that tween.
-    try {
-        callback();
-    } catch (const std::exception& e) {
-        Log::Error("A tween callback threw: {}", e.what());
+    if (!GuardedCall("A tween callback", callback)) {
         MarkKilled(index);
     }
 }
@@ -130,16 +128,15 @@ void TweenModule::Apply(std::uint32_t index, float local) {
     const float eased = r.useCurve ? r.curve.Evaluate(progress) : EaseValue(r.ease, progress);
     switch (r.kind) {
         case Kind::Float:
-            try {
-                if (!r.started) {
-                    r.started = true;
-                    r.from = r.getter ? r.getter() : 0.0f;
-                }
-                if (r.setter) {
-                    r.setter(r.from + (r.to - r.from) * eased);
-                }
-            } catch (const std::exception& e) {
-                Log::Error("A tween's getter or setter threw: {}", e.what());
+            if (!GuardedCall("A tween's getter or setter", [&] {
+                    if (!r.started) {
+                        r.started = true;
+                        r.from = r.getter ? r.getter() : 0.0f;
+                    }
+                    if (r.setter) {
+                        r.setter(r.from + (r.to - r.from) * eased);
+                    }
+                })) {
                 MarkKilled(index);
             }
             break;
@@ -204,16 +201,14 @@ void TweenModule::Finish(std::uint32_t index) {
     MarkKilled(index);
     // The record reads as finished while its callbacks run; the target was alive just above, and
     // destruction is deferred to the end of the frame.
-    try {
+    GuardedCall("A tween callback", [&] {
         if (action) {
             action();
         }
         if (done) {
             done();
         }
-    } catch (const std::exception& e) {
-        Log::Error("A tween callback threw: {}", e.what());
-    }
+    });
 }
 
 void TweenModule::Kill(std::uint32_t index, bool complete) {

@@ -86,7 +86,14 @@ inline double WidenFloat(float value) {
 }
 
 inline std::string Where(std::string_view where) {
-    return where.empty() ? std::string("the top level") : "\"" + std::string(where) + "\"";
+    if (where.empty()) {
+        return "the top level";
+    }
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "literal" + std::string at -O3.
+    std::string quoted = "\"";
+    quoted += where;
+    quoted += '"';
+    return quoted;
 }
 
 template <class Int>

@@ -187,5 +187,34 @@ TEST_F(Routines, WaitUntilChecksEveryFrame) {
     EXPECT_TRUE(done);
 }
 
+Routine Tagged(std::vector<std::string>& steps, std::string tag, int n) {
+    for (int i = 0; i < n; ++i) {
+        co_await NextFrame{};
+        steps.push_back(tag);
+    }
+}
+
+TEST_F(Routines, StaleHandlesAndOtherOwnersAreLeftAlone) {
+    // A finished routine's handle must not name the routine that takes its place, and stopping
+    // one owner's routines must leave every other owner's running, in start order.
+    auto& other = SceneObject::Create("other").AddComponent<Probe>();
+    const RoutineHandle finished = owner.StartRoutine(Tagged(steps, "old", 1));
+    Frame();
+    EXPECT_FALSE(engine().routines().IsRunning(finished));
+    owner.StartRoutine(Tagged(steps, "a1", 100));
+    other.StartRoutine(Tagged(steps, "b1", 100));
+    owner.StartRoutine(Tagged(steps, "a2", 100));
+    other.StartRoutine(Tagged(steps, "b2", 100));
+    owner.StopRoutine(finished);
+    steps.clear();
+    Frame();
+    EXPECT_EQ(steps, (std::vector<std::string>{"a1", "b1", "a2", "b2"}));
+    owner.StopAllRoutines();
+    steps.clear();
+    Frames(2);
+    EXPECT_EQ(steps, (std::vector<std::string>{"b1", "b2", "b1", "b2"}));
+    EXPECT_EQ(engine().routines().Count(), 2u);
+}
+
 }  // namespace
 }  // namespace canopy::testing

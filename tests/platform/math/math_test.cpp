@@ -29,6 +29,21 @@ TEST(Rotations, EulerAppliesZThenXThenY) {
     ExpectNear(zx * Vector3::right(), {0, 0, 1});
 }
 
+TEST(Rotations, EulerWithZeroAxesMatchesTheFullProduct) {
+    // Every pattern of zero and non-zero axes: skipping the zero ones must not change the order.
+    for (int mask = 0; mask < 8; ++mask) {
+        const float x = (mask & 1) ? 30.0f : 0.0f;
+        const float y = (mask & 2) ? 50.0f : 0.0f;
+        const float z = (mask & 4) ? 70.0f : 0.0f;
+        const Quaternion full = Quaternion::AngleAxis(y, Vector3::up()) *
+                                Quaternion::AngleAxis(x, Vector3::right()) *
+                                Quaternion::AngleAxis(z, Vector3::forward());
+        const Quaternion q = Quaternion::Euler(x, y, z);
+        EXPECT_NEAR(Quaternion::Angle(q, full), 0.0f, 1e-2f) << "mask " << mask;
+        ExpectNear(q * Vector3(1, 2, 3), full * Vector3(1, 2, 3));
+    }
+}
+
 TEST(Rotations, EulerAnglesRoundTrip) {
     const Vector3 cases[] = {{10, 20, 30}, {350, 5, 185}, {45, 270, 0}, {0, 0, 0}, {80, 10, 20}};
     for (const Vector3& e : cases) {

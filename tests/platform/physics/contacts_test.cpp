@@ -3,12 +3,20 @@
 #include "platform/core/layers.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "tests/platform/physics/physics_test_support.h"
 
 namespace canopy::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// "<prefix><i>", built by appending (GCC 12 warns falsely about "literal" + std::string at -O3).
+std::string Numbered(const char* prefix, int i) {
+    std::string s(prefix);
+    s += std::to_string(i);
+    return s;
+}
 
 class ContactsTest : public PhysicsFixture {
 protected:
@@ -195,6 +203,51 @@ TEST_F(ContactsTest, AMovedVolumeFindsAndLeavesABodyAtRest) {
     volume.transform().SetPosition({0.0f, 1.0f, 10.0f});
     Step();
     EXPECT_EQ(probe.messages.back(), "TriggerExit:Ball");
+}
+
+// Many touching pairs at once, more than any small table holds, and colliders leaving from the
+// middle of the world's lists: every pair is still matched to its own previous step.
+TEST_F(ContactsTest, ManyPairsStayMatchedAsCollidersComeAndGo) {
+    constexpr int kCount = 150;
+    std::vector<ContactProbe*> probes;
+    std::vector<BoxCollider*> volumes;
+    for (int i = 0; i < kCount; ++i) {
+        const Vector3 at{static_cast<float>(i % 15) * 4.0f, 1.0f, static_cast<float>(i / 15) * 4.0f};
+        volumes.push_back(&Volume(Numbered("Volume", i), at, {2.0f, 2.0f, 2.0f}));
+        Rigidbody& ball = Ball(Numbered("Ball", i), at, 0.25f);
+        ball.SetUseGravity(false);
+        probes.push_back(&ball.sceneObject().AddComponent<ContactProbe>());
+    }
+    Step(3);
+    for (int i = 0; i < kCount; i += 7) {
+        Object::Destroy(volumes[static_cast<std::size_t>(i)]->sceneObject());
+    }
+    Step(3);
+    for (int i = 0; i < kCount; ++i) {
+        // A destroyed volume goes at the end of the frame after the request (one more stay) and
+        // its pairs vanish without an exit, since it can no longer be named.
+        const std::string volume = Numbered("Volume", i);
+        const ContactProbe& probe = *probes[static_cast<std::size_t>(i)];
+        EXPECT_EQ(probe.Folded(),
+                  (Strings{std::string("TriggerEnter:") + volume, std::string("TriggerStay:") + volume}))
+            << i;
+        EXPECT_EQ(probe.Count("TriggerStay"), i % 7 == 0 ? 3 : 5) << i;
+    }
+    EXPECT_EQ(PhysicsWorld::Current().colliderCount(), 2 * kCount - (kCount + 6) / 7);
+}
+
+// A static floor moved onto a layer the body's layer ignores lets the body fall through: the
+// world hears of the layer change without polling every static collider.
+TEST_F(ContactsTest, AStaticColliderChangingLayerStopsColliding) {
+    BoxCollider& floor = Floor();
+    Rigidbody& ball = Ball("Ball", {0.0f, 0.5f, 0.0f});
+    ball.sceneObject().SetLayer(LayerMask::Character);
+    Step(20);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f) << "rests on the floor";
+    Physics::IgnoreLayerCollision(LayerMask::Character, 9);
+    floor.sceneObject().SetLayer(9);
+    Step(20);
+    EXPECT_LT(ball.transform().position().y, 0.0f) << "fell through";
 }
 
 TEST_F(ContactsTest, DestroyingACollidingObjectInItsOwnMessageIsSafe) {

@@ -112,5 +112,29 @@ TEST_F(RaycastTest, AllHitsNearestFirstAndMovedStaticColliders) {
     EXPECT_EQ(hit.collider->Name(), "Floor");
 }
 
+// A static collider follows its transform however that moves: through a parent, and still after
+// another static collider on the same object has left the world.
+TEST_F(RaycastTest, StaticCollidersFollowMovesThroughParentsAndSharedObjects) {
+    SceneObject& holder = SceneObject::Create("Holder");
+    BoxCollider& box = Box("Child", {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    box.transform().SetParent(&holder.transform());
+    SphereCollider& extra = box.sceneObject().AddComponent<SphereCollider>();
+    extra.SetRadius(0.1f);
+    Step();
+    RaycastHit hit;
+    holder.transform().SetPosition({5.0f, 0.0f, 0.0f});
+    Step();
+    ASSERT_TRUE(Physics::Raycast({5.0f, 5.0f, 0.0f}, Vector3::down(), hit));
+    EXPECT_FLOAT_EQ(hit.distance, 4.0f);
+    EXPECT_FALSE(Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit));
+
+    extra.SetEnabled(false);  // the object's other static collider leaves
+    holder.transform().SetPosition({-5.0f, 0.0f, 0.0f});
+    Step();
+    ASSERT_TRUE(Physics::Raycast({-5.0f, 5.0f, 0.0f}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider.Get(), &box);
+    EXPECT_FALSE(Physics::Raycast({5.0f, 5.0f, 0.0f}, Vector3::down(), hit));
+}
+
 }  // namespace
 }  // namespace canopy::testing

@@ -1,0 +1,6 @@
+#include "game/animation_event.h"
+
+CANOPY_REGISTER_TYPE(AnimationEvent, "AnimationEvent") {
+    type.Field("onAnimationEvent", &AnimationEvent::onAnimationEvent);
+}
+CANOPY_REGISTER_METHOD(AnimationEvent, "Event", &AnimationEvent::Event);

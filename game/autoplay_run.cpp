@@ -1,0 +1,137 @@
+#include "game/autoplay_run.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "game/game_manager.h"
+#include "game/menus/fail.h"
+#include "game/menus/game.h"
+#include "game/menus/win.h"
+#include "game/player_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/input/screen.h"
+#include "platform/input/scripted_touch_source.h"
+#include "platform/ui/event_trigger.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_module.h"
+#include "quorvel_tools/menus/menu_manager.h"
+
+namespace {
+
+using QuorvelTools::Menus::Menu;
+using QuorvelTools::Menus::MenuManager;
+
+bool Shown(Menu* menu) {
+    return menu && menu->State() == Menu::States::Shown;
+}
+
+// Where a player would tap to restart: the screen's button, found the way an eye finds it, by
+// looking down the middle of the screen for something that takes a tap.
+bool FindButton(canopy::Vector2& at) {
+    canopy::UiModule* ui = canopy::UiModule::Find();
+    if (!ui) {
+        return false;
+    }
+    const float x = static_cast<float>(canopy::Screen::width()) * 0.5f;
+    for (int y = 0; y < canopy::Screen::height(); y += 20) {
+        const canopy::Vector2 point{x, static_cast<float>(y)};
+        canopy::Graphic* top = ui->Raycast(point);
+        if (top && top->GetComponentInParent<canopy::EventTrigger>()) {
+            at = point;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string DescribeAttempt(const AttemptResult& result) {
+    return fmt::format("level {}: {} in {:.2f} s of game time, {} frames", result.level,
+                       result.won ? "won" : "lost", result.gameSeconds, result.frames);
+}
+
+bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
+                 const std::function<void(const AttemptResult&)>& report) {
+    auto* touches = dynamic_cast<canopy::ScriptedTouchSource*>(canopy::Input::module().touchSource());
+    if (!touches) {
+        touches = &canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
+    }
+    AutoplayBot bot(*touches, options.mode);
+    const int frameLimit = static_cast<int>(options.attemptLimitSeconds / options.frameSeconds);
+
+    for (int attempt = 0; attempt < options.attempts; ++attempt) {
+        AttemptResult result;
+        // Wait for the level: the in-game screen up and the runner standing at the start.
+        int waited = 0;
+        auto screens = [] {
+            return MenuManager::Instance() ? &MenuManager::Instance()->MenuList() : nullptr;
+        };
+        for (;; ++waited) {
+            const auto* list = screens();
+            PlayerController* player = PlayerController::Instance();
+            if (list && Shown(list->Game()) && player && player->State() == ECharacterState::Idle &&
+                !MenuManager::Instance()->IsBlocked()) {
+                break;
+            }
+            if (waited > frameLimit) {
+                canopy::Log::Error("autoplay: attempt {} never showed a level", attempt + 1);
+                return false;
+            }
+            engine.Frame(options.frameSeconds);
+        }
+        if (const GameManager* manager = GameManager::Instance(); manager && manager->SaveData()) {
+            result.level = manager->SaveData()->FakeLevelIndex();
+        }
+        bot.TapToStart();
+        const double started = canopy::Time::timeAsDouble();
+        bool ended = false;
+        for (int frame = 0; frame < frameLimit; ++frame) {
+            bot.Step();
+            engine.Frame(options.frameSeconds);
+            ++result.frames;
+            const auto* list = screens();
+            if (list && (Shown(list->Win()) || Shown(list->Fail()))) {
+                result.won = Shown(list->Win());
+                ended = true;
+                break;
+            }
+        }
+        result.gameSeconds = canopy::Time::timeAsDouble() - started;
+        if (!ended) {
+            canopy::Log::Error(
+                "autoplay: attempt {} (level {}) saw neither the win nor the fail screen in {} s",
+                attempt + 1, result.level, options.attemptLimitSeconds);
+            return false;
+        }
+        report(result);
+        canopy::Vector2 button;
+        if (!FindButton(button)) {
+            canopy::Log::Error("autoplay: no button to restart with on the end screen");
+            return false;
+        }
+        touches->Press(0, button);
+        touches->Release(0);
+        engine.Frame(options.frameSeconds);
+        engine.Frame(options.frameSeconds);
+    }
+    return true;
+}
+
+int RunAutoplayCommand(canopy::Engine& engine, bool wrong, int attempts) {
+    if (canopy::Screen::width() <= 0 || canopy::Screen::height() <= 0) {
+        canopy::Screen::SetSize(1080, 1920);
+    }
+    AutoplayRunOptions options;
+    options.mode = wrong ? AutoplayBot::Mode::Wrong : AutoplayBot::Mode::Right;
+    options.attempts = attempts;
+    const bool ran = RunAutoplay(engine, options, [](const AttemptResult& result) {
+        fmt::print("{}\n", DescribeAttempt(result));
+        std::fflush(stdout);
+    });
+    return ran ? 0 : 1;
+}

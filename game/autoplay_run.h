@@ -1,0 +1,40 @@
+#pragma once
+// Headless autoplay: plays attempts of the real game (scene 0 and everything it builds) with the
+// autoplay bot, through real restarts, and reports one line per attempt.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/autoplay_bot.h"
+
+namespace canopy {
+class Engine;
+}  // namespace canopy
+
+struct AttemptResult {
+    int level = 0;  // the level number the player saw
+    bool won = false;
+    double gameSeconds = 0.0;  // from the start tap to the win or fail screen
+    std::int64_t frames = 0;
+};
+
+struct AutoplayRunOptions {
+    AutoplayBot::Mode mode = AutoplayBot::Mode::Right;
+    int attempts = 1;
+    double frameSeconds = 1.0 / 60.0;
+    double attemptLimitSeconds = 300.0;  // game seconds before an attempt counts as stuck
+};
+
+// The line printed for an attempt, e.g. "level 3: won in 27.40 s of game time, 1644 frames".
+[[nodiscard]] std::string DescribeAttempt(const AttemptResult& result);
+
+// Plays `options.attempts` attempts on `engine`, whose scene 0 must already be loading, calling
+// `report` after each. The engine must use a scripted touch source (installed here when it does
+// not). Returns false when an attempt got stuck (no win or fail screen within the limit).
+bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
+                 const std::function<void(const AttemptResult&)>& report);
+
+// The executable's --autoplay: plays `attempts` attempts and prints one line per attempt on the
+// standard output. Returns the exit status: 0 when every attempt ran to its win or fail screen.
+int RunAutoplayCommand(canopy::Engine& engine, bool wrong, int attempts);

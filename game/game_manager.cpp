@@ -1,0 +1,208 @@
+#include "game/game_manager.h"
+
+#include <system_error>
+
+#include "game/end_line.h"
+#include "game/menus/game.h"
+#include "game/menus/loading.h"
+#include "game/player_controller.h"
+#include "platform/camera/virtual_camera_base.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/services/analytics.h"
+#include "platform/services/haptics.h"
+#include "platform/tween/tween.h"
+#include "quorvel_tools/camera_manager/camera_manager.h"
+#include "quorvel_tools/camera_manager/managed_camera.h"
+#include "quorvel_tools/level_manager/level_manager.h"
+#include "quorvel_tools/menus/menu_manager.h"
+
+using QuorvelTools::CameraManager::CameraManager;
+using QuorvelTools::CameraManager::ManagedCamera;
+using QuorvelTools::LevelManager::LevelManager;
+using QuorvelTools::Menus::Menu;
+using QuorvelTools::Menus::MenuManager;
+
+namespace {
+
+const QuorvelTools::Menus::MenuList* Screens() {
+    MenuManager* menus = MenuManager::Instance();
+    if (!menus) {
+        canopy::Log::Error("GameManager: there is no MenuManager in the scene");
+        return nullptr;
+    }
+    return &menus->MenuList();
+}
+
+ManagedCamera* Camera(int index) {
+    CameraManager* cameras = CameraManager::Instance();
+    return cameras ? cameras->GetManagedCamera(index) : nullptr;
+}
+
+void Track(int index, canopy::Transform* target) {
+    ManagedCamera* managed = Camera(index);
+    canopy::VirtualCameraBase* camera = managed ? managed->VirtualCameraBase() : nullptr;
+    if (camera) {
+        camera->SetFollow(target);
+        camera->SetLookAt(target);
+    }
+}
+
+void ShowScreen(Menu* screen) {
+    if (screen) {
+        screen->Show({}, false, nullptr, true);
+    }
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+    if (GameManager* older = s_instance.Get(); older && older != this) {
+        canopy::Log::Warning("A second GameManager on '{}' removes itself", Name());
+        Destroy(this);
+    } else {
+        s_instance = this;
+    }
+    canopy::Haptics::Initialize();
+    // A tutorial slow-down that was in force when the scene was reloaded ends here.
+    canopy::Time::SetTimeScale(1.0f);
+}
+
+void GameManager::Start() {
+    if (!IsRegistered()) {
+        return;
+    }
+    _save = GameSaveData::Create("Save");
+    if (!_save->Load()) {
+        _save->CreateDefault();
+    }
+    LoadLevel();
+}
+
+void GameManager::LoadLevel() {
+    LevelManager* levels = LevelManager::Instance();
+    if (!levels) {
+        canopy::Log::Error("GameManager: there is no LevelManager in the scene; no level is played");
+        return;
+    }
+    levels->LoadLevel(
+        _save->RealLevelIndex(),
+        [] {
+            if (const auto* screens = Screens(); screens && screens->Loading()) {
+                screens->Loading()->ShowImmediately({}, true);
+            }
+        },
+        [](float progress) {
+            if (const auto* screens = Screens()) {
+                if (auto* loading = screens->Loading<Menus::Loading>()) {
+                    loading->SetProgress(progress);
+                }
+            }
+        },
+        [this] { OnLevelReady(); }, true);
+}
+
+void GameManager::OnLevelReady() {
+    LevelManager* levels = LevelManager::Instance();
+    QuorvelTools::LevelManager::Levels::Level* active = levels ? levels->ActiveLevel() : nullptr;
+    _currentLevel = dynamic_cast<GamePrefabLevel*>(active);
+    if (active && !_currentLevel) {
+        canopy::Log::Error("GameManager: the level '{}' is not a GamePrefabLevel; the run cannot start",
+                           active->Name());
+        return;
+    }
+    PlayerController* player = PlayerController::Instance();
+    canopy::Transform* target = player ? &player->transform() : nullptr;
+    Track(0, target);
+    Track(1, target);
+    const auto* screens = Screens();
+    if (!screens) {
+        return;
+    }
+    if (Menu* loading = screens->Loading()) {
+        loading->HideImmediately({});
+    }
+    if (auto* game = screens->Game<Menus::Game>()) {
+        game->SetLevel(_save->FakeLevelIndex());
+        game->SetProgress(0.0f);
+        ShowScreen(game);
+    }
+    canopy::Analytics::GetLevel(_save->FakeLevelIndex()).ProgressionStart();
+}
+
+void GameManager::StartGame() {
+    if (PlayerController* player = PlayerController::Instance()) {
+        player->StartRun();
+    }
+}
+
+void GameManager::AddFinishListener(EndLine& endLine) {
+    endLine.AddFinishListener(this, &GameManager::RunFinished);
+}
+
+void GameManager::RunFinished() {
+    if (!_save) {
+        return;  // before this manager's first frame, or a second manager: there is no attempt
+    }
+    canopy::LevelTracker& tracker = canopy::Analytics::GetLevel(_save->FakeLevelIndex());
+    tracker.ProgressionComplete();
+    tracker.PostTime();
+    if (PlayerController* player = PlayerController::Instance()) {
+        player->WinGame();
+    }
+    if (ManagedCamera* finish = Camera(1)) {
+        finish->Transition(kFinishCameraBlend, {});
+    }
+    _save->UpdateLevel();
+    try {
+        _save->Save();
+    } catch (const std::system_error& e) {
+        // The player still sees the win; only the record on disk is behind.
+        canopy::Log::Error("GameManager: the progress could not be saved: {}", e.what());
+    }
+    canopy::Tweens::DelayedCall(
+        kWinScreenDelay,
+        [] {
+            if (const auto* screens = Screens()) {
+                ShowScreen(screens->Win());
+            }
+        },
+        true)
+        .SetLink(*this);
+}
+
+void GameManager::RunFailed() {
+    if (!_save) {
+        return;  // before this manager's first frame, or a second manager: there is no attempt
+    }
+    canopy::LevelTracker& tracker = canopy::Analytics::GetLevel(_save->FakeLevelIndex());
+    tracker.ProgressionFailed();
+    tracker.PostTime();
+    if (PlayerController* player = PlayerController::Instance()) {
+        player->FailGame();
+    }
+    if (ManagedCamera* run = Camera(0)) {
+        if (canopy::VirtualCameraBase* camera = run->VirtualCameraBase()) {
+            camera->SetFollow(nullptr);
+            camera->SetLookAt(nullptr);
+        }
+    }
+    canopy::Tweens::DelayedCall(
+        kFailScreenDelay,
+        [] {
+            if (const auto* screens = Screens()) {
+                ShowScreen(screens->Fail());
+            }
+        },
+        true)
+        .SetLink(*this);
+}
+
+void GameManager::Restart() {
+    canopy::SceneManager::LoadScene(0, canopy::LoadSceneMode::Single);
+}
+
+CANOPY_REGISTER_TYPE(GameManager, "GameManager") {}
+CANOPY_REGISTER_METHOD(GameManager, "StartGame", &GameManager::StartGame);
+CANOPY_REGISTER_METHOD(GameManager, "Restart", &GameManager::Restart);

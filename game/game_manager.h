@@ -1,0 +1,51 @@
+#pragma once
+// GameManager: drives one attempt. It reads the progress record, asks the level manager for the
+// level to play, binds the cameras and the in-game screen when the level is ready, starts the run
+// on request and reacts to the finish line (win screen after 3 s of real time, progress saved
+// first) and to a lost run (fail screen after 1 s of real time). Restart reloads scene 0, which
+// builds the next attempt afresh from the saved record.
+
+#include <memory>
+
+#include "game/game_prefab_level.h"
+#include "game/game_save_data.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+
+class EndLine;
+
+class GameManager : public canopy::Behaviour {
+public:
+    CANOPY_SERIALIZABLE(GameManager);
+
+    static constexpr float kWinScreenDelay = 3.0f;   // real seconds
+    static constexpr float kFailScreenDelay = 1.0f;  // real seconds
+    static constexpr float kFinishCameraBlend = 1.0f;
+
+    // The registered manager, or nullptr.
+    [[nodiscard]] static GameManager* Instance() { return s_instance.Get(); }
+
+    void StartGame();
+    void AddFinishListener(EndLine& endLine);
+    void RunFailed();
+    void Restart();
+
+    // The progress record of this attempt; nullptr before the first frame.
+    [[nodiscard]] const GameSaveData* SaveData() const { return _save.get(); }
+    [[nodiscard]] GamePrefabLevel* CurrentLevel() const { return _currentLevel.Get(); }
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    void RunFinished();
+    void LoadLevel();
+    void OnLevelReady();
+    [[nodiscard]] bool IsRegistered() const { return s_instance.Get() == this; }
+
+    static inline canopy::Ref<GameManager> s_instance;
+
+    std::unique_ptr<GameSaveData> _save;
+    canopy::Ref<GamePrefabLevel> _currentLevel;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The tutorial screen: a hint text and a swipe animation. Its dismissal runs the listener of the
+// tutorial step that showed it (there is one at most).
+
+#include <functional>
+#include <string>
+
+#include "game/e_ftue_anim.h"
+#include "platform/animation/animator.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/ref.h"
+#include "platform/ui/text.h"
+#include "quorvel_tools/menus/menu.h"
+
+namespace Menus {
+
+class FTUE : public QuorvelTools::Menus::Menu {
+public:
+    CANOPY_SERIALIZABLE(FTUE);
+
+    canopy::Ref<canopy::Text> text;          // editor: the hint
+    canopy::Ref<canopy::Animator> animator;  // editor: the swipe hint; its object is switched on and off
+
+    void SetAnimation(EFtueAnim anim);
+    void SetText(std::string m);
+    // Replaces any earlier listener.
+    void AddListener(std::function<void()> hide);
+    void RemoveListener();
+    // Bound in content to the screen's dismissal: runs the listener, if any.
+    void HideEvent();
+    [[nodiscard]] bool HasListener() const { return static_cast<bool>(_hideAction); }
+
+protected:
+    void OnShowStart() override { Menu::OnShowStart(); }
+    void OnShowEnd() override { Menu::OnShowEnd(); }
+    void OnHideStart() override { Menu::OnHideStart(); }
+    void OnHideEnd() override { Menu::OnHideEnd(); }
+
+private:
+    std::function<void()> _hideAction;
+};
+
+}  // namespace Menus

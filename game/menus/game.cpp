@@ -1,0 +1,48 @@
+#include "game/menus/game.h"
+
+#include <string>
+
+#include "game/game_manager.h"
+
+namespace Menus {
+
+void Game::SetLevel(int l) {
+    if (canopy::Text* caption = level.Get()) {
+        caption->SetText("Level " + std::to_string(l));
+    }
+}
+
+void Game::SetProgress(float p) {
+    if (canopy::Image* bar = progress.Get()) {
+        bar->SetFillAmount(p);
+    }
+}
+
+void Game::StartGame() {
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->StartGame();
+    }
+    if (canopy::EventTrigger* area = start.Get()) {
+        area->SetEnabled(false);
+    }
+}
+
+void Game::Reload() {
+    if (canopy::EventTrigger* area = start.Get()) {
+        area->SetEnabled(true);
+    }
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->Restart();
+    }
+}
+
+CANOPY_REGISTER_TYPE(Game, "Menus.Game") {
+    type.Base<QuorvelTools::Menus::Menu>()
+        .Field("level", &Game::level)
+        .Field("progress", &Game::progress)
+        .Field("start", &Game::start);
+}
+CANOPY_REGISTER_METHOD(Game, "StartGame", &Game::StartGame);
+CANOPY_REGISTER_METHOD(Game, "Reload", &Game::Reload);
+
+}  // namespace Menus

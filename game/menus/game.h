@@ -1,0 +1,37 @@
+#pragma once
+// The in-game screen: the level caption, the run's progress bar and the full-screen start area.
+
+#include "platform/content/type_registry.h"
+#include "platform/core/ref.h"
+#include "platform/ui/event_trigger.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "quorvel_tools/menus/menu.h"
+
+namespace Menus {
+
+class Game : public QuorvelTools::Menus::Menu {
+public:
+    CANOPY_SERIALIZABLE(Game);
+
+    canopy::Ref<canopy::Text> level;          // editor: the caption
+    canopy::Ref<canopy::Image> progress;      // editor: the run's progress bar
+    canopy::Ref<canopy::EventTrigger> start;  // editor: the area whose touch starts the run
+
+    // "Level " and the number, in plain decimal digits.
+    void SetLevel(int l);
+    // At once; the bar keeps its fill within 0..1.
+    void SetProgress(float p);
+    // Bound in content to the start area: starts the run, once.
+    void StartGame();
+    // Bound in content to the restart buttons.
+    void Reload();
+
+protected:
+    void OnShowStart() override { Menu::OnShowStart(); }
+    void OnShowEnd() override { Menu::OnShowEnd(); }
+    void OnHideStart() override { Menu::OnHideStart(); }
+    void OnHideEnd() override { Menu::OnHideEnd(); }
+};
+
+}  // namespace Menus

@@ -1,0 +1,50 @@
+#include "game/obstacle.h"
+
+#include "game/player_controller.h"
+#include "platform/core/log.h"
+
+canopy::LayerMask Obstacle::CharacterMask() {
+    return canopy::LayerMask(1u << canopy::LayerMask::Character);
+}
+
+void Obstacle::Awake() {
+    if (!obstacleDefinition) {
+        canopy::Log::Error("Obstacle '{}' has no obstacleDefinition", Name());
+    }
+    if (TriggerEvent* enter = onEnterTriggerEvent.Get()) {
+        enter->SetTriggerWithLayers(CharacterMask());
+        enter->AddOnTriggerEnterListener(this, &Obstacle::OnEnter);
+    } else {
+        canopy::Log::Error("Obstacle '{}' has no onEnterTriggerEvent", Name());
+    }
+    if (TriggerEvent* exit = onExitTriggerEvent.Get()) {
+        exit->SetTriggerWithLayers(CharacterMask());
+        exit->AddOnTriggerEnterListener(this, &Obstacle::OnExit);
+    } else {
+        canopy::Log::Error("Obstacle '{}' has no onExitTriggerEvent", Name());
+    }
+}
+
+void Obstacle::OnEnter(canopy::Collider& other) {
+    if (other.sceneObject().layer() != canopy::LayerMask::Character) {
+        return;
+    }
+    if (auto* player = other.GetComponentInParent<PlayerController>()) {
+        player->SetCurrentObstacle(this);
+    }
+}
+
+void Obstacle::OnExit(canopy::Collider& other) {
+    if (other.sceneObject().layer() != canopy::LayerMask::Character) {
+        return;
+    }
+    if (auto* player = other.GetComponentInParent<PlayerController>()) {
+        player->SetCurrentObstacle(nullptr);
+    }
+}
+
+CANOPY_REGISTER_TYPE(Obstacle, "Obstacle") {
+    type.Field("obstacleDefinition", &Obstacle::obstacleDefinition)
+        .Field("onEnterTriggerEvent", &Obstacle::onEnterTriggerEvent)
+        .Field("onExitTriggerEvent", &Obstacle::onExitTriggerEvent);
+}

@@ -1,0 +1,407 @@
+#include "game/player_controller.h"
+
+#include <cmath>
+
+#include "game/menus/game.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/tween/ease.h"
+#include "platform/tween/tween.h"
+#include "quorvel_tools/menus/menu_manager.h"
+#include "quorvel_tools/touch_input/touch_input_handler.h"
+
+using canopy::Vector3;
+using QuorvelTools::Menus::MenuManager;
+using QuorvelTools::TouchInput::FingerTouch;
+using QuorvelTools::TouchInput::TouchInputHandler;
+using QuorvelTools::TouchInput::TouchManager;
+
+void PlayerController::Awake() {
+    if (PlayerController* older = s_instance.Get(); older && older != this) {
+        canopy::Log::Warning("A second PlayerController on '{}' removes itself", Name());
+        Destroy(this);
+        return;
+    }
+    s_instance = this;
+}
+
+void PlayerController::Start() {
+    if (!IsRegistered()) {
+        return;
+    }
+    if (TouchManager* touches = TouchInputHandler::TOUCH_MANAGER()) {
+        touches->OnTouchDown.Add(this, &PlayerController::OnTouchDown);
+        touches->OnTouchHeld.Add(this, &PlayerController::OnTouchHeld);
+        touches->OnTouchUp.Add(this, &PlayerController::OnTouchUp);
+    }
+    _state = ECharacterState::Idle;
+    _umbrellaOpenVal = 0.0f;
+    if (!umbrella || !playerRigidbody) {
+        canopy::Log::Error("PlayerController '{}' needs its umbrella and playerRigidbody", Name());
+    }
+}
+
+void PlayerController::OnDestroy() {
+    if (TouchManager* touches = TouchInputHandler::FindTouchManager()) {
+        touches->OnTouchDown.Remove(this, &PlayerController::OnTouchDown);
+        touches->OnTouchHeld.Remove(this, &PlayerController::OnTouchHeld);
+        touches->OnTouchUp.Remove(this, &PlayerController::OnTouchUp);
+    }
+}
+
+// --- states ---------------------------------------------------------------------------------------
+
+void PlayerController::StartRun() {
+    _state = ECharacterState::Running;
+    UpdateAnimation();
+}
+
+void PlayerController::StandingUp() {
+    _state = _currentObstacle ? ECharacterState::Suffering : ECharacterState::Running;
+    UpdateAnimation();
+}
+
+void PlayerController::WinGame() {
+    if (playerRigidbody) {
+        playerRigidbody->SetVelocity(Vector3::zero());
+    }
+    _state = ECharacterState::Win;
+    UpdateAnimation();
+    TweenRigWeight(0.0f);
+    if (umbrella) {
+        umbrella->Close();
+    }
+}
+
+void PlayerController::FailGame() {
+    _state = ECharacterState::Fall;
+    UpdateAnimation();
+    TweenRigWeight(0.0f);
+    if (umbrella) {
+        umbrella->Close();
+    }
+}
+
+void PlayerController::SetEndLinePos(Vector3 endLinePos) {
+    _endLinePos = endLinePos;
+    _distanceToFinish = std::fabs(transform().position().z - endLinePos.z);
+}
+
+float PlayerController::Progress() const {
+    // A finish line that reported itself from where the character stands gives no distance to
+    // divide by; the bar then stays empty rather than showing NaN.
+    if (_distanceToFinish <= 0.0f) {
+        return 0.0f;
+    }
+    return 1.0f - std::fabs(transform().position().z - _endLinePos.z) / _distanceToFinish;
+}
+
+void PlayerController::SetCurrentObstacle(Obstacle* obstacleDefinition) {
+    _currentObstacle = obstacleDefinition;
+    if (!obstacleDefinition) {
+        return;
+    }
+    _umbrellaTiming = 0.0f;
+    const ObstacleDefinition* definition = obstacleDefinition->Definition();
+    if (!definition) {
+        return;
+    }
+    switch (definition->ObstacleType()) {
+        case EObstacleType::FlyingFans:
+            if (playerRigidbody) {
+                playerRigidbody->SetUseGravity(false);
+            }
+            _flyingFansHeight = obstacleDefinition->transform().position().y;
+            obstacleDefinition->AddOnTriggerExitListener(this, &PlayerController::OnFlyingFansExit);
+            break;
+        case EObstacleType::FacingFans:
+        case EObstacleType::Clouds:
+            obstacleDefinition->AddOnTriggerExitListener(this, &PlayerController::OnHazardExit);
+            break;
+    }
+}
+
+void PlayerController::OnFlyingFansExit(canopy::Collider& /*other*/) {
+    if (playerRigidbody) {
+        playerRigidbody->SetUseGravity(true);
+    }
+}
+
+void PlayerController::OnHazardExit(canopy::Collider& /*other*/) {
+    _state = ECharacterState::Running;
+    UpdateAnimation();
+}
+
+void PlayerController::UpdateAnimation() {
+    if (canopy::Animator* a = animator.Get()) {
+        a->SetBool(IsIdle, _state == ECharacterState::Idle);
+        a->SetBool(IsRunning, _state == ECharacterState::Running);
+        a->SetBool(IsFlying, _state == ECharacterState::Flying);
+        a->SetBool(IsSuffering, _state == ECharacterState::Suffering);
+        a->SetBool(IsFall, _state == ECharacterState::Fall);
+        a->SetBool(IsWon, _state == ECharacterState::Win);
+    }
+    if ((_state == ECharacterState::Idle || _state == ECharacterState::Fall) && rig) {
+        rig->SetWeight(0.0f);
+    }
+}
+
+void PlayerController::TweenRigWeight(float to) {
+    if (canopy::Rig* r = rig.Get()) {
+        canopy::Tweens::To(
+            *r, [r] { return r->weight(); }, [r](float w) { r->SetWeight(w); }, to, kRigBlendDuration)
+            .SetLink(*this);
+    }
+}
+
+void PlayerController::SetDampedWeight(float weight) {
+    if (dampedTransformRig) {
+        dampedTransformRig->SetWeight(weight);
+    }
+}
+
+float PlayerController::DampedWeight() const {
+    return dampedTransformRig ? dampedTransformRig->weight() : 0.0f;
+}
+
+// --- touches --------------------------------------------------------------------------------------
+
+bool PlayerController::IgnoresTouches() const {
+    return _state == ECharacterState::Idle || _state == ECharacterState::Fall || !umbrella ||
+           umbrella->IsBroken();
+}
+
+void PlayerController::OnTouchDown(const FingerTouch& /*finger*/) {
+    if (IgnoresTouches()) {
+        return;
+    }
+    if (canopy::Rig* r = rig.Get()) {
+        canopy::Tweens::To(
+            *r, [r] { return r->weight(); }, [r](float w) { r->SetWeight(w); }, 1.0f, kRigBlendDuration)
+            .SetLink(*this)
+            .OnComplete([this] { SetDampedWeight(1.0f); });
+    }
+    _updateState = true;
+}
+
+void PlayerController::OnTouchHeld(const FingerTouch& finger) {
+    if (IgnoresTouches()) {
+        return;
+    }
+    _input = canopy::Mathf::Clamp(_input + finger.delta().y, 0.0f, kInputRange);
+    _umbrellaOpenVal = _input / kInputRange;
+    if (_umbrellaOpenVal <= 0.1f) {
+        _updateState = false;
+        umbrella->Close();
+    } else if (_umbrellaOpenVal >= 0.9f) {
+        _updateState = false;
+        umbrella->Open();
+    } else {
+        _updateState = true;
+    }
+}
+
+void PlayerController::OnTouchUp(const FingerTouch& /*finger*/) {
+    if (IgnoresTouches()) {
+        return;
+    }
+    _updateState = false;
+    if (_umbrellaOpenVal <= 0.1f) {
+        umbrella->Close();
+        SetDampedWeight(0.0f);
+        TweenRigWeight(0.0f);
+    }
+    if (_umbrellaOpenVal >= 0.9f) {
+        umbrella->Open();
+    }
+}
+
+// --- per frame ------------------------------------------------------------------------------------
+
+void PlayerController::ShrinkInFlight() {
+    if (_state == ECharacterState::Flying && umbrella && !umbrella->IsMinSize()) {
+        umbrella->DecreaseSize(flySizeDecreaseAmount * canopy::Time::deltaTime() * _umbrellaOpenVal, true,
+                               false);
+    }
+}
+
+void PlayerController::Update() {
+    if (!IsRegistered() || _state == ECharacterState::Idle || _state == ECharacterState::Fall ||
+        _state == ECharacterState::Win) {
+        return;
+    }
+    const Obstacle* obstacle = _currentObstacle.Get();
+    const ObstacleDefinition* definition = obstacle ? obstacle->Definition() : nullptr;
+    if (!obstacle) {
+        _speed = defaultSpeed;
+        ShrinkInFlight();
+    } else if (_state != ECharacterState::Flying) {
+        if (definition) {
+            _speed = definition->GetSpeed(_umbrellaOpenVal);
+        }
+    } else {
+        ShrinkInFlight();
+    }
+    if (umbrella && !umbrella->IsBroken()) {
+        umbrella->SetOpenVal(_umbrellaOpenVal, _updateState);
+    }
+    if (MenuManager* menus = MenuManager::Instance()) {
+        if (auto* game = menus->MenuList().Game<Menus::Game>()) {
+            game->SetProgress(Progress());
+        }
+    }
+}
+
+// --- physics step ---------------------------------------------------------------------------------
+
+void PlayerController::FixedUpdate() {
+    if (!IsRegistered() || _state == ECharacterState::Idle || _state == ECharacterState::Fall ||
+        _state == ECharacterState::Win || !playerRigidbody || !umbrella) {
+        return;
+    }
+    const Vector3 origin =
+        raycastOriginTransform ? raycastOriginTransform->position() : transform().position();
+    canopy::RaycastHit hit;
+    const bool grounded = canopy::Physics::Raycast(origin, Vector3::down(), hit, kGroundRayLength,
+                                                   canopy::LayerMask::kDefaultRaycastLayers,
+                                                   canopy::QueryTriggerInteraction::Ignore) &&
+                          hit.distance <= kGroundDistance;
+    if (grounded) {
+        if (_state == ECharacterState::Flying) {
+            SetDampedWeight(_umbrellaOpenVal > kDampedTransformThreshold ? 1.0f : 0.0f);
+            _state = ECharacterState::Running;
+            UpdateAnimation();
+            if (umbrella->IsBroken()) {
+                umbrella->Repair();
+            }
+        }
+    } else {
+        if (_state != ECharacterState::Flying) {
+            _state = ECharacterState::Flying;
+            UpdateAnimation();
+        }
+        if (DampedWeight() != 0.0f) {
+            SetDampedWeight(0.0f);
+        }
+        if (!umbrella->IsMinSize()) {
+            playerRigidbody->AddForce(Vector3::up() * (_umbrellaOpenVal * kLiftFactor),
+                                      canopy::ForceMode::Force);
+        }
+    }
+    if (const Obstacle* obstacle = _currentObstacle.Get()) {
+        if (const ObstacleDefinition* definition = obstacle->Definition()) {
+            switch (definition->ObstacleType()) {
+                case EObstacleType::Clouds:
+                    SufferingStep(_umbrellaOpenVal < kRainThreshold);
+                    break;
+                case EObstacleType::FacingFans:
+                    SufferingStep(_umbrellaOpenVal > kFacingFansThreshold);
+                    break;
+                case EObstacleType::FlyingFans:
+                    FlyingFansStep();
+                    break;
+            }
+        }
+    }
+    if (_colliding || _state == ECharacterState::Fall) {
+        return;
+    }
+    ApplyRunningForce();
+}
+
+void PlayerController::FlyingFansStep() {
+    if (umbrella->IsBroken() || umbrella->IsMinSize()) {
+        playerRigidbody->SetUseGravity(true);
+        return;
+    }
+    const float height = _flyingFansHeight + kHoverRange * canopy::Mathf::Clamp01(_umbrellaOpenVal);
+    const Vector3 down = Vector3::down();
+    const float spring = floatingSpringStrength * (playerRigidbody->position().y - height) -
+                         floatingSpringDamper * Vector3::Dot(down, playerRigidbody->velocity());
+    playerRigidbody->AddForce(down * spring, canopy::ForceMode::Force);
+}
+
+void PlayerController::SufferingStep(bool suffers) {
+    if (!suffers) {
+        if (_state != ECharacterState::Running) {
+            _state = ECharacterState::Running;
+            UpdateAnimation();
+        }
+        _umbrellaTiming = 0.0f;
+        return;
+    }
+    if (_state != ECharacterState::Suffering) {
+        _state = ECharacterState::Suffering;
+        UpdateAnimation();
+    }
+    _umbrellaTiming += canopy::Time::fixedDeltaTime();
+    if (_umbrellaTiming > kSufferingLimit) {
+        _umbrellaTiming = 0.0f;
+        umbrella->DecreaseSize(fallSizeDecreaseAmount, true, true);
+        if (rig) {
+            rig->SetWeight(0.0f);
+        }
+        _state = ECharacterState::Fall;
+        UpdateAnimation();
+    }
+}
+
+void PlayerController::ApplyRunningForce() {
+    const float step = canopy::Time::fixedDeltaTime();
+    const Vector3 forward = Vector3::forward();
+    _goalSpeed = Vector3::MoveTowards(_goalSpeed, forward * _speed, acceleration * step);
+    Vector3 needed = (_goalSpeed - playerRigidbody->velocity()) / step;
+    needed = Vector3::ClampMagnitude(needed, maxAcceleration);
+    playerRigidbody->AddForce(Vector3::Scale(needed, forward * forceScale), canopy::ForceMode::Force);
+}
+
+// --- contacts -------------------------------------------------------------------------------------
+
+void PlayerController::OnCollisionEnter(const canopy::Collision& /*collision*/) {
+    if (_state == ECharacterState::Flying) {
+        _colliding = true;
+    }
+}
+
+void PlayerController::OnCollisionStay(const canopy::Collision& /*collision*/) {
+    if (_state != ECharacterState::Flying) {
+        _colliding = false;
+    }
+}
+
+void PlayerController::OnCollisionExit(const canopy::Collision& /*collision*/) {
+    if (_state == ECharacterState::Flying) {
+        _colliding = false;
+    }
+}
+
+void PlayerController::OnTriggerEnter(canopy::Collider& other) {
+    if (!other.CompareTag("Collectable") || !umbrella) {
+        return;
+    }
+    umbrella->IncreaseSize(sizeIncreaseAmount);
+    canopy::Tweens::Scale(other.transform(), 0.0f, kCollectableShrinkDuration)
+        .SetEase(canopy::Ease::InBounce);
+}
+
+CANOPY_REGISTER_TYPE(PlayerController, "PlayerController") {
+    type.Field("umbrella", &PlayerController::umbrella)
+        .Field("sizeIncreaseAmount", &PlayerController::sizeIncreaseAmount)
+        .Field("flySizeDecreaseAmount", &PlayerController::flySizeDecreaseAmount)
+        .Field("fallSizeDecreaseAmount", &PlayerController::fallSizeDecreaseAmount)
+        .Field("playerRigidbody", &PlayerController::playerRigidbody)
+        .Field("raycastOriginTransform", &PlayerController::raycastOriginTransform)
+        .Field("forceScale", &PlayerController::forceScale)
+        .Field("acceleration", &PlayerController::acceleration)
+        .Field("maxAcceleration", &PlayerController::maxAcceleration)
+        .Field("defaultSpeed", &PlayerController::defaultSpeed)
+        .Field("floatingSpringStrength", &PlayerController::floatingSpringStrength)
+        .Field("floatingSpringDamper", &PlayerController::floatingSpringDamper)
+        .Field("animator", &PlayerController::animator)
+        .Field("rig", &PlayerController::rig)
+        .Field("dampedTransformRig", &PlayerController::dampedTransformRig);
+}
+CANOPY_REGISTER_METHOD(PlayerController, "StandingUp", &PlayerController::StandingUp);

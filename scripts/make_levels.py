@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+# Writes content/levels/level_NN.json from the layouts below: the track, gaps over lose volumes,
+# obstacle zones, collectables, tutorial steps and the finish line. The JSON files are the content;
+# this is only the designer's shorthand for laying them out. Run from anywhere.
+import json, os
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content')
+OUT = os.path.join(ROOT, 'levels')
+DATA = os.path.join(ROOT, 'data', 'levels')
+os.makedirs(DATA, exist_ok=True)
+
+# Segment kinds: ('run', L), ('gap', L, drop), ('fans', L, rise), ('against', L), ('rain', L),
+# ('gems', n) (collectables along the next stretch), ('ftue', text, anim)
+LEVELS = {
+ 1: [('run', 35), ('ftue', 'Swipe up to open your umbrella', 'SwipeUp'), ('run', 10), ('gap', 5, 1.5), ('run', 35), ('gap', 5, 1.5), ('run', 40)],
+ 2: [('run', 35), ('gap', 5, 1.5), ('run', 20), ('ftue', 'Swipe down to close it', 'SwipeDown'), ('run', 10), ('against', 12), ('run', 15), ('gap', 5, 1.5), ('run', 25)],
+ 3: [('run', 25), ('gap', 5, 1.5), ('run', 15), ('against', 12), ('run', 15), ('ftue', 'Keep it open in the rain', 'SwipeUp'), ('run', 10), ('rain', 14), ('run', 15), ('gap', 6, 1.5), ('run', 25)],
+ 4: [('run', 25), ('gap', 5, 1.5), ('run', 20), ('fans', 10, 2), ('run', 25), ('gap', 6, 1.5), ('run', 20), ('against', 12), ('run', 25)],
+ 5: [('run', 25), ('gap', 5, 1.5), ('run', 12), ('rain', 14), ('run', 12), ('against', 12), ('run', 12), ('gap', 6, 1.5), ('run', 12), ('rain', 12), ('run', 25)],
+ 6: [('run', 25), ('gap', 5, 1.5), ('run', 20), ('gems', 4), ('gap', 12, 4), ('run', 20), ('against', 12), ('run', 15), ('gems', 3), ('gap', 10, 3.5), ('run', 25)],
+ 7: [('run', 25), ('fans', 10, 2), ('run', 15), ('gems', 2), ('fans', 12, 2.5), ('run', 15), ('against', 14), ('run', 12), ('gap', 6, 1.5), ('run', 25)],
+ 8: [('run', 20), ('gap', 5, 1.5), ('run', 10), ('against', 12), ('run', 10), ('rain', 12), ('run', 10), ('gems', 2), ('fans', 10, 2), ('run', 12), ('gap', 6, 1.5), ('run', 10), ('against', 10), ('run', 25)],
+ 9: [('run', 20), ('rain', 16), ('run', 10), ('gap', 6, 1.5), ('run', 10), ('gems', 2), ('fans', 10, 2), ('run', 10), ('against', 14), ('run', 10), ('gems', 3), ('gap', 10, 3.5), ('run', 10), ('rain', 12), ('run', 25)],
+ 10: [('run', 20), ('gap', 6, 1.5), ('run', 8), ('against', 12), ('run', 8), ('gap', 6, 1.5), ('run', 8), ('rain', 12), ('run', 8), ('gems', 2), ('fans', 10, 2), ('run', 10), ('against', 10), ('run', 8), ('gems', 3), ('gap', 11, 4), ('run', 25)],
+ 11: [('run', 20), ('against', 12), ('run', 8), ('gap', 6, 1.5), ('run', 8), ('rain', 14), ('run', 8), ('gems', 2), ('fans', 10, 2), ('run', 8), ('against', 12), ('run', 8), ('gap', 6, 1.5), ('run', 8), ('rain', 12), ('run', 8), ('gems', 2), ('fans', 12, 2.5), ('run', 10), ('gap', 6, 1.5), ('run', 25)],
+ 12: [('run', 20), ('gap', 6, 1.5), ('run', 7), ('against', 14), ('run', 7), ('rain', 14), ('run', 7), ('gems', 2), ('fans', 10, 2), ('run', 8), ('gems', 3), ('gap', 11, 4), ('run', 7), ('against', 12), ('run', 7), ('gap', 6, 1.5), ('run', 7), ('rain', 14), ('run', 7), ('gems', 2), ('fans', 12, 2.5), ('run', 8), ('against', 10), ('run', 7), ('gap', 6, 1.5), ('run', 25)],
+}
+
+class Builder:
+    def __init__(self):
+        self.next_id = 100
+        self.children = []
+        self.z = -5.0
+        self.h = 0.0
+        self.platform_start = -5.0
+        self.pending_gems = 0
+        self.counts = {}
+    def nid(self):
+        self.next_id += 1
+        return self.next_id
+    def name(self, base):
+        self.counts[base] = self.counts.get(base, 0) + 1
+        return f'{base}{self.counts[base]}'
+    def box(self, name, z0, z1, top, thickness=1.0):
+        oid = self.nid()
+        self.children.append({'id': oid, 'name': self.name(name),
+            'transform': {'localPosition': [0, round(top - thickness / 2, 3), round((z0 + z1) / 2, 3)]},
+            'components': [{'id': self.nid(), 'type': 'BoxCollider', 'fields': {'size': [4, thickness, round(z1 - z0, 3)]}}]})
+    def close_platform(self):
+        if self.z > self.platform_start:
+            self.box('Track', self.platform_start, self.z, self.h)
+    def instance(self, path, name, pos, scale=None):
+        o = {'template': {'path': path}, 'id': self.nid(), 'name': self.name(name),
+             'transform': {'localPosition': [round(p, 3) for p in pos]}}
+        if scale:
+            o['transform']['localScale'] = scale
+        self.children.append(o)
+    def lose(self, z0, z1, y):
+        length = z1 - z0 + 6
+        self.instance('templates/lose_volume.json', 'LoseVolume', [0, y, (z0 + z1) / 2], [1, 1, round(length, 3)])
+    def gems_along(self, z0, z1, ys):
+        n = self.pending_gems
+        self.pending_gems = 0
+        for i in range(n):
+            t = (i + 1) / (n + 1)
+            self.instance('templates/collectable.json', 'Collectable', [0, ys(t), z0 + (z1 - z0) * t])
+    def landing_gems(self):
+        # A flight costs umbrella size; the landing pays some back.
+        for dz in (4, 6):
+            self.instance('templates/collectable.json', 'Collectable', [0, self.h + 0.9, self.z + dz])
+    def seg(self, s):
+        kind = s[0]
+        if kind == 'run':
+            self.z += s[1]
+        elif kind == 'gems':
+            self.pending_gems = s[1]
+        elif kind == 'ftue':
+            oid = self.nid()
+            self.children.append({'id': oid, 'name': self.name('Tutorial'),
+                'transform': {'localPosition': [0, round(self.h + 2, 3), round(self.z, 3)]},
+                'components': [
+                    {'id': self.nid(), 'type': 'BoxCollider', 'fields': {'size': [4, 4, 0.5]}},
+                    {'id': self.nid(), 'type': 'FtueTrigger', 'fields': {'layerMask': ['Character'],
+                        'color': [0, 0.6, 1, 0.3], 'text': s[1], 'anim': s[2]}}]})
+        elif kind == 'gap':
+            L, drop = s[1], s[2]
+            self.close_platform()
+            z0 = self.z
+            self.z += L
+            h0 = self.h
+            self.h -= drop
+            self.lose(z0, self.z, self.h - 5)
+            # Collectables on the glide line of an open umbrella (net 1.81 m/s^2 down at 6 m/s).
+            self.gems_along(z0, self.z, lambda t: h0 + 0.9 - 0.5 * 1.81 * (t * L / 6) ** 2)
+            self.platform_start = self.z
+            self.landing_gems()
+        elif kind == 'fans':
+            L, rise = s[1], s[2]
+            self.close_platform()
+            z0 = self.z
+            fan_y = self.h - 3
+            # The pit floor under the fans, with the lose volume where a closed umbrella sinks to.
+            self.box('FanPit', z0, z0 + L, self.h - 8)
+            self.lose(z0, z0 + L, fan_y)
+            # The zone starts a metre past the edge: switched off gravity and the spring's pull towards the
+            # fans must find the runner in the air, not pressed onto the edge.
+            self.instance('templates/obstacles/flying_fans.json', 'UpwardFans', [0, fan_y, z0 + 1], [1, 1, round((L - 1) / 10, 3)])
+            h0 = self.h
+            self.gems_along(z0, z0 + L, lambda t: h0 + 4.0)
+            self.z += L
+            self.h += rise
+            self.platform_start = self.z
+            self.landing_gems()
+        elif kind in ('against', 'rain'):
+            L = s[1]
+            path = 'templates/obstacles/facing_fans.json' if kind == 'against' else 'templates/obstacles/clouds.json'
+            self.instance(path, 'FansAgainst' if kind == 'against' else 'RainCloud', [0, self.h, self.z], [1, 1, round(L / 10, 3)])
+            self.gems_along(self.z, self.z + L, lambda t: self.h + 0.9)
+            self.z += L
+    def finish(self):
+        self.instance('templates/end_line.json', 'EndLine', [0, self.h, self.z])
+        self.z += 15
+        self.close_platform()
+        # One catch-all under the whole level, for anything that leaves the track sideways.
+        self.instance('templates/lose_volume.json', 'LoseFloor', [0, -40, self.z / 2], [10, 1, round(self.z + 40, 3)])
+
+for n, segs in LEVELS.items():
+    b = Builder()
+    b.instance('templates/character.json', 'Character', [0, 0.9, 0])
+    for s in segs:
+        b.seg(s)
+    b.finish()
+    root = {'root': {'id': 1, 'name': f'Level{n:02d}', 'components': [{'id': 2, 'type': 'GamePrefabLevel'}],
+                     'children': b.children}}
+    with open(f'{OUT}/level_{n:02d}.json', 'w') as f:
+        json.dump(root, f, indent=1)
+        f.write('\n')
+    with open(f'{DATA}/level_{n:02d}.json', 'w') as f:
+        f.write(json.dumps({'type': 'PrefabLevelData',
+                            'fields': {'m_id': f'level_{n:02d}', 'm_levelRef': {'path': f'levels/level_{n:02d}.json'}}}) + '\n')
+
+# After the twelfth level play loops back to the fifth: the tutorials are not replayed, the mix is.
+with open(os.path.join(ROOT, 'data', 'level_sequence.json'), 'w') as f:
+    json.dump({'type': 'LevelSequenceByLoop',
+               'fields': {'m_levelsData': [{'path': f'data/levels/level_{n:02d}.json'} for n in LEVELS], 'm_resetIndex': 4}},
+              f, indent=1)
+    f.write('\n')

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+# Writes content/scenes/main.json, the main scene (build index 0): game manager, touch input,
+# level manager, the rendering camera with its brain and camera manager, managed cameras 0 (run)
+# and 1 (finish), and the menu manager's canvas with the five screens on a 1080 x 1920 reference.
+# The JSON file is the content; this is the shorthand it was laid out with.
+import json, os
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content')
+ids = [1000]
+def nid():
+    ids[0] += 1
+    return ids[0]
+def rect(anchorMin=None, anchorMax=None, size=None, pos=None, pivot=None):
+    r = {}
+    if anchorMin is not None: r['anchorMin'] = anchorMin
+    if anchorMax is not None: r['anchorMax'] = anchorMax
+    if size is not None: r['sizeDelta'] = size
+    if pos is not None: r['anchoredPosition'] = pos
+    if pivot is not None: r['pivot'] = pivot
+    return r
+FULL = dict(anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
+def ui(name, r, components=(), children=(), oid=None, active=None):
+    o = {'id': oid or nid(), 'name': name, 'rect': r, 'components': list(components), 'children': list(children)}
+    if active is not None: o['active'] = active
+    return o
+def text(s, size, color=(1, 1, 1, 1), cid=None):
+    c = {'type': 'Text', 'fields': {'text': s, 'fontSize': size, 'alignment': 'MiddleCenter', 'raycastTarget': False, 'color': list(color)}}
+    if cid: c['id'] = cid
+    return c
+def image(color, cid=None, filled=False, raycast=False):
+    f = {'color': list(color), 'raycastTarget': raycast}
+    if filled:
+        f.update({'type': 'Filled', 'fillMethod': 'Horizontal', 'fillAmount': 0, 'fillOrigin': 0})
+    c = {'type': 'Image', 'fields': f}
+    if cid: c['id'] = cid
+    return c
+def trigger(event, target, method):
+    return {'type': 'EventTrigger', 'fields': {event: [{'target': {'ref': target}, 'method': method}]}}
+
+def screen(name, kind, fields, content, screen_id):
+    body_id, group_id, body_obj = nid(), nid(), nid()
+    comp = {'id': screen_id, 'type': kind, 'fields': dict(body={'ref': body_id}, **fields)}
+    body = ui(name + 'Body', rect(**FULL), [
+        {'id': body_id, 'type': 'Body', 'fields': {'rectTransform': {'ref': body_obj}, 'canvasGroup': {'ref': group_id}}},
+        {'id': group_id, 'type': 'CanvasGroup'}],
+        [ui('SafeArea', rect(**FULL, pivot=[0, 0]), [{'type': 'SafeArea'}], content)], oid=body_obj)
+    return ui(name, rect(**FULL), [comp], [body])
+
+SKY = (0.45, 0.72, 0.95, 1)
+BAR_BG = (0, 0, 0, 0.35)
+BAR = (1.0, 0.78, 0.1, 1)
+BUTTON = (0.95, 0.35, 0.2, 1)
+
+LOADING, GAME, FTUE, WIN, FAIL = 10, 20, 30, 40, 50
+loading_bar = nid()
+loading = screen('Loading', 'Menus.Loading', {'progress': {'ref': loading_bar}}, [
+    ui('Background', rect(**FULL), [image(SKY)]),
+    ui('Title', rect(size=[1000, 200], pos=[0, 300]), [text('Canopy', 150)]),
+    ui('BarBack', rect(size=[800, 40], pos=[0, -200]), [image(BAR_BG)], [
+        ui('Bar', rect(**FULL), [image(BAR, cid=loading_bar, filled=True)])]),
+], LOADING)
+
+caption, game_bar, start_area = nid(), nid(), nid()
+game = screen('Game', 'Menus.Game', {'level': {'ref': caption}, 'progress': {'ref': game_bar}, 'start': {'ref': start_area}}, [
+    # The start area covers the screen: the first touch starts the run and may go on as the drag.
+    ui('StartArea', rect(**FULL), [image((1, 1, 1, 0), raycast=True),
+                                   dict(trigger('pointerDown', GAME, 'StartGame'), id=start_area)], [
+        ui('StartHint', rect(size=[1000, 160], pos=[0, -300]), [text('Hold and swipe to play', 70)])]),
+    ui('Level', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[800, 140], pos=[0, -140]), [text('Level 1', 90, cid=caption)]),
+    ui('ProgressBack', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[700, 36], pos=[0, -250]), [image(BAR_BG)], [
+        ui('Progress', rect(**FULL), [image(BAR, cid=game_bar, filled=True)])]),
+], GAME)
+
+hint_text, hint_anim = nid(), nid()
+ftue = screen('FTUE', 'Menus.FTUE', {'text': {'ref': hint_text}, 'animator': {'ref': hint_anim}}, [
+    # Lifting the finger, after the swipe the hint asks for, dismisses it.
+    ui('Dismiss', rect(**FULL), [image((0, 0, 0, 0.15), raycast=True), trigger('pointerUp', FTUE, 'HideEvent')]),
+    ui('Hint', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[1000, 200], pos=[0, -520]), [text('', 72, cid=hint_text)]),
+    ui('SwipeHand', rect(size=[160, 160], pos=[0, -100]), [
+        image((1, 1, 1, 0.9)),
+        {'id': hint_anim, 'type': 'Animator', 'fields': {'controller': {'path': 'animation/swipe_hint.json'}}}]),
+], FTUE)
+
+def end_screen(name, kind, title, button, sid):
+    return screen(name, kind, {}, [
+        ui('Shade', rect(**FULL), [image((0, 0, 0, 0.45), raycast=True)]),
+        ui('Title', rect(size=[1000, 200], pos=[0, 250]), [text(title, 110)]),
+        ui(button + 'Button', rect(size=[560, 170], pos=[0, -150]),
+           [image(BUTTON, raycast=True), trigger('pointerClick', GAME, 'Reload')],
+           [ui('Label', rect(**FULL), [text(button, 80)])]),
+    ], sid)
+win = end_screen('Win', 'Menus.Win', 'Level complete!', 'Next', WIN)
+fail = end_screen('Fail', 'Menus.Fail', 'Try again', 'Retry', FAIL)
+
+menus = {'id': 5, 'name': 'MenuManager', 'rect': {}, 'components': [
+    {'type': 'Canvas'},
+    {'type': 'CanvasScaler', 'fields': {'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 0.5}},
+    {'type': 'GraphicRaycaster'},
+    {'type': 'MenuManager', 'fields': {
+        'transitionIn': {'path': 'menus/transitions/fade_in.json'},
+        'transitionOut': {'path': 'menus/transitions/fade_out.json'},
+        'menuList': {'loading': {'ref': LOADING}, 'game': {'ref': GAME}, 'fTUE': {'ref': FTUE},
+                     'win': {'ref': WIN}, 'fail': {'ref': FAIL}}}}],
+    # Later children draw on top: the tutorial and the end screens over the in-game screen.
+    'children': [game, ftue, win, fail, loading]}
+
+scene = {'objects': [
+    {'id': 1, 'name': 'GameManager', 'components': [{'type': 'GameManager'}]},
+    {'id': 2, 'name': 'TouchInput', 'components': [
+        {'type': 'TouchInputHandler', 'fields': {'Settings': {'path': 'data/touch_settings.json'}, 'autoEnabledOnStart': True}}]},
+    {'id': 3, 'name': 'Levels', 'components': [
+        {'type': 'LevelManager', 'fields': {'m_levelSequence': {'path': 'data/level_sequence.json'}}}]},
+    {'id': 60, 'name': 'Main Camera', 'tag': 'MainCamera', 'transform': {'localPosition': [0, 5, -9]},
+     'components': [
+        {'id': 61, 'type': 'Camera'},
+        {'id': 62, 'type': 'CameraBrain', 'fields': {'defaultBlendStyle': 'EaseInOut', 'defaultBlendTime': 1.0}},
+        {'id': 63, 'type': 'CameraManager', 'fields': {'camera': {'ref': 61}, 'brain': {'ref': 62},
+                                                      'defaultTransition': {'path': 'data/camera_transition.json'}}}]},
+    # Camera 0 runs behind and above the runner, looking a few metres ahead.
+    {'id': 70, 'name': 'RunCamera', 'components': [
+        {'id': 71, 'type': 'VirtualCamera', 'fields': {'followOffset': [0, 4.5, -8], 'fieldOfView': 55}},
+        {'type': 'ManagedVirtualCamera', 'fields': {'virtualCameraBase': {'ref': 71}, 'virtualCamera': {'ref': 71},
+                                                    'setCurrentAtAwake': True}}]},
+    # Camera 1 swings to the side and front of the runner for the win.
+    {'id': 80, 'name': 'FinishCamera', 'components': [
+        {'id': 81, 'type': 'VirtualCamera', 'fields': {'followOffset': [4, 2, 5], 'fieldOfView': 45}},
+        {'type': 'ManagedVirtualCamera', 'fields': {'virtualCameraBase': {'ref': 81}, 'virtualCamera': {'ref': 81}}}]},
+    menus,
+]}
+os.makedirs(f'{OUT}/scenes', exist_ok=True)
+with open(f'{OUT}/scenes/main.json', 'w') as f:
+    json.dump(scene, f, indent=1)
+    f.write('\n')
