@@ -31,6 +31,7 @@
 
 #if __has_include("game/autoplay_run.h")
 #include "game/autoplay_run.h"
+#include "game/player_controller.h"
 #define CANOPY_HAS_AUTOPLAY 1
 #endif
 
@@ -133,7 +134,7 @@ private:
             }
         }
     }
-    static void Trace() {
+    void Trace() {
         static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
         for (const canopy::Touch& t : canopy::Input::touches()) {
             if (t.phase != canopy::TouchPhase::Stationary) {
@@ -141,8 +142,21 @@ private:
                             t.position.x, t.position.y);
             }
         }
+#ifdef CANOPY_HAS_AUTOPLAY
+        // What the touches did to the runner: its state and the umbrella's open value, on change.
+        if (const PlayerController* player = PlayerController::Instance()) {
+            const int state = static_cast<int>(player->State());
+            if (state != tracedState_ || player->UmbrellaOpenVal() != tracedOpen_) {
+                tracedState_ = state;
+                tracedOpen_ = player->UmbrellaOpenVal();
+                std::printf("runner %d open %.3f\n", state, static_cast<double>(tracedOpen_));
+            }
+        }
+#endif
         std::fflush(stdout);
     }
+    int tracedState_ = -1;
+    float tracedOpen_ = -1.0f;
     void Screenshot() {
         std::vector<std::uint8_t> pixels;
         int w = 0;
@@ -204,7 +218,8 @@ void AddWindowOptions(CLI::App& cli, WindowOptions& options) {
     cli.add_flag("--stats", options.stats, "Print the time to the first frame and the frame rate");
     cli.add_flag("--bench", options.bench,
                  "Measure frames per second: no vsync, 600 frames unless --frames says otherwise");
-    cli.add_flag("--trace-touches", options.traceTouches, "Print each touch that begins, moves or ends");
+    cli.add_flag("--trace-touches", options.traceTouches,
+                 "Print each touch that begins, moves or ends, and the runner's state and open value");
     cli.add_option("--scene", options.scene,
                    "Also build this scene file (under the content folder) into scene 0");
 }

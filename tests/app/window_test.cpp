@@ -30,6 +30,25 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    // Runs `script` with sh inside a virtual X server of its own.
+    static int RunInXvfb(const std::string& script) {
+        std::string escaped;
+        for (char c : script) {
+            if (c == '"' || c == '$' || c == '\\' || c == '`') {
+                escaped += '\\';
+            }
+            escaped += c;
+        }
+        return Run("timeout 120 xvfb-run -a -s '-screen 0 800x1100x24' sh -c \"" + escaped + "\"");
+    }
+    // Starts the game in the background, waits for its window as $w, runs `actions` (xdotool
+    // commands), then ends the game as a window manager would.
+    [[nodiscard]] std::string Drive(const std::string& args, const std::string& out, const std::string& actions) const {
+        return App() + " " + args + " --trace-touches --no-vsync --frames 100000000 > '" + out +
+               "' 2>&1 & pid=$!; w=$(timeout 20 xdotool search --sync --name '^Canopy$' | head -n 1); "
+               "[ -n \"$w\" ] || { kill $pid; exit 3; }; sleep 1; " +
+               actions + "; sleep 0.5; kill $pid; wait $pid";
+    }
     [[nodiscard]] std::string App() const {
         return std::string("'") + CANOPY_APP + "' --data-dir '" + dir_.File("data") + "' --content-dir '" +
                CANOPY_SOURCE_DIR + "/content'";
@@ -71,27 +90,11 @@ TEST_F(WindowAppTest, AScreenshotOfTheSampleSceneShowsSkyTrackAndUmbrella) {
 
 TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
     const std::string out = dir_.File("touches.txt");
-    // The game runs until killed; xdotool waits for its window, then drags 200 pixels upward.
-    const std::string script =
-        App() + " --trace-touches --no-vsync --frames 100000000 > '" + out +
-        "' 2>&1 & pid=$!; "
-        "w=$(timeout 20 xdotool search --sync --name '^Canopy$' | head -n 1); "
-        "[ -n \"$w\" ] || { kill $pid; exit 3; }; sleep 0.5; "
-        "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.3; "
-        "for y in 660 620 580 540 500; do xdotool mousemove --window $w 270 $y; sleep 0.1; done; "
-        "xdotool mouseup 1; sleep 0.5; kill $pid; wait $pid";
-    ASSERT_EQ(Run("timeout 90 xvfb-run -a -s '-screen 0 800x1100x24' sh -c \"" +
-                  [&] {
-                      std::string escaped;
-                      for (char c : script) {
-                          if (c == '"' || c == '$' || c == '\\') {
-                              escaped += '\\';
-                          }
-                          escaped += c;
-                      }
-                      return escaped;
-                  }() +
-                  "\""),
+    // xdotool waits for the window, then drags 200 pixels upward.
+    ASSERT_EQ(RunInXvfb(Drive("--scene samples/render/scene.json", out,
+                              "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.3; "
+                              "for y in 660 620 580 540 500; do xdotool mousemove --window $w 270 $y; sleep 0.1; "
+                              "done; xdotool mouseup 1")),
               0)
         << Read(out);
     std::istringstream lines(Read(out));
@@ -124,6 +127,66 @@ TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
     EXPECT_NEAR(endedY, 460.0f, 1.0f) << Read(out);
     EXPECT_GE(moves, 3);
     EXPECT_EQ(otherFingers, 0);  // no second finger from a synthetic copy of the drag
+}
+
+// The real game: a tap on the start area starts the run, a drag up opens the umbrella.
+TEST_F(WindowAppTest, ATapStartsTheRunAndADragUpOpensTheUmbrella) {
+    const std::string out = dir_.File("game.txt");
+    ASSERT_EQ(RunInXvfb(Drive("", out,
+                              "xdotool mousemove --window $w 270 600 click 1; sleep 1; "
+                              "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.2; "
+                              "for y in 650 600 550 500 450; do xdotool mousemove --window $w 270 $y; sleep 0.1; "
+                              "done; sleep 0.3; xdotool mouseup 1")),
+              0)
+        << Read(out);
+    std::istringstream lines(Read(out));
+    std::string line;
+    bool idle = false;
+    bool running = false;
+    float opened = 0.0f;
+    while (std::getline(lines, line)) {
+        int state = -1;
+        float open = 0.0f;
+        if (std::sscanf(line.c_str(), "runner %d open %f", &state, &open) != 2) {
+            continue;
+        }
+        idle = idle || state == 0;
+        running = running || (idle && state == 1);
+        if (running) {
+            opened = std::max(opened, open);
+        }
+    }
+    EXPECT_TRUE(idle) << Read(out);
+    EXPECT_TRUE(running) << Read(out);
+    EXPECT_GT(opened, 0.5f) << Read(out);
+}
+
+// What a player sees of level 1: the track in the middle, the caption and progress bar above.
+TEST_F(WindowAppTest, AScreenshotOfTheGameShowsTheLevelItsCaptionAndTheProgressBar) {
+    const std::string png = dir_.File("game.png");
+    const std::string out = dir_.File("out.txt");
+    ASSERT_EQ(Run("timeout 90 xvfb-run -a -s '-screen 0 800x1100x24' " + App() + " --autoplay --screenshot '" + png +
+                  "' --frames 400 --no-vsync > '" + out + "' 2>&1"),
+              0)
+        << Read(out);
+    std::string error;
+    const std::unique_ptr<Texture2D> shot = TextureLoader::Decode(png, error);
+    ASSERT_NE(shot, nullptr) << error;
+    int white = 0;
+    int yellow = 0;
+    int track = 0;
+    for (int y = 0; y < 960; y += 2) {
+        for (int x = 0; x < 540; x += 2) {
+            const Color c = shot->GetPixel(x, y);
+            const bool top = y > 960 - 180;
+            white += top && c.r > 0.93f && c.g > 0.93f && c.b > 0.93f ? 1 : 0;              // "Level 1"
+            yellow += top && c.r > 0.9f && c.g > 0.6f && c.g < 0.9f && c.b < 0.3f ? 1 : 0;  // the bar's fill
+            track += !top && c.r > c.b + 0.25f && c.g > 0.5f ? 1 : 0;                       // warm track tiles
+        }
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(yellow, 100);
+    EXPECT_GT(track, 5000);
 }
 
 TEST_F(WindowAppTest, WithoutADisplayItSaysHowToRunHeadless) {
