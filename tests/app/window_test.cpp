@@ -43,7 +43,8 @@ protected:
     }
     // Starts the game in the background, waits for its window as $w, runs `actions` (xdotool
     // commands), then ends the game as a window manager would.
-    [[nodiscard]] std::string Drive(const std::string& args, const std::string& out, const std::string& actions) const {
+    [[nodiscard]] std::string Drive(const std::string& args, const std::string& out,
+                                    const std::string& actions) const {
         return App() + " " + args + " --trace-touches --no-vsync --frames 100000000 > '" + out +
                "' 2>&1 & pid=$!; w=$(timeout 20 xdotool search --sync --name '^Canopy$' | head -n 1); "
                "[ -n \"$w\" ] || { kill $pid; exit 3; }; sleep 1; " +
@@ -91,11 +92,12 @@ TEST_F(WindowAppTest, AScreenshotOfTheSampleSceneShowsSkyTrackAndUmbrella) {
 TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
     const std::string out = dir_.File("touches.txt");
     // xdotool waits for the window, then drags 200 pixels upward.
-    ASSERT_EQ(RunInXvfb(Drive("--scene samples/render/scene.json", out,
-                              "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.3; "
-                              "for y in 660 620 580 540 500; do xdotool mousemove --window $w 270 $y; sleep 0.1; "
-                              "done; xdotool mouseup 1")),
-              0)
+    ASSERT_EQ(
+        RunInXvfb(Drive("--scene samples/render/scene.json", out,
+                        "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.3; "
+                        "for y in 660 620 580 540 500; do xdotool mousemove --window $w 270 $y; sleep 0.1; "
+                        "done; xdotool mouseup 1")),
+        0)
         << Read(out);
     std::istringstream lines(Read(out));
     std::string line;
@@ -132,12 +134,13 @@ TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
 // The real game: a tap on the start area starts the run, a drag up opens the umbrella.
 TEST_F(WindowAppTest, ATapStartsTheRunAndADragUpOpensTheUmbrella) {
     const std::string out = dir_.File("game.txt");
-    ASSERT_EQ(RunInXvfb(Drive("", out,
-                              "xdotool mousemove --window $w 270 600 click 1; sleep 1; "
-                              "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.2; "
-                              "for y in 650 600 550 500 450; do xdotool mousemove --window $w 270 $y; sleep 0.1; "
-                              "done; sleep 0.3; xdotool mouseup 1")),
-              0)
+    ASSERT_EQ(
+        RunInXvfb(Drive("", out,
+                        "xdotool mousemove --window $w 270 600 click 1; sleep 1; "
+                        "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.2; "
+                        "for y in 650 600 550 500 450; do xdotool mousemove --window $w 270 $y; sleep 0.1; "
+                        "done; sleep 0.3; xdotool mouseup 1")),
+        0)
         << Read(out);
     std::istringstream lines(Read(out));
     std::string line;
@@ -165,8 +168,8 @@ TEST_F(WindowAppTest, ATapStartsTheRunAndADragUpOpensTheUmbrella) {
 TEST_F(WindowAppTest, AScreenshotOfTheGameShowsTheLevelItsCaptionAndTheProgressBar) {
     const std::string png = dir_.File("game.png");
     const std::string out = dir_.File("out.txt");
-    ASSERT_EQ(Run("timeout 90 xvfb-run -a -s '-screen 0 800x1100x24' " + App() + " --autoplay --screenshot '" + png +
-                  "' --frames 400 --no-vsync > '" + out + "' 2>&1"),
+    ASSERT_EQ(Run("timeout 90 xvfb-run -a -s '-screen 0 800x1100x24' " + App() +
+                  " --autoplay --screenshot '" + png + "' --frames 400 --no-vsync > '" + out + "' 2>&1"),
               0)
         << Read(out);
     std::string error;
@@ -181,7 +184,7 @@ TEST_F(WindowAppTest, AScreenshotOfTheGameShowsTheLevelItsCaptionAndTheProgressB
             const bool top = y > 960 - 180;
             white += top && c.r > 0.93f && c.g > 0.93f && c.b > 0.93f ? 1 : 0;              // "Level 1"
             yellow += top && c.r > 0.9f && c.g > 0.6f && c.g < 0.9f && c.b < 0.3f ? 1 : 0;  // the bar's fill
-            track += !top && c.r > c.b + 0.25f && c.g > 0.5f ? 1 : 0;                       // warm track tiles
+            track += !top && c.r > c.b + 0.25f && c.g > 0.5f ? 1 : 0;  // warm track tiles
         }
     }
     EXPECT_GT(white, 100);
