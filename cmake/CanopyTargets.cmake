@@ -10,6 +10,19 @@ if(CANOPY_SANITIZE)
                                                   -fno-sanitize-recover=undefined)
   target_link_options(canopy_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(CANOPY_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "CANOPY_FUZZ needs clang (libFuzzer); configure with the \"fuzz\" preset")
+  endif()
+  # Every library carries the fuzzer's coverage hooks and the sanitizers; only the fuzz targets link
+  # libFuzzer's main (-fsanitize=fuzzer, fuzz/CMakeLists.txt). Clang 14 cannot emit a coroutine
+  # with both coverage hooks and the function-type check ("Cannot represent a difference across
+  # sections"), so that one check is left out; it only concerns calls through mistyped pointers.
+  target_compile_options(canopy_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                  -fno-sanitize=function -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined)
+  target_link_options(canopy_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 add_library(canopy_warnings INTERFACE)
 target_compile_options(canopy_warnings INTERFACE -Wall -Wextra -Wpedantic)

@@ -208,6 +208,20 @@ nlohmann::json SerializationManager::ParseJsonText(std::string_view text) {
     return Json::parse(text);
 }
 
+nlohmann::json SerializationManager::ParseJsonBytes(std::string_view bytes) {
+    return ParseJsonText(DecodeText(bytes));
+}
+
+nlohmann::json SerializationManager::ParseBinaryBytes(std::string_view bytes) {
+    const std::string_view magic(reinterpret_cast<const char*>(kBinaryMagic), sizeof kBinaryMagic);
+    if (!StartsWith(bytes, magic)) {
+        throw FieldError("not a byte stream written by SaveToBinary");
+    }
+    const std::string_view payload = bytes.substr(magic.size());
+    CheckStructure(payload.begin(), payload.end(), Json::input_format_t::cbor);
+    return Json::from_cbor(payload.begin(), payload.end());
+}
+
 std::optional<nlohmann::json> SerializationManager::LoadFromJson(const std::string& filePath) {
     return ReadJson(filePath, Missing::Warning);
 }
@@ -242,7 +256,7 @@ std::optional<nlohmann::json> SerializationManager::ReadJson(const std::string& 
         return std::nullopt;
     }
     try {
-        return ParseJsonText(DecodeText(*bytes));
+        return ParseJsonBytes(*bytes);
     } catch (const std::exception& e) {
         ReportLoadFailure(filePath, e.what());
         return std::nullopt;
@@ -365,15 +379,8 @@ std::optional<nlohmann::json> SerializationManager::ReadBinary(const std::string
     if (!bytes) {
         return std::nullopt;
     }
-    const std::string_view magic(reinterpret_cast<const char*>(kBinaryMagic), sizeof kBinaryMagic);
-    if (!StartsWith(*bytes, magic)) {
-        ReportLoadFailure(filePath, "not a byte stream written by SaveToBinary");
-        return std::nullopt;
-    }
     try {
-        const auto first = bytes->begin() + static_cast<std::ptrdiff_t>(magic.size());
-        CheckStructure(first, bytes->end(), Json::input_format_t::cbor);
-        return Json::from_cbor(first, bytes->end());
+        return ParseBinaryBytes(*bytes);
     } catch (const std::exception& e) {
         ReportLoadFailure(filePath, e.what());
         return std::nullopt;

@@ -98,6 +98,12 @@ public:
     // Parses JSON text under the same limits as a file (nesting depth); throws FieldError with the
     // place of the problem.
     [[nodiscard]] static nlohmann::json ParseJsonText(std::string_view text);
+    // A JSON save file's bytes as a load reads them: the encoding its byte-order mark names, then
+    // ParseJsonText. Throws as ParseJsonText does.
+    [[nodiscard]] static nlohmann::json ParseJsonBytes(std::string_view bytes);
+    // A byte stream written by SaveToBinary, under the same limits; throws FieldError with the
+    // place of the problem when the bytes are not one.
+    [[nodiscard]] static nlohmann::json ParseBinaryBytes(std::string_view bytes);
 
     // Implementation pieces shared by SaveManager; not part of the serializer's surface.
     enum class Missing { WarningDoesNotExist, Warning, Error };

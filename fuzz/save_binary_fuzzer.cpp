@@ -1,0 +1,28 @@
+// Save files in the byte-stream form SaveToBinary writes and LoadFromBinary reads.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/save_target.h"
+#include "quorvel_tools/core/save/serialization_manager.h"
+
+using QuorvelTools::Core::Save::SerializationManager;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    canopy::fuzz::Quiet();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    nlohmann::json tree;
+    try {
+        tree = SerializationManager::ParseBinaryBytes(canopy::fuzz::AsText(data, size));
+    } catch (const QuorvelTools::Core::Save::FieldError&) {
+        return 0;
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
+    canopy::fuzz::CheckSaveTree(tree);
+    return 0;
+}
