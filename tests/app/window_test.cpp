@@ -127,7 +127,7 @@ TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
     // Window y 700 is 260 from the bottom of a 960-pixel screen; 500 is 460.
     EXPECT_NEAR(beganY, 260.0f, 1.0f) << Read(out);
     EXPECT_NEAR(endedY, 460.0f, 1.0f) << Read(out);
-    EXPECT_GE(moves, 3);
+    EXPECT_GE(moves, 1);  // motions between two frames merge into one Moved: a loaded machine shows fewer
     EXPECT_EQ(otherFingers, 0);  // no second finger from a synthetic copy of the drag
 }
 
