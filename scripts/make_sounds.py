@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Synthesises the game's short sound effects into content/sounds/ as 16-bit mono WAV files.
+"""Synthesises the game's short sound effects into content/sounds/ as 16-bit mono WAV files, one
+per sound effect name the game's effect players use (umbrella_open, collect, win, ...).
 
 Every sound is made here from sine waves, noise and envelopes: no recorded or downloaded audio.
 The output is committed; run this again after changing a recipe. The same seed gives the same
@@ -87,9 +88,9 @@ def write(name, samples, volume=0.5):
 def main():
     os.makedirs(OUT, exist_ok=True)
     rng = random.Random(7)
-    write("open", mix(sweep(300, 700, 0.18), noise(0.18, rng, 0.5, 18)), 0.45)
-    write("close", mix(sweep(650, 280, 0.16), noise(0.14, rng, 0.5, 22)), 0.4)
-    write("break", mix(noise(0.35, rng, 0.6, 9), sweep(500, 90, 0.3, "soft-square")), 0.55)
+    write("umbrella_open", mix(sweep(300, 700, 0.18), noise(0.18, rng, 0.5, 18)), 0.45)
+    write("umbrella_close", mix(sweep(650, 280, 0.16), noise(0.14, rng, 0.5, 22)), 0.4)
+    write("umbrella_break", mix(noise(0.35, rng, 0.6, 9), sweep(500, 90, 0.3, "soft-square")), 0.55)
     write("repair", arpeggio([523.25, 659.25, 783.99], 0.06, 0.2), 0.45)
     write("collect", arpeggio([880.0, 1318.5], 0.05, 0.18, 9), 0.4)
     write("fan", noise(0.6, rng, 0.08, 0.8), 0.35)

@@ -89,7 +89,11 @@ void EffectVisuals::Play(const PlayedEffect& played) {
         return;
     }
     const ParticleLook look = LookFor(e.name);
-    if (look == ParticleLook::Puff && std::find(warned_.begin(), warned_.end(), e.name) == warned_.end()) {
+    // Bits of canopy torn off or shed as it shrinks are puffs by design; other names are unknown.
+    const bool puffByName =
+        Contains(e.name, "puff") || Contains(e.name, "shred") || Contains(e.name, "shrink");
+    if (look == ParticleLook::Puff && !puffByName &&
+        std::find(warned_.begin(), warned_.end(), e.name) == warned_.end()) {
         warned_.push_back(e.name);
         Log::Warning("Particles \"{}\": no look of that name (rain, wind, sparkle, confetti); a puff instead",
                      e.name);

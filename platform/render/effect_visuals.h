@@ -5,10 +5,10 @@
 // time in the tween step; the GL backend draws the result.
 //
 // The particle kind comes from the effect's name: a name containing "rain", "wind" or "fan",
-// "sparkle" or "collect", "confetti" or "win" picks that look; any other name gets a small puff and
-// one warning. Rain and wind keep emitting for the effect's duration (2 s when 0) or until the
-// player's StopFeedbacks. Storage is fixed: when full, new particles replace nothing and are
-// dropped, so a steady frame never allocates.
+// "sparkle" or "collect", "confetti" or "win" picks that look; "puff", "shred" or "shrink" a
+// small puff; any other name gets the puff and one warning. Rain and wind keep emitting for the
+// effect's duration (2 s when 0) or until the player's StopFeedbacks. Storage is fixed: when full,
+// new particles are dropped, so a steady frame never allocates.
 
 #include <array>
 #include <cstdint>

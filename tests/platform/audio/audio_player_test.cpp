@@ -32,18 +32,18 @@ TEST_F(AudioPlayerTest, SoundEffectsPlayTheirContentFileUntilItEnds) {
     Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
     std::string error;
     ASSERT_TRUE(audio().Open(error)) << error;
-    EXPECT_GE(audio().clipCount(), 9);  // open, close, break, repair, collect, fan, rain, win, fail
+    EXPECT_GE(audio().clipCount(), 9);  // every sound the game's effect players name, and more
 
     EffectPlayer& player = SceneObject::Create("Umbrella").AddComponent<EffectPlayer>();
-    player.effects = {{EffectKind::Sound, "Open", 1.0f, 0.0f, true},  // names match ignoring case
-                      {EffectKind::Particles, "open", 1.0f, 0.0f, true},
+    player.effects = {{EffectKind::Sound, "Umbrella_Open", 1.0f, 0.0f, true},  // names match ignoring case
+                      {EffectKind::Particles, "umbrella_open", 1.0f, 0.0f, true},
                       {EffectKind::Sound, "kazoo", 1.0f, 0.0f, true}};
     player.PlayFeedbacks();
     player.PlayFeedbacks();
     EXPECT_EQ(audio().playingCount(), 2);        // the particle effect of the same name is not a sound
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);  // the missing one, reported once
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "kazoo"));
-    // open.wav lasts under a fifth of a second.
+    // umbrella_open.wav lasts under a fifth of a second.
     EXPECT_TRUE(WaitFor([&] { return audio().playingCount() == 0; }));
 
     // More plays than voices: the oldest are cut, the count never exceeds the voices.
@@ -62,7 +62,7 @@ TEST_F(AudioPlayerTest, NoSoundsFolderMeansSilenceNotFailure) {
     ASSERT_TRUE(audio().Open(error)) << error;
     EXPECT_EQ(audio().clipCount(), 0);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "sounds"));
-    EXPECT_FALSE(audio().Play("open"));
+    EXPECT_FALSE(audio().Play("umbrella_open"));
 }
 
 }  // namespace

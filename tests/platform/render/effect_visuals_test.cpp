@@ -75,7 +75,8 @@ TEST_F(EffectVisualsTest, RainEmitsForItsDurationFollowingThePlayerUntilStopped)
 TEST_F(EffectVisualsTest, StorageIsBoundedAndAnUnknownNameWarnsOnce) {
     fx();
     EffectPlayer& player = Player({{EffectKind::Particles, "confetti", 4.0f, 0.0f, true},
-                                   {EffectKind::Particles, "glitter", 1.0f, 0.0f, true}});
+                                   {EffectKind::Particles, "glitter", 1.0f, 0.0f, true},
+                                   {EffectKind::Particles, "canopy_shreds", 1.0f, 0.0f, true}});
     for (int i = 0; i < 20; ++i) {
         player.PlayFeedbacks();
     }
