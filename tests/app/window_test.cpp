@@ -51,8 +51,11 @@ protected:
                actions + "; sleep 0.5; kill $pid; wait $pid";
     }
     [[nodiscard]] std::string App() const {
-        return std::string("'") + CANOPY_APP + "' --data-dir '" + dir_.File("data") + "' --content-dir '" +
-               CANOPY_SOURCE_DIR + "/content'";
+        // Mesa's software driver keeps a little memory per context that it never frees; under the
+        // leak checker of a sanitizer build that would fail every windowed run. The headless runs
+        // of the game are leak-checked by their own tests.
+        return std::string("env LSAN_OPTIONS=detect_leaks=0 '") + CANOPY_APP + "' --data-dir '" +
+               dir_.File("data") + "' --content-dir '" + CANOPY_SOURCE_DIR + "/content'";
     }
     TempDir dir_;
 };

@@ -4,14 +4,32 @@
 
 #include <cmath>
 
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/core/transform.h"
 #include "platform/input/screen.h"
 #include "platform/render/mesh_filter.h"
 
 namespace canopy::testing {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+// Mesa's software driver keeps a few hundred bytes per context that it never frees, from code it
+// compiles at run time; the leak checker cannot trace them back to anything of ours. Allocations
+// made while the driver sets up, draws and tears down are left out of the leak check; the
+// renderer's own state is checked by the tests that run without a context.
+using DriverAllocations = __lsan::ScopedDisabler;
+#else
+struct DriverAllocations {};
+#endif
+
+}  // namespace
 
 void GlFixture::SetUp() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    DriverAllocations driver;
     gl::WindowSettings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -32,6 +50,7 @@ void GlFixture::SetUp() {
 }
 
 void GlFixture::TearDown() {
+    DriverAllocations driver;
     if (renderer_) {
         renderer_->Shutdown();
     }
@@ -40,6 +59,7 @@ void GlFixture::TearDown() {
 }
 
 void GlFixture::Draw() {
+    DriverAllocations driver;
     Frame();
     int w = 0;
     int h = 0;
