@@ -22,7 +22,10 @@ namespace {
 // renderer's own state is checked by the tests that run without a context.
 using DriverAllocations = __lsan::ScopedDisabler;
 #else
-struct DriverAllocations {};
+struct DriverAllocations {
+    DriverAllocations() {}  // user-provided: a scope guard that does nothing is not "unused"
+    ~DriverAllocations() {}
+};
 #endif
 
 }  // namespace
