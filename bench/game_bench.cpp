@@ -1,14 +1,18 @@
 // BM_HeadlessLevel watches the cost of playing one whole level headless, the way `canopy --headless
 // --autoplay` does: the real main scene, the level built by the level manager, the screens, and
 // the autoplay bot tapping the start area and dragging through the scripted touch source, frames
-// of 1/60 s from the start tap to the finish line. One iteration is one level (the save is set
-// back before each restart, so every iteration plays the same one); the win that follows (save,
-// analytics, camera blend, win screen) is played out untimed before the next restart.
-//   realtime_factor: game seconds simulated per wall-clock second (the goal is 1000 or more).
-//   allocs_per_frame: heap allocations per steady frame of the run: the restart, the level's build
-//   and the finishing frame (save file, analytics lines) left out (the goal is 0). What remains
-//   comes from events, mostly the physics world re-making a collectable's shape each frame while
-//   it scales away: a few dozen per level, none in a frame where nothing happens.
+// of 1/60 s. One iteration is one attempt as a player sees it, from the start tap to the win screen
+// (the finish line, then the camera blend and the 3 s wait): every frame of it is timed and counted.
+// The save is set back before each restart, untimed, so every iteration plays the same level.
+//   realtime_factor: game seconds simulated per wall-clock second over those frames (the goal is
+//   1000 or more).
+//   allocs_per_frame: heap allocations per frame over those frames, all but the one in which the
+//   finish line is crossed (the goal is 0). What remains comes from events, not from frames: a
+//   listener added to the engine's event at each entry into an obstacle zone, the tutorial screen's
+//   transitions, the win screen's.
+//   finish_allocs: heap allocations of that one frame, per level: the save file written, the
+//   analytics lines appended, the camera blend begun.
+//   frames_per_level: the frames of one attempt, start tap to win screen.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -39,6 +43,7 @@ using QuorvelTools::Menus::Menu;
 using QuorvelTools::Menus::MenuManager;
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr std::uint64_t kFrameLimit = 60 * 600;  // ten minutes of game time: the bot is stuck
 
 bool Shown(const Menu* menu) {
     return menu && menu->State() == Menu::States::Shown;
@@ -129,35 +134,40 @@ void BM_HeadlessLevel(benchmark::State& state) {
     double wallSeconds = 0.0;
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
-    std::uint64_t steadyFrames = 0;
+    std::uint64_t finishAllocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         game.Restart();
         state.ResumeTiming();
         const double gameBefore = canopy::Time::timeAsDouble();
         const auto wallBefore = std::chrono::steady_clock::now();
-        while (!HeadlessGame::Finished()) {
+        bool finished = false;
+        for (std::uint64_t frame = 0; !HeadlessGame::WinShown(); ++frame) {
+            if (frame > kFrameLimit) {
+                state.SkipWithError("the bot did not reach the win screen");
+                return;
+            }
             const std::uint64_t before = canopy::bench::AllocationCount();
             game.Frame();
-            // The finishing frame writes the save and the analytics lines: file work, not a
-            // steady frame.
-            if (!HeadlessGame::Finished()) {
-                allocations += canopy::bench::AllocationCount() - before;
-                ++steadyFrames;
+            const std::uint64_t made = canopy::bench::AllocationCount() - before;
+            if (!finished && HeadlessGame::Finished()) {
+                finished = true;
+                finishAllocations += made;
+            } else {
+                allocations += made;
             }
             ++frames;
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         gameSeconds += canopy::Time::timeAsDouble() - gameBefore;
-        state.PauseTiming();
-        game.PlayOutTheWin();
-        state.ResumeTiming();
     }
+    const auto levels = static_cast<double>(state.iterations());
     state.counters["realtime_factor"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+    const std::uint64_t counted = frames - static_cast<std::uint64_t>(state.iterations());
     state.counters["allocs_per_frame"] =
-        steadyFrames ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0.0;
-    state.counters["frames_per_level"] =
-        static_cast<double>(frames) / static_cast<double>(state.iterations());
+        counted ? static_cast<double>(allocations) / static_cast<double>(counted) : 0.0;
+    state.counters["finish_allocs"] = static_cast<double>(finishAllocations) / levels;
+    state.counters["frames_per_level"] = static_cast<double>(frames) / levels;
 }
 // Level numbers: the first (tutorial) and the last and longest of the twelve.
 BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,9 @@
 // that a steady step makes no heap allocation (allocs_per_step must stay 0).
 // BM_PhysicsStepRawBullet steps the same world through Bullet directly, reading the manifolds the
 // way a hand-written loop would: the engine's step should cost at most 1.3 times as much.
+// BM_ScaledVolumeStep: a step in which a trigger volume's scale has changed, as a collectable's does
+// every step while it shrinks away, a body inside it: its shape is resized where it is, so
+// allocs_per_step must stay 0 here too.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -18,6 +21,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
 
 namespace {
 
@@ -84,6 +88,36 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["trigger_enters"] = counter.enters;
 }
 BENCHMARK(BM_PhysicsStep);
+
+void BM_ScaledVolumeStep(benchmark::State& state) {
+    canopy::Log::SetConsoleEnabled(false);
+    canopy::Engine engine;
+    canopy::SceneObject& collectable = canopy::SceneObject::Create("Collectable");
+    auto& sphere = collectable.AddComponent<canopy::SphereCollider>();
+    sphere.SetRadius(1.0f);
+    sphere.SetIsTrigger(true);
+    canopy::SceneObject& runner = canopy::SceneObject::Create("Runner");
+    runner.AddComponent<canopy::SphereCollider>().SetRadius(0.25f);
+    runner.AddComponent<TriggerCounter>();
+    auto& body = runner.AddComponent<canopy::Rigidbody>();
+    body.SetIsKinematic(true);
+    engine.Frame(1.0 / 60.0);
+
+    canopy::PhysicsWorld& world = canopy::PhysicsWorld::Current();
+    int n = 0;
+    auto step = [&] {
+        // Never the same scale twice in a row, never small enough to let the runner go.
+        const float scale = 0.5f + 0.001f * static_cast<float>(n++ % 500);
+        collectable.transform().SetLocalScale({scale, scale, scale});
+        world.OnPhysicsStep(kStep);
+    };
+    for (int i = 0; i < 1000; ++i) {
+        step();
+    }
+    canopy::bench::RunFramesCountingAllocations(
+        state, [&](std::uint64_t) { step(); }, "allocs_per_step");
+}
+BENCHMARK(BM_ScaledVolumeStep);
 
 void BM_PhysicsStepRawBullet(benchmark::State& state) {
     btDefaultCollisionConfiguration config;

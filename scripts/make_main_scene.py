@@ -112,7 +112,7 @@ scene = {'objects': [
     {'id': 60, 'name': 'Main Camera', 'tag': 'MainCamera', 'transform': {'localPosition': [0, 5, -9]},
      'components': [
         {'id': 61, 'type': 'Camera'},
-        {'id': 62, 'type': 'CameraBrain', 'fields': {'defaultBlendStyle': 'EaseInOut', 'defaultBlendTime': 1.0}},
+        {'id': 62, 'type': 'CameraBrain', 'fields': {'defaultBlend': {'style': 'EaseInOut', 'time': 1.0}}},
         {'id': 63, 'type': 'CameraManager', 'fields': {'camera': {'ref': 61}, 'brain': {'ref': 62},
                                                       'defaultTransition': {'path': 'data/camera_transition.json'}}}]},
     # Camera 0 runs behind and above the runner, looking a few metres ahead.

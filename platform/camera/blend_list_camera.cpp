@@ -2,12 +2,15 @@
 
 namespace canopy {
 
+CANOPY_DESCRIBE_RECORD(BlendListCamera::Instruction) {
+    record.Field("camera", &Instruction::camera)
+        .Field("hold", &Instruction::hold)
+        .Field("blend", &Instruction::blend);
+}
+
 CANOPY_REGISTER_TYPE(BlendListCamera, "BlendListCamera") {
     type.Base<VirtualCameraBase>()
-        .Field("instructionCameras", &BlendListCamera::instructionCameras)
-        .Field("instructionHolds", &BlendListCamera::instructionHolds)
-        .Field("instructionBlendTimes", &BlendListCamera::instructionBlendTimes)
-        .Field("instructionBlendStyles", &BlendListCamera::instructionBlendStyles)
+        .Field("instructions", &BlendListCamera::instructions)
         .Field("loop", &BlendListCamera::loop);
 }
 
@@ -20,19 +23,16 @@ void BlendListCamera::OnEnable() {
 }
 
 float BlendListCamera::Hold(std::size_t i) const {
-    return i < instructionHolds.size() && instructionHolds[i] > 0.0f ? instructionHolds[i] : 0.0f;
+    return instructions[i].hold > 0.0f ? instructions[i].hold : 0.0f;
 }
 
-CameraBlendDefinition BlendListCamera::BlendInto(std::size_t i) const {
-    CameraBlendDefinition d;
-    d.style = i < instructionBlendStyles.size() ? instructionBlendStyles[i] : BlendStyle::Cut;
-    d.time = i < instructionBlendTimes.size() ? instructionBlendTimes[i] : 0.0f;
-    return d;
+const CameraBlendDefinition& BlendListCamera::BlendInto(std::size_t i) const {
+    return instructions[i].blend;
 }
 
 void BlendListCamera::Enter(std::size_t i, bool cut) {
     current_ = static_cast<int>(i);
-    VirtualCameraBase* camera = instructionCameras[i].Get();
+    VirtualCameraBase* camera = instructions[i].camera.Get();
     if (!camera || !camera->isActiveAndEnabled()) {
         return;  // a missing camera takes its time; the previous shot stays
     }
@@ -40,7 +40,7 @@ void BlendListCamera::Enter(std::size_t i, bool cut) {
 }
 
 void BlendListCamera::InternalUpdateCameraState(Vector3 worldUp, float deltaTime) {
-    const std::size_t count = instructionCameras.size();
+    const std::size_t count = instructions.size();
     if (count == 0) {
         state_ = {transform().position(), transform().rotation(), state_.fieldOfView};
         return;

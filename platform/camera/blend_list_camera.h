@@ -3,9 +3,6 @@
 // previous one over its blend (style and time; the first instruction cuts in), then holds for its
 // hold time; the last one stays live unless `loop`, which starts again from the first (then
 // blending in by the first instruction's blend). The clock starts when the camera is enabled.
-//
-// The instructions are kept as parallel lists until content has nested records: entry i of each
-// list belongs to instruction i; a missing hold reads as 0 and a missing blend as a cut.
 
 #include <cstddef>
 #include <vector>
@@ -20,10 +17,14 @@ class BlendListCamera : public VirtualCameraBase {
     CANOPY_SERIALIZABLE(BlendListCamera);
 
 public:
-    std::vector<Ref<VirtualCameraBase>> instructionCameras;
-    std::vector<float> instructionHolds;       // seconds
-    std::vector<float> instructionBlendTimes;  // seconds
-    std::vector<BlendStyle> instructionBlendStyles;
+    struct Instruction {
+        Ref<VirtualCameraBase> camera;
+        float hold = 0.0f;  // seconds
+        // How this shot blends in from the previous one; a cut unless content says otherwise.
+        CameraBlendDefinition blend{BlendStyle::Cut, 0.0f, {}};
+        CANOPY_RECORD(Instruction);
+    };
+    std::vector<Instruction> instructions;
     bool loop = false;
 
     // The instruction being played, or -1 before the first update.
@@ -40,7 +41,7 @@ protected:
 
 private:
     [[nodiscard]] float Hold(std::size_t i) const;
-    [[nodiscard]] CameraBlendDefinition BlendInto(std::size_t i) const;
+    [[nodiscard]] const CameraBlendDefinition& BlendInto(std::size_t i) const;
     void Enter(std::size_t i, bool cut);
 
     CameraSwitcher switcher_;

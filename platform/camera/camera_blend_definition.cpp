@@ -4,6 +4,12 @@
 
 namespace canopy {
 
+CANOPY_DESCRIBE_RECORD(CameraBlendDefinition) {
+    record.Field("style", &CameraBlendDefinition::style)
+        .Field("time", &CameraBlendDefinition::time)
+        .Field("customCurve", &CameraBlendDefinition::customCurve);
+}
+
 float BlendWeight(BlendStyle style, const AnimationCurve& customCurve, float t) {
     t = Mathf::Clamp01(t);
     switch (style) {

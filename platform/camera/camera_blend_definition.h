@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/content/animation_curve.h"
+#include "platform/content/record.h"
 
 namespace canopy {
 
@@ -27,6 +28,9 @@ struct CameraBlendDefinition {
 
     // Seconds the blend takes: 0 for a cut or a non-positive time.
     [[nodiscard]] float Duration() const { return style == BlendStyle::Cut || !(time > 0.0f) ? 0.0f : time; }
+
+    // In content: {"style": "EaseInOut", "time": 1.0, "customCurve": ...}; keys left out keep the defaults.
+    CANOPY_RECORD(CameraBlendDefinition);
 };
 
 // The weight of the incoming shot at normalised time t (clamped to 0..1), 0 at the start and 1 at

@@ -9,77 +9,18 @@
 #include "platform/core/transform.h"
 
 namespace canopy {
-namespace {
 
-// Custom blends are edited as parallel lists until content has nested records.
-template <class V, class Get>
-std::vector<V> Column(const CameraBrain& brain, Get get) {
-    std::vector<V> out;
-    for (const CameraBrain::CustomBlend& b : brain.customBlends()) {
-        out.push_back(get(b));
-    }
-    return out;
+CANOPY_DESCRIBE_RECORD(CameraBrain::CustomBlend) {
+    record.Field("from", &CustomBlend::from)
+        .Field("to", &CustomBlend::to)
+        .Field("blend", &CustomBlend::blend);
 }
-
-template <class V, class Set>
-void SetColumn(CameraBrain& brain, const std::vector<V>& values, Set set) {
-    std::vector<CameraBrain::CustomBlend> blends = brain.customBlends();
-    if (blends.size() < values.size()) {
-        blends.resize(values.size(),
-                      CameraBrain::CustomBlend{CameraBrain::kAnyCamera, CameraBrain::kAnyCamera, {}});
-    }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        set(blends[i], values[i]);
-    }
-    brain.SetCustomBlends(std::move(blends));
-}
-
-}  // namespace
 
 CANOPY_REGISTER_TYPE(CameraBrain, "CameraBrain") {
-    type.Property(
-            "defaultBlendStyle", [](const CameraBrain& b) { return b.defaultBlend_.style; },
-            [](CameraBrain& b, BlendStyle s) { b.defaultBlend_.style = s; })
-        .Property(
-            "defaultBlendTime", [](const CameraBrain& b) { return b.defaultBlend_.time; },
-            [](CameraBrain& b, float t) { b.defaultBlend_.time = t; })
-        .Property(
-            "defaultBlendCurve", [](const CameraBrain& b) { return b.defaultBlend_.customCurve; },
-            [](CameraBrain& b, AnimationCurve c) { b.defaultBlend_.customCurve = std::move(c); })
+    type.Field("defaultBlend", &CameraBrain::defaultBlend_)
+        .Field("customBlends", &CameraBrain::customBlends_)
         .Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale_)
-        .Field("worldUp", &CameraBrain::worldUp_)
-        .Property(
-            "customBlendFrom",
-            [](const CameraBrain& b) {
-                return Column<std::string>(b, [](const CustomBlend& c) { return c.from; });
-            },
-            [](CameraBrain& b, const std::vector<std::string>& v) {
-                SetColumn(b, v, [](CustomBlend& c, const std::string& s) { c.from = s; });
-            })
-        .Property(
-            "customBlendTo",
-            [](const CameraBrain& b) {
-                return Column<std::string>(b, [](const CustomBlend& c) { return c.to; });
-            },
-            [](CameraBrain& b, const std::vector<std::string>& v) {
-                SetColumn(b, v, [](CustomBlend& c, const std::string& s) { c.to = s; });
-            })
-        .Property(
-            "customBlendStyles",
-            [](const CameraBrain& b) {
-                return Column<BlendStyle>(b, [](const CustomBlend& c) { return c.blend.style; });
-            },
-            [](CameraBrain& b, const std::vector<BlendStyle>& v) {
-                SetColumn(b, v, [](CustomBlend& c, BlendStyle s) { c.blend.style = s; });
-            })
-        .Property(
-            "customBlendTimes",
-            [](const CameraBrain& b) {
-                return Column<float>(b, [](const CustomBlend& c) { return c.blend.time; });
-            },
-            [](CameraBrain& b, const std::vector<float>& v) {
-                SetColumn(b, v, [](CustomBlend& c, float t) { c.blend.time = t; });
-            });
+        .Field("worldUp", &CameraBrain::worldUp_);
 }
 
 CANOPY_REGISTER_ENUM(BlendStyle, {"Cut", BlendStyle::Cut}, {"EaseInOut", BlendStyle::EaseInOut},

@@ -33,12 +33,13 @@ public:
     [[nodiscard]] int ExecutionOrder() const override { return kExecutionOrder; }
 
     // A blend used between two cameras by name; "*" stands for any camera.
-    struct CustomBlend {
-        std::string from;
-        std::string to;
-        CameraBlendDefinition blend;
-    };
     static constexpr const char* kAnyCamera = "*";
+    struct CustomBlend {
+        std::string from = kAnyCamera;
+        std::string to = kAnyCamera;
+        CameraBlendDefinition blend;
+        CANOPY_RECORD(CustomBlend);
+    };
 
     [[nodiscard]] const CameraBlendDefinition& defaultBlend() const { return defaultBlend_; }
     void SetDefaultBlend(const CameraBlendDefinition& blend) { defaultBlend_ = blend; }

@@ -12,12 +12,7 @@ CANOPY_REGISTER_TYPE(ClearShot, "ClearShot") {
     type.Base<VirtualCameraBase>()
         .Field("optimalTargetDistance", &ClearShot::optimalTargetDistance)
         .Field("collideAgainst", &ClearShot::collideAgainst)
-        .Property(
-            "blendStyle", [](const ClearShot& c) { return c.blend.style; },
-            [](ClearShot& c, BlendStyle s) { c.blend.style = s; })
-        .Property(
-            "blendTime", [](const ClearShot& c) { return c.blend.time; },
-            [](ClearShot& c, float t) { c.blend.time = t; });
+        .Field("blend", &ClearShot::blend);
 }
 
 float ClearShot::ShotQuality(const VirtualCameraBase& child) const {

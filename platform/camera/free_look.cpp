@@ -5,6 +5,10 @@
 
 namespace canopy {
 
+CANOPY_DESCRIBE_RECORD(FreeLook::Orbit) {
+    record.Field("height", &Orbit::height).Field("radius", &Orbit::radius);
+}
+
 CANOPY_REGISTER_TYPE(FreeLook, "FreeLook") {
     type.Base<VirtualCameraBase>()
         .Field("xAxis", &FreeLook::xAxis)
@@ -20,11 +24,14 @@ CANOPY_REGISTER_TYPE(FreeLook, "FreeLook") {
 
 Vector3 FreeLook::OrbitOffset(Vector3 worldUp) const {
     const float y = Mathf::Clamp01(yAxis);
-    const Vector2 orbit = y < 0.5f ? Vector2::Lerp(bottomOrbit, middleOrbit, y * 2.0f)
-                                   : Vector2::Lerp(middleOrbit, topOrbit, (y - 0.5f) * 2.0f);
+    const Orbit& low = y < 0.5f ? bottomOrbit : middleOrbit;
+    const Orbit& high = y < 0.5f ? middleOrbit : topOrbit;
+    const float t = y < 0.5f ? y * 2.0f : (y - 0.5f) * 2.0f;
+    const float height = Mathf::Lerp(low.height, high.height, t);
+    const float radius = Mathf::Lerp(low.radius, high.radius, t);
     const Quaternion up = Quaternion::FromToRotation(Vector3::up(), worldUp.normalized());
     const Quaternion heading = Quaternion::AngleAxis(xAxis, Vector3::up());
-    return up * (heading * Vector3{0.0f, orbit.x, -orbit.y});
+    return up * (heading * Vector3{0.0f, height, -radius});
 }
 
 void FreeLook::InternalUpdateCameraState(Vector3 worldUp, float deltaTime) {

@@ -5,7 +5,7 @@
 // target like the plain camera.
 
 #include "platform/camera/virtual_camera_base.h"
-#include "platform/math/vector2.h"
+#include "platform/content/record.h"
 
 namespace canopy {
 
@@ -15,10 +15,14 @@ class FreeLook : public VirtualCameraBase {
 public:
     float xAxis = 0.0f;  // heading, degrees
     float yAxis = 0.5f;  // 0..1
-    // Orbits as (height, radius).
-    Vector2 topOrbit{4.5f, 1.75f};
-    Vector2 middleOrbit{2.5f, 3.0f};
-    Vector2 bottomOrbit{0.4f, 1.3f};
+    struct Orbit {
+        float height = 0.0f;  // above the target, along the world up
+        float radius = 0.0f;  // from the target, in the plane under the world up
+        CANOPY_RECORD(Orbit);
+    };
+    Orbit topOrbit{4.5f, 1.75f};
+    Orbit middleOrbit{2.5f, 3.0f};
+    Orbit bottomOrbit{0.4f, 1.3f};
     Vector3 positionDamping{1.0f, 1.0f, 1.0f};
     Vector3 trackedObjectOffset;
     float aimDamping = 0.5f;

@@ -8,12 +8,7 @@ CANOPY_REGISTER_TYPE(StateDrivenCamera, "StateDrivenCamera") {
     type.Base<VirtualCameraBase>()
         .Field("animatedTarget", &StateDrivenCamera::animatedTarget)
         .Field("instructions", &StateDrivenCamera::instructions)
-        .Property(
-            "blendStyle", [](const StateDrivenCamera& c) { return c.blend.style; },
-            [](StateDrivenCamera& c, BlendStyle s) { c.blend.style = s; })
-        .Property(
-            "blendTime", [](const StateDrivenCamera& c) { return c.blend.time; },
-            [](StateDrivenCamera& c, float t) { c.blend.time = t; });
+        .Field("blend", &StateDrivenCamera::blend);
 }
 
 void StateDrivenCamera::OnEnable() {

@@ -29,14 +29,17 @@ bool PersistentEvent::AddPersistent(Object& target, std::string method) {
 }
 
 void PersistentEvent::Invoke() const {
-    if (!calls_.empty()) {
-        // A listener may change this event (or destroy its owner): call over a copy.
-        const std::vector<Call> calls = calls_;
-        for (const Call& c : calls) {
-            if (Object* target = c.target.Get()) {
-                if (const MethodTable::Call* call = MethodTable::Find(*target, c.method)) {
-                    (*call)(*target);
-                }
+    // A listener may change this event: by index, over the calls there were at the start (calls
+    // added meanwhile wait for the next invoke, calls cleared meanwhile are skipped), without a copy
+    // of the list (an event raised every frame would allocate every frame). The owner's object is
+    // destroyed at the end of the frame at the earliest, so this event outlives the loop.
+    const std::size_t count = calls_.size();
+    for (std::size_t i = 0; i < count && i < calls_.size(); ++i) {
+        const Call& c = calls_[i];
+        if (Object* target = c.target.Get()) {
+            // The method is found before the call, which may change the list.
+            if (const MethodTable::Call* call = MethodTable::Find(*target, c.method)) {
+                (*call)(*target);
             }
         }
     }

@@ -264,17 +264,24 @@ void Engine::CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& o
 }
 
 void Engine::ActivateSubtree(SceneObject& root) {
-    std::vector<Ref<Behaviour>> list;
-    CollectBehaviours(root, list, true);
+    // The same reused stack as DeactivateSubtree: switching an object on costs no allocation.
+    const std::size_t start = walkScratch_.size();
+    CollectBehaviours(root, walkScratch_, true);
     if (batchDepth_ > 0) {
-        batch_.insert(batch_.end(), list.begin(), list.end());
-        return;
+        batch_.insert(batch_.end(), walkScratch_.begin() + static_cast<std::ptrdiff_t>(start),
+                      walkScratch_.end());
+    } else {
+        RunActivation(walkScratch_, start);
     }
-    RunActivation(list);
+    walkScratch_.resize(start);
 }
 
-void Engine::RunActivation(std::vector<Ref<Behaviour>>& list) {
-    for (const Ref<Behaviour>& ref : list) {
+void Engine::RunActivation(std::vector<Ref<Behaviour>>& list, std::size_t from) {
+    // By index, over a copy of each entry: a handler may activate more, growing `list` above
+    // this part of it.
+    const std::size_t end = list.size();
+    for (std::size_t i = from; i < end; ++i) {
+        const Ref<Behaviour> ref = list[i];
         Behaviour* b = ref.Get();
         if (!b || !b->sceneObject().activeInHierarchy_ || b->destroying_) {
             continue;

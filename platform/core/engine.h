@@ -200,7 +200,7 @@ private:
     void FlushDestroyed();
     void AdvanceSceneOperations();
     void EndBatch();
-    void RunActivation(std::vector<Ref<Behaviour>>& list);
+    void RunActivation(std::vector<Ref<Behaviour>>& list, std::size_t from = 0);
     void CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& out, bool activate);
     void DestroyRootsNow(Scene& scene);
     void JoinPending(Behaviour& b);
@@ -247,7 +247,7 @@ private:
     std::vector<Ref<SceneObject>> dirtyParents_;
     std::vector<Ref<Scene>> dirtyScenes_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
-    std::vector<Ref<Behaviour>> walkScratch_;  // behaviours of subtrees being disabled or destroyed
+    std::vector<Ref<Behaviour>> walkScratch_;  // behaviours of subtrees being switched on, off or destroyed
     std::vector<Ref<Behaviour>> batch_;
     std::unique_ptr<SceneState> scenes_;
     Scene* keptScene_ = nullptr;

@@ -54,6 +54,7 @@ struct ColliderState : ObjectTag {
     Collider* collider = nullptr;
     std::unique_ptr<btCollisionShape> shape;
     ColliderShape dims;
+    ColliderShape made;  // the dims `shape` was made with; its local scaling carries it to `dims`
     Vector3 scale{1.0f, 1.0f, 1.0f};
     // Own object: static colliders and triggers (also triggers on a body).
     std::unique_ptr<btCollisionObject> object;
@@ -707,8 +708,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             const ColliderShape dims = cs.collider->Shape(scale);
             if (!SameShape(dims, cs.dims)) {
                 cs.dims = dims;
-                retired.push_back(std::move(cs.shape));  // the body still points at it until rebuilt
-                cs.shape = MakeShape(dims);
+                if (!cs.object) {  // a trigger keeps its own object; RebuildOwnShape resizes it
+                    retired.push_back(std::move(cs.shape));  // the body still points at it until rebuilt
+                    cs.shape = MakeShape(dims);
+                    cs.made = dims;
+                }
                 changed = true;
             }
         }
@@ -722,9 +726,58 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         return changed;
     }
 
+    // A new size for a collider's own object without a new Bullet shape, and without taking the
+    // object out of the broadphase and putting it back (both allocate): a collectable scaling away
+    // changes its size every step. Where the resized shape would differ from a freshly made one
+    // (another kind or axis, a degenerate capsule, a box whose margin a fresh one would shrink),
+    // false, and the caller makes a new one.
+    static bool ResizeInPlace(ColliderState& cs) {
+        const ColliderShape& d = cs.dims;
+        const ColliderShape& m = cs.made;
+        if (!cs.shape || d.kind != m.kind) {
+            return false;
+        }
+        switch (d.kind) {
+            case ColliderShape::Kind::Sphere:
+                static_cast<btSphereShape&>(*cs.shape).setUnscaledRadius(std::max(d.radius, 1e-4f));
+                return true;
+            case ColliderShape::Kind::Box: {
+                const Vector3 floor{1e-4f, 1e-4f, 1e-4f};
+                const Vector3 to = Vector3::Max(d.halfExtents, floor);
+                const Vector3 from = Vector3::Max(m.halfExtents, floor);
+                auto& box = static_cast<btBoxShape&>(*cs.shape);
+                const float smallest = std::min({to.x, to.y, to.z});
+                if (std::min(CONVEX_DISTANCE_MARGIN, 0.1f * smallest) != box.getMargin()) {
+                    return false;
+                }
+                box.setLocalScaling(btVector3(to.x / from.x, to.y / from.y, to.z / from.z));
+                return true;
+            }
+            case ColliderShape::Kind::Capsule: {
+                if (d.axis != m.axis || d.halfSegment <= 0.0f || m.halfSegment <= 0.0f) {
+                    return false;
+                }
+                const float radial = std::max(d.radius, 1e-4f) / std::max(m.radius, 1e-4f);
+                btVector3 scaling(radial, radial, radial);
+                scaling[d.axis] = d.halfSegment / m.halfSegment;
+                cs.shape->setLocalScaling(scaling);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Keeps the object (and its watch): only its shape changes.
     void RebuildOwnShape(ColliderState& cs) {
+        if (ResizeInPlace(cs)) {
+            if (cs.object) {
+                PlaceOwnObject(cs);
+                world.updateSingleAabb(cs.object.get());
+            }
+            return;
+        }
         std::unique_ptr<btCollisionShape> shape = MakeShape(cs.dims);
+        cs.made = cs.dims;
         if (cs.object) {
             world.removeCollisionObject(cs.object.get());
             cs.object->setCollisionShape(shape.get());
@@ -929,6 +982,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     cs.collider = &c;
     cs.dims = Impl::DimsFor(c, cs.scale);
     cs.shape = MakeShape(cs.dims);
+    cs.made = cs.dims;
     cs.version = c.transform().version();
     cs.layer = c.sceneObject().layer();
     c.state_ = &cs;
@@ -989,6 +1043,7 @@ void PhysicsWorld::ColliderShapeChanged(Collider& c) {
     if (cs->body && !c.isTrigger()) {
         w.retired.push_back(std::move(cs->shape));  // the body still points at it until rebuilt
         cs->shape = MakeShape(cs->dims);
+        cs->made = cs->dims;
         w.RebuildBody(*cs->body);
     } else {
         if (cs->body) {

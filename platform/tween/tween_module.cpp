@@ -30,6 +30,9 @@ std::uint32_t TweenModule::Make(Kind kind, float duration, Tween& handle) {
     } else {
         index = static_cast<std::uint32_t>(records_.size());
         records_.emplace_back();
+        // Room for a small sequence in every record, kept when it is freed: any record may come
+        // back as a sequence, and nesting into it should not allocate in a running game.
+        records_.back().children.reserve(kSequenceRoom);
     }
     Record& r = records_[index];
     r.state = State::Active;

@@ -24,6 +24,7 @@ namespace canopy {
 class TweenModule final : public EngineModule {
 public:
     static constexpr std::uint32_t kNone = 0xffffffffu;
+    static constexpr std::size_t kSequenceRoom = 4;  // children each record has room for
 
     enum class Kind : std::uint8_t { Float, Scale, Call, Sequence };
     enum class State : std::uint8_t { Free, Active, Killed };

@@ -154,16 +154,19 @@ void Menu::Show(Callback callback, bool closeShownMenus, Transitions::Transition
     canopy::Ref<Menu> self(this);
     chosen->Play(*this, [self, callback = std::move(callback), autoBlock] {
         Menu* menu = self.Get();
-        if (!menu) {
-            return;
-        }
-        menu->state = States::Shown;
         if (autoBlock) {
-            menu->blockHeld_ = false;
+            // Given back even when the menu has gone meanwhile, or input would stay refused.
+            if (menu) {
+                menu->blockHeld_ = false;
+            }
             if (MenuManager* m = MenuManager::Instance()) {
                 m->Unblock(false);
             }
         }
+        if (!menu) {
+            return;
+        }
+        menu->state = States::Shown;
         menu->ShowEnd(callback);
     });
 }
@@ -197,6 +200,11 @@ void Menu::Hide(Callback callback, Transitions::Transition* transition, bool aut
     chosen->Play(*this, [self, used, callback = std::move(callback), autoBlock] {
         Menu* menu = self.Get();
         if (!menu) {
+            if (autoBlock) {
+                if (MenuManager* m = MenuManager::Instance()) {
+                    m->Unblock(false);  // as for a show: the block outlives a menu that has gone
+                }
+            }
             return;
         }
         menu->state = States::Hidden;

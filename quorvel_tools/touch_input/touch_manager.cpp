@@ -34,6 +34,7 @@ TouchManager::TouchManager(TouchManagerSettings& settings_)
     const auto slots = static_cast<std::size_t>(slotCount);
     previousPos.assign(slots, Vector2::zero());
     currentFinger.resize(slots);
+    spareFinger.resize(slots);
 }
 
 TouchManagerSettings& TouchManager::settings() {
@@ -111,7 +112,9 @@ void TouchManager::UpdateTouch() {
                 if (!IsTouchInRectZone(p)) {
                     return;
                 }
-                auto record = std::make_unique<FingerTouch>();
+                std::unique_ptr<FingerTouch> record =
+                    spareFinger[slot] ? std::move(spareFinger[slot]) : std::make_unique<FingerTouch>();
+                *record = FingerTouch{};
                 record->id = f;
                 record->current = p;
                 record->start = p;
@@ -142,7 +145,9 @@ void TouchManager::UpdateTouch() {
                     OnRelease(*r);
                 }
                 CurrentTouchState_ = TouchState::NONE;
-                currentFinger[slot].reset();
+                if (currentFinger[slot]) {
+                    spareFinger[slot] = std::move(currentFinger[slot]);
+                }
                 break;
             case TouchPhase::Canceled:
                 break;

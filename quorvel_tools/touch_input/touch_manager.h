@@ -112,9 +112,11 @@ private:
     std::vector<canopy::Vector2> previousPos;
     SwipeInfo swipe;
     float swipeTimer = 0.0f;  // seconds left for the swipe in progress
-    // A record per finger slot, made at each press so that a listener's view of a finished touch
-    // is never overwritten by the next one.
+    // A record per finger slot while the finger is down, none while it is up.
     std::vector<std::unique_ptr<FingerTouch>> currentFinger;
+    // The record of each slot's last finished touch, taken again at the slot's next press: a press
+    // costs no allocation once every slot has been used.
+    std::vector<std::unique_ptr<FingerTouch>> spareFinger;
 };
 
 }  // namespace QuorvelTools::TouchInput

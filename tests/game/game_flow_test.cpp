@@ -29,8 +29,9 @@ protected:
     }
 };
 
+// A negative index is no level the game could have saved: before, it never showed a level at all.
 TEST_F(GameFlowTest, AFirstStartOrAnUnreadableRecordPlaysLevelOne) {
-    for (const char* record : {"", "{\"realLevelIndex\":", "[]"}) {
+    for (const char* record : {"", "{\"realLevelIndex\":", "[]", "{\"realLevelIndex\":-3}"}) {
         SCOPED_TRACE(record);
         if (*record) {
             WriteSave(record);

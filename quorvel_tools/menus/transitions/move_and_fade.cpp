@@ -8,39 +8,21 @@
 #include "quorvel_tools/menus/menu.h"
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"
-#include "quorvel_tools/menus/transitions/property_record.h"
-
-namespace canopy {
-using QuorvelTools::Menus::Transitions::MoveAndFade;
-template <>
-struct FieldTraits<MoveAndFade::MoveFadeProperties> {
-    using R = MoveAndFade::MoveFadeProperties;
-    static constexpr FieldKind kKind = FieldKind::Map;
-    static constexpr bool kHasReferences = false;
-    static auto Fields() {
-        using QuorvelTools::Menus::Transitions::Detail::RecordField;
-        return std::tuple{RecordField<R, float>{"FromAlpha", &R::FromAlpha},
-                          RecordField<R, float>{"ToAlpha", &R::ToAlpha},
-                          RecordField<R, float>{"FadeDelay", &R::FadeDelay},
-                          RecordField<R, float>{"FadeDuration", &R::FadeDuration},
-                          RecordField<R, AnimationCurve>{"FadeCurve", &R::FadeCurve},
-                          RecordField<R, float>{"MoveDelay", &R::MoveDelay},
-                          RecordField<R, float>{"MoveDuration", &R::MoveDuration},
-                          RecordField<R, AnimationCurve>{"MoveCurve", &R::MoveCurve},
-                          RecordField<R, Vector2>{"FromPosition", &R::FromPosition},
-                          RecordField<R, Vector2>{"ToPosition", &R::ToPosition}};
-    }
-    static Json Write(const R& r, WriteContext& ctx) {
-        return QuorvelTools::Menus::Transitions::Detail::WriteRecord(r, ctx, Fields());
-    }
-    static void Read(const Json& j, R& out, ReadContext& ctx) {
-        QuorvelTools::Menus::Transitions::Detail::ReadRecord(j, out, ctx, Fields(), "MoveFadeProperties");
-    }
-    static void Remap(R&, const RemapTable&) {}
-};
-}  // namespace canopy
 
 namespace QuorvelTools::Menus::Transitions {
+
+CANOPY_DESCRIBE_RECORD(MoveAndFade::MoveFadeProperties) {
+    record.Field("FromAlpha", &MoveFadeProperties::FromAlpha)
+        .Field("ToAlpha", &MoveFadeProperties::ToAlpha)
+        .Field("FadeDelay", &MoveFadeProperties::FadeDelay)
+        .Field("FadeDuration", &MoveFadeProperties::FadeDuration)
+        .Field("FadeCurve", &MoveFadeProperties::FadeCurve)
+        .Field("MoveDelay", &MoveFadeProperties::MoveDelay)
+        .Field("MoveDuration", &MoveFadeProperties::MoveDuration)
+        .Field("MoveCurve", &MoveFadeProperties::MoveCurve)
+        .Field("FromPosition", &MoveFadeProperties::FromPosition)
+        .Field("ToPosition", &MoveFadeProperties::ToPosition);
+}
 
 CANOPY_REGISTER_TYPE(MoveAndFade, "MoveAndFade") {
     type.Base<Transition>();

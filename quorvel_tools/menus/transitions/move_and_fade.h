@@ -5,6 +5,7 @@
 // play), so the asset must outlive its plays, as content assets do.
 
 #include "platform/content/animation_curve.h"
+#include "platform/content/record.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector2.h"
 #include "quorvel_tools/menus/transitions/transition.h"
@@ -30,6 +31,7 @@ public:
         canopy::Vector2 ToPosition{0.0f, 0.0f};
 
         [[nodiscard]] float TotalDuration() const;
+        CANOPY_RECORD(MoveFadeProperties);
     };
 
     void Play(Menu& menu, Callback callback) override;

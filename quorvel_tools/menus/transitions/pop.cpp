@@ -8,39 +8,21 @@
 #include "quorvel_tools/menus/menu.h"
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"
-#include "quorvel_tools/menus/transitions/property_record.h"
-
-namespace canopy {
-using QuorvelTools::Menus::Transitions::Pop;
-template <>
-struct FieldTraits<Pop::PopProperties> {
-    using R = Pop::PopProperties;
-    static constexpr FieldKind kKind = FieldKind::Map;
-    static constexpr bool kHasReferences = false;
-    static auto Fields() {
-        using QuorvelTools::Menus::Transitions::Detail::RecordField;
-        return std::tuple{RecordField<R, float>{"FromAlpha", &R::FromAlpha},
-                          RecordField<R, float>{"ToAlpha", &R::ToAlpha},
-                          RecordField<R, float>{"FadeDelay", &R::FadeDelay},
-                          RecordField<R, float>{"FadeDuration", &R::FadeDuration},
-                          RecordField<R, AnimationCurve>{"FadeCurve", &R::FadeCurve},
-                          RecordField<R, float>{"ScaleDelay", &R::ScaleDelay},
-                          RecordField<R, float>{"ScaleDuration", &R::ScaleDuration},
-                          RecordField<R, AnimationCurve>{"ScaleCurve", &R::ScaleCurve},
-                          RecordField<R, Vector3>{"FromScale", &R::FromScale},
-                          RecordField<R, Vector3>{"ToScale", &R::ToScale}};
-    }
-    static Json Write(const R& r, WriteContext& ctx) {
-        return QuorvelTools::Menus::Transitions::Detail::WriteRecord(r, ctx, Fields());
-    }
-    static void Read(const Json& j, R& out, ReadContext& ctx) {
-        QuorvelTools::Menus::Transitions::Detail::ReadRecord(j, out, ctx, Fields(), "PopProperties");
-    }
-    static void Remap(R&, const RemapTable&) {}
-};
-}  // namespace canopy
 
 namespace QuorvelTools::Menus::Transitions {
+
+CANOPY_DESCRIBE_RECORD(Pop::PopProperties) {
+    record.Field("FromAlpha", &PopProperties::FromAlpha)
+        .Field("ToAlpha", &PopProperties::ToAlpha)
+        .Field("FadeDelay", &PopProperties::FadeDelay)
+        .Field("FadeDuration", &PopProperties::FadeDuration)
+        .Field("FadeCurve", &PopProperties::FadeCurve)
+        .Field("ScaleDelay", &PopProperties::ScaleDelay)
+        .Field("ScaleDuration", &PopProperties::ScaleDuration)
+        .Field("ScaleCurve", &PopProperties::ScaleCurve)
+        .Field("FromScale", &PopProperties::FromScale)
+        .Field("ToScale", &PopProperties::ToScale);
+}
 
 CANOPY_REGISTER_TYPE(Pop, "Pop") {
     type.Base<Transition>();

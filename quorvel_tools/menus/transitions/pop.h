@@ -3,6 +3,7 @@
 // duration, in real time (see MoveAndFade for the shape of the play).
 
 #include "platform/content/animation_curve.h"
+#include "platform/content/record.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector3.h"
 #include "quorvel_tools/menus/transitions/transition.h"
@@ -28,6 +29,7 @@ public:
         canopy::Vector3 ToScale{1.0f, 1.0f, 1.0f};
 
         [[nodiscard]] float TotalDuration() const;
+        CANOPY_RECORD(PopProperties);
     };
 
     void Play(Menu& menu, Callback callback) override;

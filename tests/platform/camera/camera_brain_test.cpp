@@ -4,6 +4,7 @@
 
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
+#include "platform/content/content.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -186,6 +187,23 @@ TEST_F(CameraBrainTest, CustomBlendsByCameraNameOverrideTheDefault) {
     Frame();
     ASSERT_NE(brain->ActiveBlend(), nullptr);
     EXPECT_FLOAT_EQ(brain->ActiveBlend()->Duration(), 4.0f);
+}
+
+TEST_F(CameraBrainTest, ACopiedBrainKeepsItsBlendsAndACustomBlendLeftOpenMatchesAnyCamera) {
+    SetBlend(BlendStyle::HardIn, 3.0f);
+    CameraBrain::CustomBlend toC;
+    toC.to = "c";  // from is left at its default: any camera
+    toC.blend = {BlendStyle::Linear, 4.0f, {}};
+    brain->SetCustomBlends({toC});
+    SceneObject& other = SceneObject::Create("Other Camera");
+    auto* copy = dynamic_cast<CameraBrain*>(Content::CopyComponent(*brain, other));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->defaultBlend().style, BlendStyle::HardIn);
+    EXPECT_FLOAT_EQ(copy->defaultBlend().time, 3.0f);
+    VirtualCamera& b = Still("b", {}, 5);
+    VirtualCamera& c = Still("c", {}, 1);
+    EXPECT_FLOAT_EQ(copy->BlendBetween(&b, &c).Duration(), 4.0f);
+    EXPECT_FLOAT_EQ(copy->BlendBetween(&c, &b).Duration(), 3.0f);
 }
 
 TEST_F(CameraBrainTest, ABlendThatInterruptsAnotherStartsFromTheShotOnScreen) {

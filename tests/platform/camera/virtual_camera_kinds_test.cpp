@@ -211,10 +211,9 @@ TEST_F(VirtualCameraKindsTest, BlendListPlaysItsChildrenInSequence) {
     VirtualCamera& a = Plain("a", {0, 0, 0}, &manager);
     VirtualCamera& b = Plain("b", {10, 0, 0}, &manager);
     VirtualCamera& c = Plain("c", {10, 10, 0}, &manager);
-    list.instructionCameras = {&a, &b, &c};
-    list.instructionHolds = {1.0f, 0.5f};  // c has none: it stays
-    list.instructionBlendTimes = {0.0f, 0.0f, 1.0f};
-    list.instructionBlendStyles = {BlendStyle::Cut, BlendStyle::Cut, BlendStyle::Linear};
+    list.instructions = {{&a, 1.0f, {BlendStyle::Cut, 0.0f, {}}},
+                         {&b, 0.5f, {BlendStyle::Cut, 0.0f, {}}},
+                         {&c, 0.0f, {BlendStyle::Linear, 1.0f, {}}}};  // c holds 0: it stays
 
     struct Sample {
         double at;  // seconds since the first frame

@@ -205,6 +205,81 @@ TEST_F(ContactsTest, AMovedVolumeFindsAndLeavesABodyAtRest) {
     EXPECT_EQ(probe.messages.back(), "TriggerExit:Ball");
 }
 
+// A volume whose object is scaled keeps reaching exactly as far as its new size, however often the
+// scale changes (a collectable shrinking away changes it every step): grown onto a body at rest it
+// finds it, shrunk back it lets it go, grown again it finds it again. Every kind of shape, static
+// and following a body, and a box small enough that its margin is no longer Bullet's default.
+TEST_F(ContactsTest, AScaledVolumeReachesAsFarAsItsScale) {
+    enum class Kind { Sphere, Box, SmallBox, Capsule };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool onBody;
+        float small;  // a scale at which the volume misses the ball; at 2 it reaches it
+    };
+    const Case cases[] = {
+        {"sphere", Kind::Sphere, false, 1.0f},          {"box", Kind::Box, false, 1.0f},
+        {"small box", Kind::SmallBox, false, 0.05f},    {"capsule", Kind::Capsule, false, 1.0f},
+        {"sphere on a body", Kind::Sphere, true, 1.0f}, {"box on a body", Kind::Box, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& volume = SceneObject::Create("Volume");
+        volume.transform().SetPosition({0.0f, 1.0f, 0.0f});
+        Collider* collider = nullptr;
+        switch (c.kind) {
+            case Kind::Sphere: {
+                auto& sphere = volume.AddComponent<SphereCollider>();
+                sphere.SetRadius(1.0f);
+                collider = &sphere;
+                break;
+            }
+            case Kind::Box:
+            case Kind::SmallBox: {
+                auto& box = volume.AddComponent<BoxCollider>();
+                box.SetSize({2.0f, 2.0f, 2.0f});
+                collider = &box;
+                break;
+            }
+            case Kind::Capsule: {
+                auto& capsule = volume.AddComponent<CapsuleCollider>();
+                capsule.SetRadius(1.0f);
+                capsule.SetHeight(4.0f);
+                collider = &capsule;
+                break;
+            }
+        }
+        collider->SetIsTrigger(true);
+        auto& probe = volume.AddComponent<ContactProbe>();
+        SceneObject* holder = nullptr;
+        if (c.onBody) {
+            holder = &SceneObject::Create("Holder");
+            holder->transform().SetPosition({0.0f, 1.0f, 0.0f});
+            holder->AddComponent<Rigidbody>().SetIsKinematic(true);
+            volume.transform().SetParent(&holder->transform());
+        }
+        // The ball's surface is 1.25 from the volume's centre (0.0625 for the small box).
+        const float gap = c.kind == Kind::SmallBox ? 0.1f : 1.5f;
+        Rigidbody& ball = Ball("Ball", {gap, 1.0f, 0.0f}, c.kind == Kind::SmallBox ? 0.0375f : 0.25f);
+        ball.SetIsKinematic(true);
+        const float big = c.kind == Kind::SmallBox ? 0.1f : 2.0f;
+        volume.transform().SetLocalScale(Vector3::one() * c.small);
+        Step(2);
+        EXPECT_EQ(probe.Count("TriggerEnter"), 0);
+        for (int round = 1; round <= 3; ++round) {
+            volume.transform().SetLocalScale(Vector3::one() * big);
+            Step(2);
+            EXPECT_EQ(probe.Count("TriggerEnter"), round) << "grown, round " << round;
+            volume.transform().SetLocalScale(Vector3::one() * c.small);
+            Step(2);
+            EXPECT_EQ(probe.Count("TriggerExit"), round) << "shrunk, round " << round;
+        }
+        SceneObject::DestroyImmediate(ball.sceneObject());
+        SceneObject::DestroyImmediate(holder ? *holder : volume);
+        Step();
+    }
+}
+
 // Many touching pairs at once, more than any small table holds, and colliders leaving from the
 // middle of the world's lists: every pair is still matched to its own previous step.
 TEST_F(ContactsTest, ManyPairsStayMatchedAsCollidersComeAndGo) {

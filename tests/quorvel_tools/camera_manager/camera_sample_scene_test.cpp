@@ -77,6 +77,38 @@ TEST_F(CameraSampleSceneTest, OneManagedCameraOfEachKindRegistersAndTheFirstIsLi
     EXPECT_FALSE(mixing->sceneObject().activeSelf());
 }
 
+TEST_F(CameraSampleSceneTest, BlendsOrbitsAndInstructionsAreReadAsNestedRecords) {
+    LoadSample();
+    ASSERT_EQ(log.Count(canopy::LogLevel::Error), 0) << Errors();
+    CameraManager* manager = CameraManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    const canopy::CameraBlendDefinition& fallback = manager->Brain()->defaultBlend();
+    EXPECT_EQ(fallback.style, canopy::BlendStyle::EaseInOut);
+    EXPECT_FLOAT_EQ(fallback.time, 1.0f);
+
+    auto* clearShot = dynamic_cast<ManagedClearShot*>(manager->GetManagedCamera("Clear Shot"));
+    ASSERT_TRUE(clearShot && clearShot->ClearShot());
+    EXPECT_EQ(clearShot->ClearShot()->blend.style, canopy::BlendStyle::Linear);
+    EXPECT_FLOAT_EQ(clearShot->ClearShot()->blend.time, 0.5f);
+
+    auto* freeLook = dynamic_cast<ManagedFreeLook*>(manager->GetManagedCamera("Free Look"));
+    ASSERT_TRUE(freeLook && freeLook->FreeLook());
+    EXPECT_FLOAT_EQ(freeLook->FreeLook()->topOrbit.height, 4.5f);
+    EXPECT_FLOAT_EQ(freeLook->FreeLook()->bottomOrbit.radius, 1.3f);
+
+    auto* blendList = dynamic_cast<ManagedBlendListCamera*>(manager->GetManagedCamera("Blend List"));
+    ASSERT_TRUE(blendList && blendList->BlendListCamera());
+    const auto& steps = blendList->BlendListCamera()->instructions;
+    ASSERT_EQ(steps.size(), 2u);
+    // The first instruction leaves its blend out: it keeps the record's default, a cut.
+    EXPECT_EQ(steps[0].blend.style, canopy::BlendStyle::Cut);
+    ASSERT_NE(steps[0].camera.Get(), nullptr);
+    EXPECT_EQ(steps[0].camera->Name(), "List Front");
+    EXPECT_FLOAT_EQ(steps[1].hold, 2.0f);
+    EXPECT_EQ(steps[1].blend.style, canopy::BlendStyle::EaseInOut);
+    EXPECT_FLOAT_EQ(steps[1].blend.time, 1.5f);
+}
+
 TEST_F(CameraSampleSceneTest, EachCameraBecomesLiveByItsTransition) {
     LoadSample();
     CameraManager* manager = CameraManager::Instance();

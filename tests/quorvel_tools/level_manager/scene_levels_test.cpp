@@ -199,6 +199,15 @@ TEST_F(SceneLevels, UnloadingASceneLevelFinishesAfterTheSceneIsGone) {
     EXPECT_EQ(manager->ActiveLevel(), nullptr)
         << "the active data keeps pointing at the removed level's copy";
     EXPECT_NE(manager->ActiveLevelData(), nullptr);
+
+    // The next load unloads that copy again: its scene is gone already, so the new level is built.
+    journal.clear();
+    Load(4);
+    const std::string now = "@" + std::to_string(frame);
+    EXPECT_EQ(journal, (std::vector<std::string>{"start" + now, "finish" + now})) << Errors();
+    ASSERT_NE(manager->ActiveLevelData(), nullptr);
+    EXPECT_EQ(manager->ActiveLevelData()->Id(), "meadow");
+    EXPECT_EQ(log.Count(canopy::LogLevel::Error), 0) << Errors();
 }
 
 TEST_F(SceneLevels, ASubclassHearsOfItsLevelBeforeTheFinish) {

@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_module.h"
+#include "quorvel_tools/menus/transitions/transition.h"
 #include "tests/quorvel_tools/menus/menu_test_fixture.h"
 
 namespace QuorvelTools::Menus::testing {
@@ -240,6 +241,27 @@ TEST_F(MenuFixture, AReplacedTransitionGivesBackItsBlock) {
     Steps(6);
     EXPECT_EQ(menu("A").State(), States::Hidden);
     EXPECT_FALSE(manager().IsBlocked());
+}
+
+TEST_F(MenuFixture, AMenuDestroyedDuringItsTransitionGivesBackItsBlock) {
+    ASSERT_TRUE(Load(R"("transitionIn": {"path": "fade_in.json"})"));
+    auto* fadeOut = canopy::Content::Load<Transitions::Transition>("fade_out.json");
+    ASSERT_NE(fadeOut, nullptr);
+    for (const char* name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        Menu& m = menu(name);
+        bool called = false;
+        if (m.State() == States::Hidden) {
+            m.Show([&] { called = true; });  // A, through its own fade in
+        } else {
+            m.Hide([&] { called = true; }, fadeOut);  // B, shown at init
+        }
+        ASSERT_EQ(manager().BlockCount(), 1);
+        canopy::Object::Destroy(m.sceneObject());
+        Steps(8);
+        EXPECT_FALSE(manager().IsBlocked());  // otherwise every tap is refused for good
+        EXPECT_FALSE(called);                 // nothing of the gone menu runs
+    }
 }
 
 TEST_F(MenuFixture, InvisibleModeDrivesTheOverrideGroupOfListedMenus) {

@@ -87,6 +87,15 @@ void SceneLevelData::FindLoadedLevel(const Callback& finish) {
 
 void SceneLevelData::Unload(Callback _onFinishUnloadCallback) {
     canopy::Scene* scene = canopy::SceneManager::GetSceneByBuildIndex(m_sceneIndex);
+    const bool loading = m_asyncOperation && !m_asyncOperation->isDone();
+    if (!scene && !loading) {
+        // Removed before (the manager's active data keeps its copy after an Unload) or never
+        // loaded: nothing is left to remove, and a caller waiting to build the next level goes on.
+        if (_onFinishUnloadCallback) {
+            _onFinishUnloadCallback();
+        }
+        return;
+    }
     m_asyncOperation = scene ? canopy::SceneManager::UnloadSceneAsync(*scene) : nullptr;
     if (!m_asyncOperation) {
         canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} cannot be unloaded", Name(),
