@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "app/window_run.h"
 #include "game/autoplay_run.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"right", "wrong"}));
     cli.add_option("--levels", opt.levels, "With --autoplay: the attempts to play")
         ->check(CLI::PositiveNumber);
+    WindowOptions windowOptions;
+    AddWindowOptions(cli, windowOptions);
     cli.set_version_flag("--version", CANOPY_VERSION);
     try {
         cli.parse(argc, argv);
@@ -97,8 +100,8 @@ int main(int argc, char** argv) {
     }
 
     if (!opt.headless) {
-        canopy::Log::Error("The windowed game is not available in this build; run with --headless");
-        return 1;
+        canopy::SceneManager::LoadScene(0);
+        return RunWindowed(engine, windowOptions, opt.frames, opt.autoplay, opt.levels);
     }
     // Scene 0 is built at the end of the first frame, which therefore always runs.
     canopy::SceneManager::LoadScene(0);

@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
   libspdlog-dev libfmt-dev libglm-dev nlohmann-json3-dev libcli11-dev
-  libbullet-dev libsdl2-dev libgl-dev libstb-dev fonts-dejavu-core
+  libbullet-dev libsdl2-dev libgl-dev libepoxy-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool libgl1-mesa-dri
+  xvfb xdotool libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()

@@ -1,0 +1,336 @@
+#include "app/window_run.h"
+
+#include <SDL.h>
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_player.h"
+#include "platform/content/content.h"
+#include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/cursor.h"
+#include "platform/input/input.h"
+#include "platform/input/screen.h"
+#include "platform/input/sdl_touch_source.h"
+#include "platform/render/effect_visuals.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_window.h"
+#include "platform/render/png_file.h"
+#include "platform/services/effect_player.h"
+
+#if __has_include("game/autoplay_run.h")
+#include "game/autoplay_run.h"
+#include "game/player_controller.h"
+#define CANOPY_HAS_AUTOPLAY 1
+#endif
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+// Taken while statics initialise, before main: the time to the first frame counts the whole start.
+const SteadyClock::time_point kProcessStart = SteadyClock::now();
+
+double MillisecondsSince(SteadyClock::time_point t) {
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - t).count();
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+        h < 64 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+struct WindowState {
+    canopy::gl::GlWindow& window;
+    canopy::gl::GlRenderer& renderer;
+    canopy::SdlTouchSource& touch;
+};
+
+void UpdateScreen(WindowState& s);
+void ApplyCursor(SDL_Window* window, canopy::CursorLockMode& applied, bool& appliedVisible);
+
+// Shows each frame at the end of it: screenshot, swap, then the window's events for the next one.
+// Living in the frame (an engine module's end-of-frame hook) rather than in a loop of our own, it
+// presents every frame whoever drives the engine: the window loop, or the autoplay bot's run.
+class WindowPresenter final : public canopy::EngineModule {
+public:
+    WindowState* state = nullptr;
+    const WindowOptions* options = nullptr;
+    canopy::AudioPlayer* audio = nullptr;
+    int frames = -1;          // stop after this many; negative: no limit
+    bool feedTouches = true;  // false while the bot plays: the mouse must not fight it
+    bool stats = false;
+    int shown = 0;
+    int status = 0;
+    bool stop = false;  // the window was closed or the frame limit reached
+    // Called once when `stop` is first set, for drivers of the frame that cannot be asked to stop.
+    std::function<void()> onStop;
+    SteadyClock::time_point firstShown{};
+
+    void OnEndOfFrame() override {
+        if (!state || stop) {
+            return;
+        }
+        ++shown;
+        ApplyCursor(state->window.sdlWindow(), cursorLock_, cursorVisible_);
+        if (options->traceTouches) {
+            Trace();
+        }
+        const bool last = frames >= 0 && shown >= frames;
+        if (last && !options->screenshot.empty()) {
+            Screenshot();
+        }
+        state->window.Swap();
+        if (shown == 1) {
+            firstShown = SteadyClock::now();
+            if (stats) {
+                std::printf("First frame shown %.1f ms after start\n", MillisecondsSince(kProcessStart));
+            }
+            // Opening the audio device can take a tenth of a second (drivers probe hardware): it
+            // waits until the first picture is up. Nothing has had a reason to sound yet.
+            std::string error;
+            if (!audio->Open(error)) {
+                canopy::Log::Info("No audio device ({}); the game plays silently", error);
+            }
+        }
+        PollEvents();
+        stop = stop || last;
+        if (stop && onStop) {
+            onStop();
+        }
+    }
+
+private:
+    void PollEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
+                stop = true;
+            } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                     e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+                UpdateScreen(*state);
+            }
+            if (feedTouches) {
+                state->touch.HandleEvent(e, canopy::Input::tracker(), SDL_GetNumTouchDevices());
+            }
+        }
+    }
+    void Trace() {
+        static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+        for (const canopy::Touch& t : canopy::Input::touches()) {
+            if (t.phase != canopy::TouchPhase::Stationary) {
+                std::printf("touch %d %s %.1f %.1f\n", t.fingerId, kPhases[static_cast<int>(t.phase)],
+                            t.position.x, t.position.y);
+            }
+        }
+#ifdef CANOPY_HAS_AUTOPLAY
+        // What the touches did to the runner: its state and the umbrella's open value, on change.
+        if (const PlayerController* player = PlayerController::Instance()) {
+            const int state = static_cast<int>(player->State());
+            if (state != tracedState_ || player->UmbrellaOpenVal() != tracedOpen_) {
+                tracedState_ = state;
+                tracedOpen_ = player->UmbrellaOpenVal();
+                std::printf("runner %d open %.3f\n", state, static_cast<double>(tracedOpen_));
+            }
+        }
+#endif
+        std::fflush(stdout);
+    }
+    int tracedState_ = -1;
+    float tracedOpen_ = -1.0f;
+    void Screenshot() {
+        std::vector<std::uint8_t> pixels;
+        int w = 0;
+        int h = 0;
+        std::string error;
+        if (!state->renderer.ReadPixels(pixels, w, h) ||
+            !canopy::PngFile::Write(options->screenshot, w, h, pixels, error)) {
+            canopy::Log::Error("Screenshot {} failed: {}", options->screenshot,
+                               error.empty() ? "cannot read the frame" : error);
+            status = 1;
+        } else {
+            canopy::Log::Info("Screenshot of frame {} written to {} ({}x{})", shown, options->screenshot, w,
+                              h);
+        }
+    }
+
+    canopy::CursorLockMode cursorLock_ = canopy::CursorLockMode::None;
+    bool cursorVisible_ = true;
+};
+
+void UpdateScreen(WindowState& s) {
+    int dw = 1;
+    int dh = 1;
+    int ww = 1;
+    int wh = 1;
+    s.window.DrawableSize(dw, dh);
+    s.window.WindowSize(ww, wh);
+    if (dw != canopy::Screen::width() || dh != canopy::Screen::height()) {
+        canopy::Screen::SetSize(dw, dh);
+    }
+    canopy::Screen::SetDpi(s.window.Dpi());
+    s.touch.SetPixelScale(static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
+                          static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
+    s.renderer.SetViewport(dw, dh);
+}
+
+// Applies the game's pointer lock and cursor visibility to the window when they change.
+void ApplyCursor(SDL_Window* window, canopy::CursorLockMode& applied, bool& appliedVisible) {
+    using canopy::Cursor;
+    using canopy::CursorLockMode;
+    if (Cursor::lockState() != applied) {
+        applied = Cursor::lockState();
+        SDL_SetRelativeMouseMode(applied == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowGrab(window, applied == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+    }
+    if (Cursor::visible() != appliedVisible) {
+        appliedVisible = Cursor::visible();
+        SDL_ShowCursor(appliedVisible ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+}  // namespace
+
+void AddWindowOptions(CLI::App& cli, WindowOptions& options) {
+    cli.add_option("--size", options.size, "Window size in points, WxH (default 540x960)");
+    cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+    cli.add_flag("--no-vsync", options.noVsync, "Draw as fast as possible");
+    cli.add_option("--screenshot", options.screenshot, "Write the last frame (see --frames) as PNG and exit");
+    cli.add_flag("--stats", options.stats, "Print the time to the first frame and the frame rate");
+    cli.add_flag("--bench", options.bench,
+                 "Measure frames per second: no vsync, 600 frames unless --frames says otherwise");
+    cli.add_flag("--trace-touches", options.traceTouches,
+                 "Print each touch that begins, moves or ends, and the runner's state and open value");
+    cli.add_option("--scene", options.scene,
+                   "Also build this scene file (under the content folder) into scene 0");
+}
+
+int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames, const std::string& autoplay,
+                int levels) {
+    using namespace canopy;
+    gl::WindowSettings settings;
+    if (!options.size.empty() && !ParseSize(options.size, settings.width, settings.height)) {
+        Log::Error("--size wants WIDTHxHEIGHT between 64 and 16384, as in 540x960; got \"{}\"", options.size);
+        return 2;
+    }
+    settings.fullscreen = options.fullscreen;
+    settings.vsync = !options.noVsync && !options.bench;
+    const bool stats = options.stats || options.bench;
+    if (options.bench && frames < 0) {
+        frames = 600;
+    }
+    if (!options.screenshot.empty() && frames < 0) {
+        frames = 60;
+    }
+
+    gl::GlWindow window;
+    std::string error;
+    if (!window.Open(settings, error)) {
+        Log::Error("Cannot open the game window: {}. Use --headless to run without a display.", error);
+        return 1;
+    }
+    gl::GlRenderer& renderer = engine.Module<gl::GlRenderer>();
+    if (!renderer.Init(window.isEs(), error)) {
+        Log::Error("The graphics driver refused the game's shaders ({}). Use --headless to run without them.",
+                   error);
+        return 1;
+    }
+    Log::Info("Window: {}", window.description());
+    engine.Module<EffectVisuals>();
+    AudioPlayer& audio = engine.Module<AudioPlayer>();
+    // A phone would vibrate; the desktop says so in the log.
+    ScopedConnection haptics = EffectSystem::Current().played.Connect([](const PlayedEffect& e) {
+        if (e.effect.kind == EffectKind::Haptic) {
+            Log::Info("Haptic \"{}\": intensity {}, {} s", e.effect.name, e.effect.intensity,
+                      e.effect.duration);
+        }
+    });
+    ScopedConnection sample;
+    if (!options.scene.empty()) {
+        sample =
+            SceneManager::sceneLoaded().Connect([&engine, path = options.scene](Scene& scene, LoadSceneMode) {
+                if (scene.buildIndex() == 0) {
+                    Engine::BuildScope into(engine, scene);
+                    Content::BuildScene(path);
+                }
+            });
+    }
+
+    SdlTouchSource& touch = Input::UseTouchSource<SdlTouchSource>();
+    WindowState state{window, renderer, touch};
+    UpdateScreen(state);
+    WindowPresenter& presenter = engine.Module<WindowPresenter>();
+    presenter.state = &state;
+    presenter.options = &options;
+    presenter.audio = &audio;
+    presenter.frames = frames;
+    presenter.stats = stats;
+
+    auto finish = [&] {
+        if (stats && presenter.shown > 1) {
+            const double seconds = MillisecondsSince(presenter.firstShown) / 1000.0;
+            const gl::GlRenderer::Stats& s = renderer.stats();
+            std::printf(
+                "%d frames after the first in %.2f s: %.1f frames per second (%dx%d; last frame: %d draws, "
+                "%d state changes, %d drawn, %d culled)\n",
+                presenter.shown - 1, seconds, seconds > 0 ? (presenter.shown - 1) / seconds : 0.0,
+                Screen::width(), Screen::height(), s.drawCalls, s.stateChanges, s.drawn, s.culled);
+        }
+        std::fflush(stdout);
+        // The engine outlives the window: GL objects and the audio device go while they still can.
+        presenter.state = nullptr;
+        renderer.Shutdown();
+        audio.Close();
+    };
+
+    if (!autoplay.empty()) {
+#ifdef CANOPY_HAS_AUTOPLAY
+        // The bot drives the frames on the fixed step it always uses; each one is shown. A closed
+        // window or the frame limit ends the process from inside the run, which has no stop of its
+        // own: saves are already written when they happen, so nothing is lost.
+        presenter.feedTouches = false;
+        presenter.frames = frames;
+        presenter.onStop = [&] {
+            const int status = presenter.status;
+            finish();
+            std::fflush(nullptr);
+            std::_Exit(status);
+        };
+        const int status = RunAutoplayCommand(engine, autoplay == "wrong", levels);
+        presenter.onStop = nullptr;
+        finish();
+        return status != 0 ? status : presenter.status;
+#else
+        (void)levels;
+        Log::Error("--autoplay needs the game, which this build does not have");
+        finish();
+        return 2;
+#endif
+    }
+
+    engine.SetClock(std::make_unique<SystemClock>());
+    while (!presenter.stop && !Application::isQuitting()) {
+        engine.Frame();
+    }
+    finish();
+    return presenter.status;
+}

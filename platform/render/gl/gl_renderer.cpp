@@ -1,0 +1,735 @@
+#include "platform/render/gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/animation/skinned_mesh_renderer.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/math/quaternion.h"
+#include "platform/render/blob_shadow.h"
+#include "platform/render/effect_visuals.h"
+#include "platform/render/gl/gl_shaders.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_registry.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/texture_2d.h"
+#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_module.h"
+
+namespace canopy::gl {
+namespace {
+
+constexpr std::size_t kMaxColorVertices = EffectVisuals::kMaxParticles * 6 + 6 * 64;
+
+// Mirrors z: the engine's left-handed camera space to GL's right-handed eye space.
+Matrix4x4 ViewMatrix(Vector3 position, Quaternion rotation) {
+    Matrix4x4 flip;
+    flip.Set(2, 2, -1.0f);
+    return flip * Matrix4x4::TRS(position, rotation, Vector3::one()).inverse();
+}
+
+Matrix4x4 ProjectionMatrix(const Camera& camera, float aspect) {
+    if (camera.orthographic()) {
+        const float h = camera.orthographicSize();
+        return Matrix4x4::Ortho(-h * aspect, h * aspect, -h, h, camera.nearClipPlane(),
+                                camera.farClipPlane());
+    }
+    return Matrix4x4::Perspective(camera.fieldOfView(), aspect, camera.nearClipPlane(),
+                                  camera.farClipPlane());
+}
+
+// The upper 3x3 of the inverse transpose, column-major, for normals under non-uniform scale.
+std::array<float, 9> NormalMatrix(const Matrix4x4& model) {
+    const Matrix4x4 n = model.inverse().transpose();
+    return {n.Get(0, 0), n.Get(1, 0), n.Get(2, 0), n.Get(0, 1), n.Get(1, 1),
+            n.Get(2, 1), n.Get(0, 2), n.Get(1, 2), n.Get(2, 2)};
+}
+
+// Whether a sphere meets the view volume (planes taken from the combined matrix).
+bool SphereVisible(const Matrix4x4& vp, Vector3 c, float r) {
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+        const float a = vp.Get(3, 0) + sign * vp.Get(row, 0);
+        const float b = vp.Get(3, 1) + sign * vp.Get(row, 1);
+        const float cc = vp.Get(3, 2) + sign * vp.Get(row, 2);
+        const float d = vp.Get(3, 3) + sign * vp.Get(row, 3);
+        const float len = std::sqrt(a * a + b * b + cc * cc);
+        if (len > 0.0f && (a * c.x + b * c.y + cc * c.z + d) / len < -r) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+unsigned MakeTexture(int w, int h, const std::uint8_t* rgba, bool mipmaps) {
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
+
+void SetColorAttributes() {
+    constexpr GLsizei stride = sizeof(float) * 9;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 3));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 5));
+}
+
+void SetMeshAttributes() {
+    constexpr GLsizei stride = sizeof(float) * 8;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 3));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 6));
+}
+
+// positions and normals hold one entry per vertex of the mesh.
+void Interleave(const Mesh& mesh, const Vector3* positions, const Vector3* normals, std::vector<float>& out) {
+    const std::size_t n = mesh.vertices.size();
+    out.resize(n * 8);
+    for (std::size_t i = 0; i < n; ++i) {
+        float* v = out.data() + i * 8;
+        const Vector3 p = positions[i];
+        const Vector3 nn = normals[i];
+        const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
+        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x, v[7] = uv.y;
+    }
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    items_.reserve(1024);
+    cameras_.reserve(8);
+    colorVertices_.reserve(kMaxColorVertices);
+}
+
+GlRenderer::~GlRenderer() {
+    Shutdown();
+}
+
+void GlRenderer::Shutdown() {
+    if (!ready_) {
+        return;
+    }
+    ready_ = false;
+    for (auto& [mesh, gpu] : meshes_) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    for (auto& [id, b] : blends_) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+    }
+    for (auto& [tex, gpu] : textures_) {
+        glDeleteTextures(1, &gpu.id);
+    }
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteTextures(1, &dotTexture_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteVertexArrays(1, &colorVao_);
+    glDeleteBuffers(1, &colorVbo_);
+    meshes_.clear();
+    blends_.clear();
+    textures_.clear();
+    ui_.Release();
+    meshProgram_.Release();
+    colorProgram_.Release();
+    skyProgram_.Release();
+}
+
+bool GlRenderer::Init(bool es, std::string& error) {
+    es_ = es;
+    if (!meshProgram_.Build(es, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+        !colorProgram_.Build(es, shaders::kColorVertex, shaders::kColorFragment, error) ||
+        !skyProgram_.Build(es, shaders::kSkyVertex, shaders::kSkyFragment, error)) {
+        return false;
+    }
+    const GlProgram& m = meshProgram_;
+    mu_ = {m.Uniform("uModel"),      m.Uniform("uNormalMatrix"),   m.Uniform("uView"),
+           m.Uniform("uProjection"), m.Uniform("uColor"),          m.Uniform("uTexture"),
+           m.Uniform("uLit"),        m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
+           m.Uniform("uAmbientSky"), m.Uniform("uAmbientGround"),  m.Uniform("uFogColor"),
+           m.Uniform("uFog")};
+    colorMatrix_ = colorProgram_.Uniform("uMatrix");
+    colorTexture_ = colorProgram_.Uniform("uTexture");
+    skyInverse_ = skyProgram_.Uniform("uInverseViewProjection");
+    skyTop_ = skyProgram_.Uniform("uTop");
+    skyHorizon_ = skyProgram_.Uniform("uHorizon");
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture_ = MakeTexture(1, 1, white, false);
+    constexpr int kDot = 64;
+    std::vector<std::uint8_t> dot(kDot * kDot * 4);
+    for (int y = 0; y < kDot; ++y) {
+        for (int x = 0; x < kDot; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kDot * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / kDot * 2.0f - 1.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            std::uint8_t* p = dot.data() + (y * kDot + x) * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(255.0f * a * a * (3.0f - 2.0f * a));
+        }
+    }
+    dotTexture_ = MakeTexture(kDot, kDot, dot.data(), true);
+
+    glGenVertexArrays(1, &skyVao_);
+    glGenVertexArrays(1, &colorVao_);
+    glGenBuffers(1, &colorVbo_);
+    glBindVertexArray(colorVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, colorVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxColorVertices * sizeof(ColorVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    SetColorAttributes();
+    glBindVertexArray(0);
+    ui_.Init();
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::SetViewport(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+unsigned GlRenderer::TextureFor(const Texture2D* texture) {
+    if (!texture) {
+        return whiteTexture_;
+    }
+    GpuTexture& gpu = textures_[texture];
+    if (gpu.id != 0 && gpu.updateCount == texture->updateCount() && gpu.handle == texture->Handle()) {
+        return gpu.id;
+    }
+    if (gpu.id == 0) {
+        glGenTextures(1, &gpu.id);
+    }
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int level = 0; level < texture->mipmapCount(); ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, texture->MipWidth(level), texture->MipHeight(level), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, texture->RawData(level).data());
+    }
+    const bool mips = texture->mipmapCount() > 1;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture->mipmapCount() - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gpu.updateCount = texture->updateCount();
+    gpu.handle = texture->Handle();
+    return gpu.id;
+}
+
+GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
+    GpuMesh& gpu = meshes_[&mesh];
+    if (gpu.vao != 0 && gpu.version == mesh.version()) {
+        return gpu;
+    }
+    if (gpu.vao == 0) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+    }
+    std::vector<float> data;
+    std::vector<Vector3> normals(mesh.vertices.size(), Vector3::up());
+    std::copy_n(mesh.normals.begin(), std::min(mesh.normals.size(), normals.size()), normals.begin());
+    Interleave(mesh, mesh.vertices.data(), normals.data(), data);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    SetMeshAttributes();
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<int>(mesh.indices.size());
+    gpu.version = mesh.version();
+    return gpu;
+}
+
+GlRenderer::BlendedMesh& GlRenderer::BlendFor(MeshRenderer& renderer, const Mesh& mesh) {
+    BlendedMesh& b = blends_[renderer.GetInstanceID()];
+    if (b.vao != 0 && b.mesh == &mesh) {
+        return b;
+    }
+    const GpuMesh& shared = MeshFor(mesh);  // the index buffer is shared with the plain mesh
+    if (b.vao == 0) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+    }
+    b.owner = Ref<MeshRenderer>(&renderer);
+    b.mesh = &mesh;
+    b.skin = nullptr;
+    b.uploaded = false;
+    b.positions.assign(mesh.vertices.size(), Vector3{});
+    b.normals.assign(mesh.vertices.size(), Vector3{});
+    b.interleaved.assign(mesh.vertices.size() * 8, 0.0f);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.interleaved.size() * sizeof(float)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shared.ibo);
+    SetMeshAttributes();
+    glBindVertexArray(0);
+    return b;
+}
+
+void GlRenderer::UpdateBlend(BlendedMesh& b, MeshRenderer& renderer) {
+    SkinnedMeshRenderer* skin = renderer.skin();
+    const Mesh& mesh = *b.mesh;
+    const std::size_t shapes = std::min<std::size_t>(mesh.blendShapes.size(), b.weights.size());
+    if (skin != b.skin) {
+        // Match the mesh's shapes to the skin's by name once per skin.
+        for (std::size_t s = 0; s < shapes; ++s) {
+            b.skinIndex[s] = -1;
+            for (int k = 0; skin && k < skin->blendShapeCount(); ++k) {
+                if (SameName(skin->blendShapeNames()[static_cast<std::size_t>(k)],
+                             mesh.blendShapes[s].name)) {
+                    b.skinIndex[s] = k;
+                    break;
+                }
+            }
+        }
+        b.skin = skin;
+        b.uploaded = false;
+    }
+    std::array<float, 8> weights{};
+    for (std::size_t s = 0; skin && s < shapes; ++s) {
+        const int k = b.skinIndex[s];
+        const std::vector<float>& w = skin->blendShapeWeights();
+        weights[s] =
+            (k >= 0 && static_cast<std::size_t>(k) < w.size()) ? w[static_cast<std::size_t>(k)] : 0.0f;
+    }
+    if (b.uploaded && weights == b.weights) {
+        return;  // unchanged pose: the buffer already holds it
+    }
+    b.weights = weights;
+    mesh.Blend(std::span<const float>(weights.data(), shapes), b.positions, b.normals);
+    Interleave(mesh, b.positions.data(), b.normals.data(), b.interleaved);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(b.interleaved.size() * sizeof(float)),
+                    b.interleaved.data());
+    b.uploaded = true;
+}
+
+void GlRenderer::SweepBlends() {
+    RenderRegistry* registry = RenderRegistry::Find();
+    if (!registry || registry->listVersion == sweptListVersion_) {
+        return;
+    }
+    sweptListVersion_ = registry->listVersion;
+    for (auto it = blends_.begin(); it != blends_.end();) {
+        if (!it->second.owner) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            it = blends_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::OnRender() {
+    if (!ready_) {
+        return;
+    }
+    stats_ = {};
+    SweepBlends();
+    glViewport(0, 0, width_, height_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.82f, 0.91f, 0.98f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    cameras_.clear();
+    if (CameraRegistry* registry = Engine::Current().FindModule<CameraRegistry>()) {
+        for (const Ref<Camera>& c : registry->cameras()) {
+            if (Camera* cam = c.Get(); cam && cam->isActiveAndEnabled()) {
+                cameras_.push_back(cam);
+            }
+        }
+    }
+    // Insertion sort: stable like the camera order needs, and unlike std::stable_sort it never
+    // takes a heap buffer. There are only a few cameras.
+    for (std::size_t i = 1; i < cameras_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && cameras_[j]->depth() < cameras_[j - 1]->depth(); --j) {
+            std::swap(cameras_[j], cameras_[j - 1]);
+        }
+    }
+    bool first = true;
+    for (Camera* camera : cameras_) {
+        RenderCamera(*camera, first);
+        first = false;
+    }
+    if (first) {
+        // No camera: the sky colour alone, and the UI.
+        const Environment env = RenderSettings::Current();
+        glClearColor(env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // The UI's own list unless one was handed in. The UI builds it only for a renderer that asks,
+    // and refreshing it here (a no-op when nothing changed) keeps it from lagging a frame behind
+    // whichever module order the engine has.
+    const UiDrawList* list = uiList_;
+    if (!list) {
+        if (UiModule* ui = UiModule::Find()) {
+            ui->SetBuildDrawList(true);
+            ui->UpdateDrawList();
+            list = &ui->drawList();
+        }
+    }
+    if (list) {
+        ui_.Draw(*list, width_, height_, colorProgram_.id(), colorMatrix_, colorTexture_, *this,
+                 stats_.drawCalls);
+    }
+}
+
+void GlRenderer::RenderCamera(Camera& camera, bool first) {
+    const Environment env = RenderSettings::Current();
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    Vector3 eye = camera.transform().position();
+    const Quaternion rotation = camera.transform().rotation();
+    if (const EffectVisuals* fx = Engine::Current().FindModule<EffectVisuals>()) {
+        const Vector3 s = fx->shakeOffset();
+        eye += rotation * Vector3{s.x, s.y, 0.0f};
+    }
+    const Matrix4x4 view = ViewMatrix(eye, rotation);
+    const Matrix4x4 projection = ProjectionMatrix(camera, aspect);
+    const Matrix4x4 viewProjection = projection * view;
+
+    if (!first) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        skyProgram_.Use();
+        glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, viewProjection.inverse().m.data());
+        glUniform3f(skyTop_, env.skyTopColor.r, env.skyTopColor.g, env.skyTopColor.b);
+        glUniform3f(skyHorizon_, env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);  // the full-screen triangle winds whichever way it likes
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    CollectItems(camera, viewProjection, eye);
+    DrawItems(view, projection, eye);
+    DrawShadows(viewProjection);
+    DrawParticles(viewProjection, view);
+}
+
+void GlRenderer::CollectItems(Camera& camera, const Matrix4x4& viewProjection, Vector3 eye) {
+    items_.clear();
+    RenderRegistry* registry = RenderRegistry::Find();
+    if (!registry) {
+        return;
+    }
+    const LayerMask mask = camera.cullingMask();
+    for (MeshRenderer* r : registry->renderers) {
+        if (!r->isActiveAndEnabled() || !mask.Contains(r->sceneObject().layer())) {
+            ++stats_.culled;
+            continue;
+        }
+        MeshFilter* filter = r->filter();
+        if (!filter) {
+            continue;
+        }
+        const Mesh& mesh = filter->mesh();
+        if (mesh.indices.empty()) {
+            continue;
+        }
+        const Transform& t = r->transform();
+        const Matrix4x4& model = t.localToWorldMatrix();
+        const Vector3 center = model.MultiplyPoint3x4(mesh.boundsCenter());
+        const Vector3 s = t.lossyScale();
+        const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        if (!SphereVisible(viewProjection, center, mesh.boundsRadius() * scale)) {
+            ++stats_.culled;
+            continue;
+        }
+        DrawItem item;
+        item.renderer = r;
+        item.mesh = &mesh;
+        item.model = model;
+        const Material& mat = r->material();
+        item.texture = TextureFor(mat.texture);
+        const bool blended = !mesh.blendShapes.empty();
+        if (blended) {
+            BlendedMesh& b = BlendFor(*r, mesh);
+            UpdateBlend(b, *r);
+            item.vao = b.vao;
+        } else {
+            item.vao = MeshFor(mesh).vao;
+        }
+        item.indexCount = static_cast<int>(mesh.indices.size());
+        item.depth = (center - eye).sqrMagnitude();
+        const bool transparent = mat.color.a < 0.999f;
+        // Opaque by state (culling, texture, buffers); transparent after them.
+        item.key = (static_cast<std::uint64_t>(transparent) << 63) |
+                   (static_cast<std::uint64_t>(mat.doubleSided) << 62) |
+                   (static_cast<std::uint64_t>(item.texture & 0xFFFFFu) << 40) |
+                   (static_cast<std::uint64_t>(item.vao & 0xFFFFFFu) << 16);
+        items_.push_back(item);
+        ++stats_.drawn;
+    }
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+        const bool ta = (a.key >> 63) != 0;
+        const bool tb = (b.key >> 63) != 0;
+        if (ta != tb) {
+            return !ta;
+        }
+        if (ta) {
+            return a.depth > b.depth;  // far to near
+        }
+        return a.key != b.key ? a.key < b.key : a.depth < b.depth;  // near first inside a state run
+    });
+}
+
+void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, Vector3 /*eye*/) {
+    if (items_.empty()) {
+        return;
+    }
+    const Environment env = RenderSettings::Current();
+    Vector3 toLight = (Quaternion::Euler(50.0f, -30.0f, 0.0f) * Vector3::forward()) * -1.0f;
+    Color lightColor{1.0f, 0.96f, 0.88f, 1.0f};
+    float intensity = 0.72f;
+    if (RenderRegistry* registry = RenderRegistry::Find(); registry && !registry->lights.empty()) {
+        const Light& light = *registry->lights.front();
+        toLight = light.transform().forward() * -1.0f;
+        lightColor = light.color;
+        intensity = light.intensity;
+    }
+    meshProgram_.Use();
+    glUniformMatrix4fv(mu_.view, 1, GL_FALSE, view.m.data());
+    glUniformMatrix4fv(mu_.projection, 1, GL_FALSE, projection.m.data());
+    glUniform1i(mu_.texture, 0);
+    glUniform3f(mu_.lightDirection, toLight.x, toLight.y, toLight.z);
+    glUniform3f(mu_.lightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+    const Color sky = env.ambientColor;
+    glUniform3f(mu_.ambientSky, sky.r, sky.g, sky.b);
+    glUniform3f(mu_.ambientGround, sky.r * 0.7f, sky.g * 0.62f, sky.b * 0.55f);
+    glUniform3f(mu_.fogColor, env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b);
+    glUniform3f(mu_.fog, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glFrontFace(GL_CW);
+
+    unsigned boundVao = 0;
+    unsigned boundTexture = 0;
+    int culling = -1;
+    bool blending = false;
+    for (const DrawItem& item : items_) {
+        const bool transparent = (item.key >> 63) != 0;
+        const bool doubleSided = ((item.key >> 62) & 1u) != 0;
+        if (transparent != blending) {
+            blending = transparent;
+            if (blending) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+                glDepthMask(GL_FALSE);
+            }
+        }
+        if (static_cast<int>(!doubleSided) != culling) {
+            culling = doubleSided ? 0 : 1;
+            if (culling) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            ++stats_.stateChanges;
+        }
+        if (item.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, item.texture);
+            boundTexture = item.texture;
+            ++stats_.stateChanges;
+        }
+        if (item.vao != boundVao) {
+            glBindVertexArray(item.vao);
+            boundVao = item.vao;
+            ++stats_.stateChanges;
+        }
+        const Material& mat = item.renderer->material();
+        const std::array<float, 9> normal = NormalMatrix(item.model);
+        glUniformMatrix4fv(mu_.model, 1, GL_FALSE, item.model.m.data());
+        glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, normal.data());
+        glUniform4f(mu_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        glUniform1i(mu_.lit, mat.lit ? 1 : 0);
+        glDrawElements(GL_TRIANGLES, item.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::FlushColor(const Matrix4x4& matrix, unsigned texture) {
+    if (colorVertices_.empty()) {
+        return;
+    }
+    colorProgram_.Use();
+    glUniformMatrix4fv(colorMatrix_, 1, GL_FALSE, matrix.m.data());
+    glUniform1i(colorTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(colorVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, colorVbo_);
+    const std::size_t count = std::min(colorVertices_.size(), kMaxColorVertices);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ColorVertex)),
+                    colorVertices_.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    colorVertices_.clear();
+}
+
+namespace {
+
+// Appends a quad (two triangles) with corners p0..p3 in order around it.
+template <class V>
+void Quad(std::vector<V>& out, const Vector3 p[4], Color c) {
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order) {
+        out.push_back({p[i].x, p[i].y, p[i].z, uv[i][0], uv[i][1], c.r, c.g, c.b, c.a});
+    }
+}
+
+}  // namespace
+
+void GlRenderer::DrawShadows(const Matrix4x4& viewProjection) {
+    RenderRegistry* registry = RenderRegistry::Find();
+    if (!registry || registry->shadows.empty()) {
+        return;
+    }
+    for (const BlobShadow* shadow : registry->shadows) {
+        BlobShadow::Placement at;
+        if (!shadow->isActiveAndEnabled() || !shadow->Place(at)) {
+            continue;
+        }
+        const Vector3 n = at.normal;
+        const Vector3 helper = std::fabs(n.y) < 0.9f ? Vector3::up() : Vector3::forward();
+        const Vector3 u = Vector3::Cross(helper, n).normalized() * at.radius;
+        const Vector3 v = Vector3::Cross(n, u).normalized() * at.radius;
+        const Vector3 corners[4] = {at.point - u - v, at.point + u - v, at.point + u + v, at.point - u + v};
+        Quad(colorVertices_, corners, Color{0.05f, 0.08f, 0.15f, at.opacity});
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    FlushColor(viewProjection, dotTexture_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawParticles(const Matrix4x4& viewProjection, const Matrix4x4& view) {
+    const EffectVisuals* fx = Engine::Current().FindModule<EffectVisuals>();
+    if (!fx || fx->particles().empty()) {
+        return;
+    }
+    // The camera's right and up in world space: rows of the view's rotation (z was mirrored).
+    const Vector3 right{view.Get(0, 0), view.Get(0, 1), view.Get(0, 2)};
+    const Vector3 up{view.Get(1, 0), view.Get(1, 1), view.Get(1, 2)};
+    const Vector3 back{view.Get(2, 0), view.Get(2, 1), view.Get(2, 2)};
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    // Two batches: soft round spots (sparkles, puffs) and hard-edged streaks and confetti.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Particle& p : fx->particles()) {
+            const bool round = p.length <= 0.0f && p.spin == 0.0f;
+            if (round != (pass == 0) || colorVertices_.size() + 6 > kMaxColorVertices) {
+                continue;
+            }
+            const float fade = std::clamp((p.life - p.age) / std::max(0.15f, p.life * 0.3f), 0.0f, 1.0f);
+            const Color c{p.color.r, p.color.g, p.color.b, p.color.a * fade};
+            Vector3 corners[4];
+            if (p.length > 0.0f) {
+                const Vector3 axis = p.velocity.normalized() * (p.length * 0.5f);
+                const Vector3 side = Vector3::Cross(axis, back).normalized() * p.size;
+                corners[0] = p.position - axis - side;
+                corners[1] = p.position - axis + side;
+                corners[2] = p.position + axis + side;
+                corners[3] = p.position + axis - side;
+            } else {
+                const float w = p.size;
+                const float h =
+                    p.spin != 0.0f ? p.size * (0.25f + 0.75f * std::fabs(std::cos(p.spin))) : p.size;
+                corners[0] = p.position - right * w - up * h;
+                corners[1] = p.position + right * w - up * h;
+                corners[2] = p.position + right * w + up * h;
+                corners[3] = p.position - right * w + up * h;
+            }
+            Quad(colorVertices_, corners, c);
+            ++stats_.particles;
+        }
+        FlushColor(viewProjection, pass == 0 ? dotTexture_ : whiteTexture_);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    if (!ready_) {
+        return false;
+    }
+    width = width_;
+    height = height_;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height_));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgba.resize(bottomUp.size());
+    for (int y = 0; y < height_; ++y) {
+        std::copy_n(bottomUp.data() + static_cast<std::size_t>(height_ - 1 - y) * row, row,
+                    rgba.data() + static_cast<std::size_t>(y) * row);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace canopy::gl

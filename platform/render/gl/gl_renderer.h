@@ -1,0 +1,151 @@
+#pragma once
+// GlRenderer: draws the frame with OpenGL 3.3 core / ES 3.0 in the engine's render step: for each
+// enabled camera (lowest depth first) the sky gradient, the enabled mesh renderers on layers in the
+// camera's culling mask whose bounds meet its view, blob shadows and effect particles; then the UI
+// draw list over everything.
+//
+// Draw order: opaque meshes sorted by (double-sided, texture, mesh) so that state changes happen
+// once per run of equal keys; transparent meshes after them, far to near. Every list is reused
+// between frames and GPU buffers are kept per mesh (and per blend-shape instance), so a steady
+// frame allocates nothing.
+//
+// The engine's space is left-handed (+z forward); GL's eye space is right-handed, so the view
+// matrix mirrors z and front faces are the clockwise ones.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/engine_module.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/math/matrix4x4.h"
+#include "platform/math/vector3.h"
+#include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/gl_ui_pass.h"
+
+namespace canopy {
+class Camera;
+class Mesh;
+class MeshRenderer;
+class Texture2D;
+struct UiDrawList;
+}  // namespace canopy
+
+namespace canopy::gl {
+
+class GlRenderer final : public EngineModule {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int stateChanges = 0;  // texture, mesh and face-culling switches
+        int drawn = 0;         // mesh renderers drawn
+        int culled = 0;        // left out by layer or view
+        int particles = 0;
+    };
+
+    GlRenderer();
+    ~GlRenderer() override;
+
+    // Builds shaders and buffers; call once the context is current. False (with `error`) if the
+    // driver refuses a shader.
+    bool Init(bool es, std::string& error);
+    [[nodiscard]] bool ready() const { return ready_; }
+    // Frees every GL object; call while the context is still current (before the window closes).
+    // The renderer then draws nothing until Init is called again.
+    void Shutdown();
+    // Drawable size in pixels.
+    void SetViewport(int width, int height);
+    // Drawn over the scene every frame while set, instead of the UI module's; owned by the caller.
+    void SetUiDrawList(const UiDrawList* list) { uiList_ = list; }
+
+    void OnRender() override;
+
+    // The frame just drawn, RGBA rows from the top (PNG order).
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    [[nodiscard]] const Stats& stats() const { return stats_; }
+    // The GL texture for a texture (uploaded or refreshed as needed); 0 for nullptr's white.
+    unsigned TextureFor(const Texture2D* texture);
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        std::uint32_t version = 0;
+    };
+    struct BlendedMesh {
+        Ref<MeshRenderer> owner;
+        const Mesh* mesh = nullptr;
+        const void* skin = nullptr;
+        unsigned vao = 0, vbo = 0;
+        std::array<int, 8> skinIndex{};
+        std::array<float, 8> weights{};
+        std::vector<Vector3> positions, normals;
+        std::vector<float> interleaved;
+        bool uploaded = false;
+    };
+    struct GpuTexture {
+        unsigned id = 0;
+        std::uint32_t updateCount = 0;
+        ObjectHandle handle;
+    };
+    struct DrawItem {
+        std::uint64_t key = 0;
+        float depth = 0.0f;
+        MeshRenderer* renderer = nullptr;
+        const Mesh* mesh = nullptr;
+        unsigned vao = 0;
+        int indexCount = 0;
+        unsigned texture = 0;
+        Matrix4x4 model;
+    };
+    struct ColorVertex {
+        float x, y, z, u, v, r, g, b, a;
+    };
+
+    void RenderCamera(Camera& camera, bool first);
+    void CollectItems(Camera& camera, const Matrix4x4& viewProjection, Vector3 eye);
+    void DrawItems(const Matrix4x4& view, const Matrix4x4& projection, Vector3 eye);
+    void DrawShadows(const Matrix4x4& viewProjection);
+    void DrawParticles(const Matrix4x4& viewProjection, const Matrix4x4& view);
+    void FlushColor(const Matrix4x4& matrix, unsigned texture);
+    GpuMesh& MeshFor(const Mesh& mesh);
+    BlendedMesh& BlendFor(MeshRenderer& renderer, const Mesh& mesh);
+    void UpdateBlend(BlendedMesh& blended, MeshRenderer& renderer);
+    void SweepBlends();
+
+    bool ready_ = false;
+    bool es_ = false;
+    int width_ = 1;
+    int height_ = 1;
+    GlProgram meshProgram_;
+    GlProgram colorProgram_;
+    GlProgram skyProgram_;
+    struct {
+        int model, normalMatrix, view, projection, color, texture, lit, lightDirection, lightColor,
+            ambientSky, ambientGround, fogColor, fog;
+    } mu_{};
+    int colorMatrix_ = -1;
+    int colorTexture_ = -1;
+    int skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1;
+    unsigned skyVao_ = 0;
+    unsigned whiteTexture_ = 0;
+    unsigned dotTexture_ = 0;  // a soft round spot: shadows, sparkles
+    unsigned colorVao_ = 0, colorVbo_ = 0;
+    std::vector<ColorVertex> colorVertices_;
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<InstanceId, BlendedMesh> blends_;
+    std::unordered_map<const Texture2D*, GpuTexture> textures_;
+    std::vector<DrawItem> items_;
+    std::vector<Camera*> cameras_;
+    unsigned sweptListVersion_ = 0;
+    GlUiPass ui_;
+    const UiDrawList* uiList_ = nullptr;
+    Stats stats_;
+};
+
+}  // namespace canopy::gl

@@ -1,0 +1,215 @@
+// The real executable in a real window: each test starts its own virtual X server (xvfb-run -a
+// picks a free display), so nothing is assumed about the machine's display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/texture_2d.h"
+#include "platform/render/texture_loader.h"
+#include "tests/support/engine_fixture.h"
+
+#ifdef CANOPY_APP
+
+namespace canopy::testing {
+namespace {
+
+class WindowAppTest : public ::testing::Test {
+protected:
+    // Runs a shell command line; returns its exit status.
+    static int Run(const std::string& command) {
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string Read(const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Runs `script` with sh inside a virtual X server of its own.
+    static int RunInXvfb(const std::string& script) {
+        std::string escaped;
+        for (char c : script) {
+            if (c == '"' || c == '$' || c == '\\' || c == '`') {
+                escaped += '\\';
+            }
+            escaped += c;
+        }
+        return Run("timeout 120 xvfb-run -a -s '-screen 0 800x1100x24' sh -c \"" + escaped + "\"");
+    }
+    // Starts the game in the background, waits for its window as $w, runs `actions` (xdotool
+    // commands), then ends the game as a window manager would.
+    [[nodiscard]] std::string Drive(const std::string& args, const std::string& out,
+                                    const std::string& actions) const {
+        return App() + " " + args + " --trace-touches --no-vsync --frames 100000000 > '" + out +
+               "' 2>&1 & pid=$!; w=$(timeout 20 xdotool search --sync --name '^Canopy$' | head -n 1); "
+               "[ -n \"$w\" ] || { kill $pid; exit 3; }; sleep 1; " +
+               actions + "; sleep 0.5; kill $pid; wait $pid";
+    }
+    [[nodiscard]] std::string App() const {
+        // Mesa's software driver keeps a little memory per context that it never frees; under the
+        // leak checker of a sanitizer build that would fail every windowed run. The headless runs
+        // of the game are leak-checked by their own tests.
+        return std::string("env LSAN_OPTIONS=detect_leaks=0 '") + CANOPY_APP + "' --data-dir '" +
+               dir_.File("data") + "' --content-dir '" + CANOPY_SOURCE_DIR + "/content'";
+    }
+    TempDir dir_;
+};
+
+TEST_F(WindowAppTest, AScreenshotOfTheSampleSceneShowsSkyTrackAndUmbrella) {
+    const std::string png = dir_.File("shot.png");
+    const std::string out = dir_.File("out.txt");
+    ASSERT_EQ(Run("timeout 60 xvfb-run -a -s '-screen 0 800x1100x24' " + App() +
+                  " --scene samples/render/scene.json --screenshot '" + png + "' --frames 20 --stats > '" +
+                  out + "' 2>&1"),
+              0)
+        << Read(out);
+    EXPECT_NE(Read(out).find("First frame shown"), std::string::npos);
+    std::string error;
+    const std::unique_ptr<Texture2D> shot = TextureLoader::Decode(png, error);
+    ASSERT_NE(shot, nullptr) << error;
+    ASSERT_EQ(shot->width(), 540);
+    ASSERT_EQ(shot->height(), 960);
+    // Sky at the top: blue above red.
+    const Color sky = shot->GetPixel(270, 940);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(sky.b, 0.8f);
+    // The near track under the runner: warm, red above blue.
+    const Color track = shot->GetPixel(270, 60);
+    EXPECT_GT(track.r, track.b + 0.2f);
+    // The umbrella's strong pink somewhere in the middle of the screen.
+    int pink = 0;
+    for (int y = 300; y < 700; y += 2) {
+        for (int x = 100; x < 440; x += 2) {
+            const Color c = shot->GetPixel(x, y);
+            pink += (c.r > 0.6f && c.g < 0.35f && c.b > 0.25f) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(pink, 200);
+}
+
+TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
+    const std::string out = dir_.File("touches.txt");
+    // xdotool waits for the window, then drags 200 pixels upward.
+    ASSERT_EQ(
+        RunInXvfb(Drive("--scene samples/render/scene.json", out,
+                        "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.3; "
+                        "for y in 660 620 580 540 500; do xdotool mousemove --window $w 270 $y; sleep 0.1; "
+                        "done; xdotool mouseup 1")),
+        0)
+        << Read(out);
+    std::istringstream lines(Read(out));
+    std::string line;
+    float beganY = -1;
+    float endedY = -1;
+    int moves = 0;
+    int otherFingers = 0;
+    while (std::getline(lines, line)) {
+        int finger = -1;
+        char phase[16] = {};
+        float x = 0;
+        float y = 0;
+        if (std::sscanf(line.c_str(), "touch %d %15s %f %f", &finger, phase, &x, &y) != 4) {
+            continue;
+        }
+        otherFingers += finger != 0 ? 1 : 0;
+        const std::string p = phase;
+        if (p == "Began") {
+            beganY = y;
+            EXPECT_NEAR(x, 270.0f, 1.0f);
+        } else if (p == "Moved") {
+            ++moves;
+        } else if (p == "Ended") {
+            endedY = y;
+        }
+    }
+    // Window y 700 is 260 from the bottom of a 960-pixel screen; 500 is 460.
+    EXPECT_NEAR(beganY, 260.0f, 1.0f) << Read(out);
+    EXPECT_NEAR(endedY, 460.0f, 1.0f) << Read(out);
+    EXPECT_GE(moves, 1);  // motions between two frames merge into one Moved: a loaded machine shows fewer
+    EXPECT_EQ(otherFingers, 0);  // no second finger from a synthetic copy of the drag
+}
+
+// The real game: a tap on the start area starts the run, a drag up opens the umbrella.
+TEST_F(WindowAppTest, ATapStartsTheRunAndADragUpOpensTheUmbrella) {
+    const std::string out = dir_.File("game.txt");
+    ASSERT_EQ(
+        RunInXvfb(Drive("", out,
+                        "xdotool mousemove --window $w 270 600 click 1; sleep 1; "
+                        "xdotool mousemove --window $w 270 700 mousedown 1; sleep 0.2; "
+                        "for y in 650 600 550 500 450; do xdotool mousemove --window $w 270 $y; sleep 0.1; "
+                        "done; sleep 0.3; xdotool mouseup 1")),
+        0)
+        << Read(out);
+    std::istringstream lines(Read(out));
+    std::string line;
+    bool idle = false;
+    bool running = false;
+    float opened = 0.0f;
+    while (std::getline(lines, line)) {
+        int state = -1;
+        float open = 0.0f;
+        if (std::sscanf(line.c_str(), "runner %d open %f", &state, &open) != 2) {
+            continue;
+        }
+        idle = idle || state == 0;
+        running = running || (idle && state == 1);
+        if (running) {
+            opened = std::max(opened, open);
+        }
+    }
+    EXPECT_TRUE(idle) << Read(out);
+    EXPECT_TRUE(running) << Read(out);
+    EXPECT_GT(opened, 0.5f) << Read(out);
+}
+
+// What a player sees of level 1: the track in the middle, the caption and progress bar above.
+TEST_F(WindowAppTest, AScreenshotOfTheGameShowsTheLevelItsCaptionAndTheProgressBar) {
+    const std::string png = dir_.File("game.png");
+    const std::string out = dir_.File("out.txt");
+    ASSERT_EQ(Run("timeout 90 xvfb-run -a -s '-screen 0 800x1100x24' " + App() +
+                  " --autoplay --screenshot '" + png + "' --frames 400 --no-vsync > '" + out + "' 2>&1"),
+              0)
+        << Read(out);
+    std::string error;
+    const std::unique_ptr<Texture2D> shot = TextureLoader::Decode(png, error);
+    ASSERT_NE(shot, nullptr) << error;
+    int white = 0;
+    int yellow = 0;
+    int track = 0;
+    for (int y = 0; y < 960; y += 2) {
+        for (int x = 0; x < 540; x += 2) {
+            const Color c = shot->GetPixel(x, y);
+            const bool top = y > 960 - 180;
+            white += top && c.r > 0.93f && c.g > 0.93f && c.b > 0.93f ? 1 : 0;              // "Level 1"
+            yellow += top && c.r > 0.9f && c.g > 0.6f && c.g < 0.9f && c.b < 0.3f ? 1 : 0;  // the bar's fill
+            track += !top && c.r > c.b + 0.25f && c.g > 0.5f ? 1 : 0;  // warm track tiles
+        }
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(yellow, 100);
+    EXPECT_GT(track, 5000);
+}
+
+TEST_F(WindowAppTest, WithoutADisplayItSaysHowToRunHeadless) {
+    const std::string out = dir_.File("out.txt");
+    EXPECT_EQ(Run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + App() + " --frames 1 > '" + out +
+                  "' 2>&1"),
+              1);
+    EXPECT_NE(Read(out).find("--headless"), std::string::npos) << Read(out);
+}
+
+TEST_F(WindowAppTest, ABadSizeIsRefused) {
+    const std::string out = dir_.File("out.txt");
+    EXPECT_EQ(Run(App() + " --size 12 --frames 1 > '" + out + "' 2>&1"), 2);
+    EXPECT_NE(Read(out).find("WIDTHxHEIGHT"), std::string::npos) << Read(out);
+}
+
+}  // namespace
+}  // namespace canopy::testing
+
+#endif

@@ -1,0 +1,303 @@
+#include "platform/render/gl/gl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/animation/skinned_mesh_renderer.h"
+#include "platform/content/content.h"
+#include "platform/core/file_system.h"
+#include "platform/core/transform.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/blob_shadow.h"
+#include "platform/render/effect_visuals.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/texture_2d.h"
+#include "platform/services/effect_player.h"
+#include "platform/ui/ui_draw_list.h"
+#include "tests/platform/render/gl/gl_fixture.h"
+
+namespace canopy::testing {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr PrimitiveShape kCube{PrimitiveType::Box, {1, 1, 1}, 1, 2};
+
+class GlRendererTest : public GlFixture {
+protected:
+    // A plain backdrop colour (no gradient, no fog) so pixels can be compared exactly.
+    void FlatEnvironment(Color sky) {
+        RenderSettings& s = SceneObject::Create("Env").AddComponent<RenderSettings>();
+        s.environment.skyTopColor = sky;
+        s.environment.skyHorizonColor = sky;
+        s.environment.fog = false;
+    }
+    [[nodiscard]] Color Center() const { return Pixel(kWidth / 2, kHeight / 2); }
+};
+
+TEST_F(GlRendererTest, DrawsWhatTheCameraSeesOverTheSky) {
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera();
+    AddShape("Box", kCube, kRed, {0, 0, 5});
+    AddShape("Behind", kCube, kBlue, {0, 0, -5});  // behind the camera: culled, never drawn
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), kRed));
+    EXPECT_TRUE(ColorNear(Pixel(2, 2), {0, 0, 0, 1}));
+    EXPECT_EQ(renderer_->stats().drawn, 1);
+    EXPECT_EQ(renderer_->stats().culled, 1);
+}
+
+TEST_F(GlRendererTest, TheCullingMaskLeavesOutOtherLayers) {
+    FlatEnvironment({0, 0, 0, 1});
+    Camera& camera = AddCamera();
+    MeshRenderer& box = AddShape("Box", kCube, kRed, {0, 0, 5});
+    box.sceneObject().SetLayer(3);
+    camera.SetCullingMask(LayerMask(~(1u << 3)));
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), {0, 0, 0, 1}));
+    camera.SetCullingMask(LayerMask(1u << 3));
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), kRed));
+}
+
+TEST_F(GlRendererTest, CamerasDrawFromTheLowestDepthUpEachOverTheLast) {
+    FlatEnvironment({0, 0, 0, 1});
+    // Made first but drawn last: an overlay camera that sees only layer 4.
+    Camera& overlay = AddCamera();
+    overlay.SetDepth(1);
+    overlay.SetCullingMask(LayerMask(1u << 4));
+    Camera& world = AddCamera();
+    world.SetCullingMask(LayerMask(1u << 0));
+    AddShape("Wall", {PrimitiveType::Box, {4, 4, 1}, 1, 2}, kRed, {0, 0, 3});
+    MeshRenderer& marker = AddShape("Marker", kCube, kBlue, {0, 0, 9});  // behind the wall
+    marker.sceneObject().SetLayer(4);
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), kBlue));  // the overlay starts from a cleared depth
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, kHeight / 2 + 30), kRed));
+    overlay.SetDepth(-1);  // now drawn first, and the world camera's wall covers it
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), kRed));
+}
+
+TEST_F(GlRendererTest, NearSurfacesHideFarOnesAndTranslucentOnesBlendOverThem) {
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera();
+    // Created far-last and near-first: depth, not creation order, decides.
+    AddShape("Near", kCube, kRed, {0, 0, 4});
+    AddShape("Far", {PrimitiveType::Box, {3, 3, 1}, 1, 2}, kBlue, {0, 0, 8});
+    MeshRenderer& glass =
+        AddShape("Glass", {PrimitiveType::Box, {0.3f, 0.3f, 0.1f}, 1, 2}, {0, 1, 0, 0.5f}, {0, 0, 2});
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), {0.5f, 0.5f, 0, 1}, 0.03f));
+    glass.SetEnabled(false);
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), kRed));
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, kHeight / 2 + 22), kBlue));  // above the red box
+}
+
+TEST_F(GlRendererTest, SortingBindsEachMeshAndTextureOnce) {
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera({0, 0, -30});
+    Texture2D stripes(4, 4);
+    stripes.Fill(Color::white());
+    stripes.Apply();
+    // Interleaved: every renderer differs from the one created before it.
+    for (int i = 0; i < 40; ++i) {
+        const PrimitiveShape shape = i % 2 ? kCube : PrimitiveShape{PrimitiveType::Sphere, {1, 1, 1}, 8, 4};
+        MeshRenderer& r =
+            AddShape("Piece", shape, kRed, {static_cast<float>(i % 8) - 4, static_cast<float>(i / 8) - 2, 0});
+        if (i % 4 < 2) {
+            r.material().texture = &stripes;
+        }
+    }
+    Draw();
+    EXPECT_EQ(renderer_->stats().drawn, 40);
+    // One face-culling switch, at most two texture binds and four buffer binds (two meshes per texture).
+    EXPECT_LE(renderer_->stats().stateChanges, 1 + 2 + 4);
+}
+
+TEST_F(GlRendererTest, BlendShapeWeightsFromTheSkinShapeTheCanopyEachFrame) {
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera({0, 0, -4});
+    MeshRenderer& canopy =
+        AddShape("Canopy", {PrimitiveType::Canopy, {2, 0.5f, 2}, 24, 4}, kRed, {0, 0.5f, 0});
+    canopy.material().doubleSided = true;
+    SkinnedMeshRenderer& skin = canopy.sceneObject().AddComponent<SkinnedMeshRenderer>();
+    skin.SetBlendShapeNames({"Broken", "Open"});  // another order and case than the mesh's
+    skin.SetBlendShapeWeights({0, 0});
+    // Out at the open rim's edge: empty while closed.
+    const int rimX = kWidth / 2 + 30;
+    const int rimY = kHeight / 2;
+    Draw();
+    EXPECT_TRUE(ColorNear(Pixel(rimX, rimY), {0, 0, 0, 1}));
+    skin.SetBlendShapeWeight(1, 100);
+    Draw();
+    EXPECT_TRUE(ColorNear(Pixel(rimX, rimY), kRed));
+    skin.SetBlendShapeWeight(1, 0);
+    Draw();
+    EXPECT_TRUE(ColorNear(Pixel(rimX, rimY), {0, 0, 0, 1}));
+}
+
+TEST_F(GlRendererTest, LightFacesBrightenAndFogFadesToTheHorizon) {
+    RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
+    env.environment.skyTopColor = env.environment.skyHorizonColor = {0, 0, 1, 1};
+    env.environment.fogStart = 10;
+    env.environment.fogEnd = 40;
+    env.environment.ambientColor = {0.2f, 0.2f, 0.2f, 1};
+    SceneObject& sun = SceneObject::Create("Sun");
+    sun.transform().SetForward({0, 0, -1});  // shining toward the camera: lights the far faces only
+    sun.AddComponent<Light>().intensity = 1.0f;
+    AddCamera();
+    MeshRenderer& box = AddShape("Box", {PrimitiveType::Box, {2, 2, 1}, 1, 2}, Color::white(), {0, 0, 5});
+    box.material().lit = true;
+    Draw();
+    const Color unlitSide = Center();
+    EXPECT_LT(unlitSide.r, 0.35f);          // ambient alone
+    sun.transform().SetForward({0, 0, 1});  // from behind the camera
+    Draw();
+    EXPECT_GT(Center().r, 0.9f);  // facing the light
+    // Past the fog's end only the horizon colour is left.
+    box.transform().SetPosition({0, 0, 60});
+    box.transform().SetLocalScale({20, 20, 1});
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), {0, 0, 1, 1}));
+}
+
+TEST_F(GlRendererTest, ParticlesAndBlobShadowsShowInTheScene) {
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera({0, 2, -3}, {30, 0, 0});
+    SceneObject& floor = SceneObject::Create("Floor");
+    floor.transform().SetPosition({0, -0.5f, 2});
+    floor.AddComponent<BoxCollider>().SetSize({10, 1, 10});
+    AddShape("Floor", {PrimitiveType::Plane, {10, 0, 10}, 1, 2}, Color::white(), {0, 0, 2});
+    SceneObject& runner = SceneObject::Create("Runner");
+    runner.transform().SetPosition({0, 0.2f, 0});
+    runner.AddComponent<BlobShadow>().opacity = 0.8f;
+    Draw();
+    // Under the runner the white floor is darkened; at the side it is not.
+    const Vector3 under = Camera::main()->WorldToScreenPoint({0, 0, 0});
+    EXPECT_LT(Pixel(static_cast<int>(under.x), static_cast<int>(under.y)).r, 0.5f);
+    EXPECT_TRUE(ColorNear(Pixel(4, static_cast<int>(under.y)), Color::white()));
+
+    engine().Module<EffectVisuals>();
+    EffectPlayer& fx = runner.AddComponent<EffectPlayer>();
+    fx.effects = {{EffectKind::Particles, "confetti", 1.0f, 0.0f, true}};
+    fx.PlayFeedbacks({0, 2, 2});
+    Draw();
+    EXPECT_GT(renderer_->stats().particles, 100);
+    int coloured = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Color c = Pixel(x, y);
+            coloured += (c.r + c.g + c.b > 0.3f && !(c.r > 0.9f && c.g > 0.9f && c.b > 0.9f)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(coloured, 50);
+}
+
+TEST_F(GlRendererTest, TheUiDrawListGoesOverTheSceneClippedAndTextured) {
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera();
+    AddShape("Box", {PrimitiveType::Box, {4, 8, 1}, 1, 2}, kRed, {0, 0, 5});
+    Texture2D checker(2, 1, TextureFormat::RGBA32, false);
+    checker.SetPixel(0, 0, {0, 1, 0, 1});
+    checker.SetPixel(1, 0, {1, 1, 1, 1});
+    checker.Apply(false);
+
+    UiDrawList list;
+    auto quad = [&](float x0, float y0, float x1, float y1, Color c) {
+        const auto base = static_cast<std::uint32_t>(list.vertices.size());
+        list.vertices.push_back({x0, y0, 0, 0, c});
+        list.vertices.push_back({x1, y0, 1, 0, c});
+        list.vertices.push_back({x1, y1, 1, 1, c});
+        list.vertices.push_back({x0, y1, 0, 1, c});
+        list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    const float w = kWidth;
+    const float h = kHeight;
+    // A half-transparent white veil over the whole screen, clipped to its left half.
+    quad(0, 0, w, h, {1, 1, 1, 0.5f});
+    list.commands.push_back({nullptr, Rect(0, 0, w / 2, h), 0, 6});
+    // The two-pixel texture stretched over the top band, tinted yellow: green left, yellow right.
+    quad(0, h - 20, w, h, {1, 1, 0, 1});
+    list.commands.push_back({&checker, Rect(0, 0, w, h), 6, 6});
+    list.version = 1;
+    renderer_->SetUiDrawList(&list);
+    Draw();
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 4, kHeight / 2), {1, 0.5f, 0.5f, 1}, 0.03f));  // veil over red
+    EXPECT_TRUE(ColorNear(Pixel(kWidth * 3 / 4, kHeight / 2), kRed));                   // clipped away
+    EXPECT_TRUE(ColorNear(Pixel(2, kHeight - 5), {0, 1, 0, 1}));                        // green times yellow
+    EXPECT_TRUE(ColorNear(Pixel(kWidth - 3, kHeight - 5), {1, 1, 0, 1}));               // white times yellow
+
+    // A changed list (same version bumped) is uploaded again.
+    list.vertices[0].color = list.vertices[1].color = list.vertices[2].color =
+        list.vertices[3].color = {0, 1, 0, 1};
+    list.version = 2;
+    Draw();
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 4, kHeight / 2), {0, 1, 0, 1}));
+    renderer_->SetUiDrawList(nullptr);
+}
+
+}  // namespace
+}  // namespace canopy::testing
+
+namespace canopy::testing {
+namespace {
+
+// The UI module's own list: a canvas from content, drawn without handing the renderer anything.
+TEST_F(GlRendererTest, TheUiOfTheSceneIsDrawnOverIt) {
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera();
+    AddShape("Box", {PrimitiveType::Box, {8, 8, 1}, 1, 2}, kRed, {0, 0, 5});
+    TempDir content;
+    Content::SetRoot(content.path());
+    ASSERT_FALSE(FileSystem::WriteFileAtomic(content.File("hud.json"), R"({"objects": [
+      {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+        {"name": "Bar", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.25], "sizeDelta": [0, 0]},
+         "components": [{"type": "Image", "fields": {"color": [0, 0, 1, 1]}}]},
+        {"name": "Caption", "rect": {"anchorMin": [0, 0.5], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+         "components": [{"type": "Text", "fields": {"text": "LEVEL 1", "fontSize": 24}}]}]}]})"));
+    {
+        Engine::ActivationBatch batch(engine());
+        ASSERT_TRUE(Content::BuildScene("hud.json"));
+    }
+    Draw();
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, 10), kBlue));               // the bar over the box
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, kHeight / 2 - 20), kRed));  // the scene between
+    int lettering = 0;  // white glyph pixels over the red box in the caption's half
+    for (int y = kHeight / 2; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            lettering += Pixel(x, y).g > 0.8f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lettering, 40);
+}
+
+}  // namespace
+}  // namespace canopy::testing
+
+namespace canopy::testing {
+namespace {
+
+// The same shader sources under OpenGL ES 3.0, as a phone runs them.
+class GlEsRendererTest : public GlRendererTest {
+protected:
+    [[nodiscard]] bool PreferEs() const override { return true; }
+};
+
+TEST_F(GlEsRendererTest, TheSameShadersDrawTheSameFrame) {
+    ASSERT_TRUE(window_.isEs()) << window_.description();
+    FlatEnvironment({0, 0, 0, 1});
+    AddCamera();
+    MeshRenderer& box = AddShape("Box", kCube, kRed, {0, 0, 5});
+    Draw();
+    EXPECT_TRUE(ColorNear(Center(), kRed));
+    box.material().lit = true;
+    Draw();
+    EXPECT_GT(Center().r, 0.3f);
+    EXPECT_LT(Center().g, 0.05f);
+}
+
+}  // namespace
+}  // namespace canopy::testing
