@@ -16,6 +16,16 @@
 // Static colliders and triggers are put to sleep in Bullet, so that it does not refresh their bounds
 // every step; their transforms tell the world when they move (TransformWatcher) and the next step
 // refreshes just those.
+//
+// Own objects join the Bullet world in batches, at the next step or query, in a shuffled order.
+// btDbvt inserts a leaf beside the nearest one and never rebalances on insertion, so a level's
+// colliders added in their layout order (each one beyond the last) grow a tree as deep as it is
+// long: every later insert, move to the broadphase's fixed set and removal then walks that spine,
+// and a scene load or unload costs the square of its size. Inserted in a random order the same
+// leaves make a tree of logarithmic depth. The shuffle has a fixed seed, so runs stay repeatable;
+// contact delivery orders pairs by collider creation, never by Bullet's order. Rejected: rebuilding
+// the tree after a load (the move to the fixed set re-inserts each leaf in list order anyway) and a
+// broadphase of our own for static colliders (a second pair cache to keep in step with Bullet's).
 
 #include "platform/physics/physics_world.h"
 
@@ -63,6 +73,9 @@ struct ColliderState : ObjectTag {
     int layer = 0;
     bool watched = false;   // static: its transform tells the world when it moves
     std::size_t index = 0;  // in the world's collider list
+    // Own object made but not yet in the Bullet world: it joins at the next step or query.
+    bool pending = false;
+    std::size_t pendingIndex = 0;  // in the world's pending list
 };
 
 struct BodyState : ObjectTag {
@@ -202,6 +215,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
+    std::vector<ColliderState*> pendingAdd;  // own objects waiting to join the world
     // Transforms of static colliders and triggers that moved (or changed layer) since the last
     // step, as they told us: a scene of thousands of static colliders costs nothing while still.
     std::vector<Ref<Transform>> moved;
@@ -235,7 +249,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             b->rb->state_ = nullptr;
         }
         for (auto& c : colliders) {
-            if (c->object) {
+            if (InWorld(*c)) {
                 world.removeCollisionObject(c->object.get());
             }
             c->collider->state_ = nullptr;
@@ -317,7 +331,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         obj->forceActivationState(ISLAND_SLEEPING);
         cs.object = std::move(obj);
         PlaceOwnObject(cs);
-        world.addCollisionObject(cs.object.get());
+        cs.pending = true;
+        cs.pendingIndex = pendingAdd.size();
+        pendingAdd.push_back(&cs);
         if (!cs.body) {
             cs.watched = true;
             cs.collider->transform().AddWatch(*this);
@@ -337,10 +353,43 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             cs.watched = false;
             cs.collider->transform().RemoveWatch();
         }
-        if (cs.object) {
+        if (cs.pending) {
+            DropPending(cs);
+        } else if (cs.object) {
             world.removeCollisionObject(cs.object.get());
-            cs.object.reset();
         }
+        cs.object.reset();
+    }
+
+    static bool InWorld(const ColliderState& cs) { return cs.object && !cs.pending; }
+
+    void DropPending(ColliderState& cs) {
+        // Swap and pop: the list is shuffled before it joins anyway.
+        const std::size_t at = cs.pendingIndex;
+        pendingAdd[at] = pendingAdd.back();
+        pendingAdd[at]->pendingIndex = at;
+        pendingAdd.pop_back();
+        cs.pending = false;
+    }
+
+    // Puts the waiting own objects into the world, in an order that keeps btDbvt shallow (see the
+    // top of this file).
+    void JoinPending() {
+        if (pendingAdd.empty()) {
+            return;
+        }
+        std::uint32_t seed = 0x9E3779B9u;
+        for (std::size_t i = pendingAdd.size() - 1; i > 0; --i) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            std::swap(pendingAdd[i], pendingAdd[seed % (i + 1)]);
+        }
+        for (ColliderState* cs : pendingAdd) {
+            cs->pending = false;
+            world.addCollisionObject(cs->object.get());
+        }
+        pendingAdd.clear();
     }
 
     // The collider's placement in its body's frame.
@@ -607,6 +656,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // --- per-step mirroring of transforms ---
 
     void SyncBeforeStep() {
+        JoinPending();
         for (auto& owned : bodies) {
             BodyState& bs = *owned;
             Transform& t = bs.rb->transform();
@@ -725,7 +775,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // Keeps the object (and its watch): only its shape changes.
     void RebuildOwnShape(ColliderState& cs) {
         std::unique_ptr<btCollisionShape> shape = MakeShape(cs.dims);
-        if (cs.object) {
+        if (cs.pending) {
+            cs.object->setCollisionShape(shape.get());
+            cs.shape = std::move(shape);
+            PlaceOwnObject(cs);
+        } else if (cs.object) {
             world.removeCollisionObject(cs.object.get());
             cs.object->setCollisionShape(shape.get());
             cs.shape = std::move(shape);
@@ -821,7 +875,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
         w.world.refreshBroadphaseProxy(b->body.get());
     }
     for (auto& c : w.colliders) {
-        if (c->object) {
+        if (Impl::InWorld(*c)) {
             w.world.refreshBroadphaseProxy(c->object.get());
         }
     }
