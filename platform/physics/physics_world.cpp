@@ -385,11 +385,50 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             seed ^= seed << 5;
             std::swap(pendingAdd[i], pendingAdd[seed % (i + 1)]);
         }
+        bool fixedGrew = false;
         for (ColliderState* cs : pendingAdd) {
             cs->pending = false;
             world.addCollisionObject(cs->object.get());
+            if (!cs->body) {
+                MoveToFixedSet(*static_cast<btDbvtProxy*>(cs->object->getBroadphaseHandle()));
+                fixedGrew = true;
+            }
         }
         pendingAdd.clear();
+        if (fixedGrew) {
+            broadphase.m_fixedleft = broadphase.m_sets[1].m_leaves;  // as Bullet's own move: re-optimise it
+        }
+    }
+
+    // A new proxy starts in the broadphase's dynamic set and Bullet moves it to the fixed set two
+    // steps later, if it has not moved, by removing and re-inserting its leaf and testing it against
+    // the fixed set again. A static collider goes there at once: its pairs were found when it was
+    // created, and the fixed set holds only static objects, which never pair with each other.
+    // (The stage list handling is Bullet's listremove and listappend.)
+    void MoveToFixedSet(btDbvtProxy& proxy) {
+        if (proxy.stage == btDbvtBroadphase::STAGECOUNT) {
+            return;
+        }
+        btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+        if (proxy.links[0]) {
+            proxy.links[0]->links[1] = proxy.links[1];
+        } else {
+            from = proxy.links[1];
+        }
+        if (proxy.links[1]) {
+            proxy.links[1]->links[0] = proxy.links[0];
+        }
+        btDbvtProxy*& to = broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+        proxy.links[0] = nullptr;
+        proxy.links[1] = to;
+        if (to) {
+            to->links[0] = &proxy;
+        }
+        to = &proxy;
+        const btDbvtVolume volume = proxy.leaf->volume;
+        broadphase.m_sets[0].remove(proxy.leaf);
+        proxy.leaf = broadphase.m_sets[1].insert(volume, &proxy);
+        proxy.stage = btDbvtBroadphase::STAGECOUNT;
     }
 
     // The collider's placement in its body's frame.
