@@ -971,9 +971,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         if (all) {
             all->push_back(hit);
         }
-        if (h.distance < best.distance || (h.distance == best.distance && c.CreationIndex() < bestOrder)) {
+        if (h.distance < best.distance || (h.distance == best.distance && c.creationIndex() < bestOrder)) {
             best = hit;
-            bestOrder = c.CreationIndex();
+            bestOrder = c.creationIndex();
         }
         any = true;
     };
@@ -996,7 +996,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
             if (a.distance != b.distance) {
                 return a.distance < b.distance;
             }
-            return a.collider.GetUnchecked()->CreationIndex() < b.collider.GetUnchecked()->CreationIndex();
+            return a.collider.GetUnchecked()->creationIndex() < b.collider.GetUnchecked()->creationIndex();
         });
     }
     if (any && nearest) {

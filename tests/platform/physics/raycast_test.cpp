@@ -39,7 +39,7 @@ TEST_F(RaycastTest, DistanceToBoxTopIsExact) {
             EXPECT_EQ(hit.distance, c.height);
             EXPECT_EQ(hit.point, (Vector3{0.3f, 0.0f, -2.7f}));
             EXPECT_EQ(hit.normal, Vector3::up());
-            EXPECT_EQ(hit.collider->Name(), "Floor");
+            EXPECT_EQ(hit.collider->name(), "Floor");
         }
     }
 }
@@ -87,7 +87,7 @@ TEST_F(RaycastTest, CollidersChangedBeforeTheyJoinTheWorldAreSeenAsTheyAreNow) {
             ASSERT_EQ(hits, !std::isnan(c.expectedTop));
             if (hits) {
                 EXPECT_FLOAT_EQ(hit.point.y, c.expectedTop);
-                EXPECT_EQ(hit.collider->Name(), c.change);
+                EXPECT_EQ(hit.collider->name(), c.change);
             }
         }
         Step();
@@ -111,7 +111,7 @@ TEST_F(RaycastTest, RoundShapesAndScaleAndRotation) {
     ASSERT_TRUE(Physics::Raycast({4.0f, 5.0f, 0.0f}, Vector3::down(), hit));
     EXPECT_FLOAT_EQ(hit.distance, 3.5f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-6f);
-    EXPECT_EQ(hit.collider->Name(), "Ball");
+    EXPECT_EQ(hit.collider->name(), "Ball");
     // The capsule lies along x: from above, its cylinder is hit at 0.5 up, its end cap lower down.
     ASSERT_TRUE(Physics::Raycast({-4.0f, 5.0f, 0.0f}, Vector3::down(), hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
@@ -151,22 +151,22 @@ TEST_F(RaycastTest, AllHitsNearestFirstAndMovedStaticColliders) {
     BoxCollider& step = Box("Step", {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f});
     const std::vector<RaycastHit> hits = Physics::RaycastAll({0.0f, 5.0f, 0.0f}, Vector3::down(), 10.0f);
     ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[0].collider->Name(), "Step");
+    EXPECT_EQ(hits[0].collider->name(), "Step");
     EXPECT_FLOAT_EQ(hits[0].distance, 4.0f);
-    EXPECT_EQ(hits[1].collider->Name(), "Floor");
+    EXPECT_EQ(hits[1].collider->name(), "Floor");
 
     // Moving the transform of a static collider moves it in the world, without a step in between.
     step.transform().SetPosition({3.0f, 0.5f, 0.0f});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit));
-    EXPECT_EQ(hit.collider->Name(), "Floor");
+    EXPECT_EQ(hit.collider->name(), "Floor");
     ASSERT_TRUE(Physics::Raycast({3.0f, 5.0f, 0.0f}, Vector3::down(), hit));
-    EXPECT_EQ(hit.collider->Name(), "Step");
+    EXPECT_EQ(hit.collider->name(), "Step");
 
     // A disabled collider is gone from the world.
     step.SetEnabled(false);
     ASSERT_TRUE(Physics::Raycast({3.0f, 5.0f, 0.0f}, Vector3::down(), hit));
-    EXPECT_EQ(hit.collider->Name(), "Floor");
+    EXPECT_EQ(hit.collider->name(), "Floor");
 }
 
 // A static collider follows its transform however that moves: through a parent, and still after

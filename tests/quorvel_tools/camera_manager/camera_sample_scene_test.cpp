@@ -32,7 +32,7 @@ protected:
 
     std::string Errors() const {
         std::string all;
-        for (const canopy::LogEntry& e : log.Entries()) {
+        for (const canopy::LogEntry& e : log.entries()) {
             all += e.message + "\n";
         }
         return all;
@@ -69,7 +69,7 @@ TEST_F(CameraSampleSceneTest, OneManagedCameraOfEachKindRegistersAndTheFirstIsLi
     EXPECT_NE(mixing->MixingCamera(), nullptr);
     EXPECT_NE(blendList->BlendListCamera(), nullptr);
     ASSERT_NE(plain->VirtualCamera()->follow(), nullptr);
-    EXPECT_EQ(plain->VirtualCamera()->follow()->Name(), "Target");
+    EXPECT_EQ(plain->VirtualCamera()->follow()->name(), "Target");
 
     EXPECT_EQ(manager->CurrentManagedCamera(), plain);
     EXPECT_EQ(manager->Brain()->ActiveVirtualCamera(), plain->VirtualCameraBase());
