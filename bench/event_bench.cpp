@@ -24,7 +24,7 @@ void BM_EventRemoveListener(benchmark::State& state) {
         for (const canopy::ListenerToken token : tokens) {
             event.Remove(token);
         }
-        benchmark::DoNotOptimize(event.Count());
+        benchmark::DoNotOptimize(event.count());
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         totalNs += took.count() * 1e9;

@@ -41,7 +41,7 @@ void BM_TweenUpdate(benchmark::State& state) {
         engine.Frame(1.0 / 60.0);
     }
     canopy::bench::RunFramesCountingAllocations(state, [&](std::uint64_t) { engine.Frame(1.0 / 60.0); });
-    state.counters["tweens"] = canopy::Tweens::ActiveCount();
+    state.counters["tweens"] = canopy::Tweens::activeCount();
     benchmark::DoNotOptimize(updates);
 }
 BENCHMARK(BM_TweenUpdate)->Unit(benchmark::kMicrosecond);

@@ -81,7 +81,7 @@ void AutoplayBot::Step() {
     wanted_ = closed ? 0.0f : 1.0f;
 
     // A drag is still being played, or the runner cannot take one: wait.
-    if (touches_.PendingFrames() > 0 || touches_.IsQueuedDown(0)) {
+    if (touches_.pendingFrames() > 0 || touches_.IsQueuedDown(0)) {
         return;
     }
     const ECharacterState state = player->State();

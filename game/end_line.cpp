@@ -9,7 +9,7 @@ void EndLine::Awake() {
         trigger->SetTriggerWithLayers(canopy::LayerMask(1u << canopy::LayerMask::Character));
         trigger->AddOnTriggerEnterListener(this, &EndLine::OnCrossed);
     } else {
-        canopy::Log::Error("EndLine '{}' has no endLineTrigger: the level cannot be won", Name());
+        canopy::Log::Error("EndLine '{}' has no endLineTrigger: the level cannot be won", name());
     }
 }
 

@@ -13,7 +13,7 @@ Menus::FTUE* FtueTrigger::Screen() const {
     auto* menus = QuorvelTools::Menus::MenuManager::Instance();
     Menus::FTUE* screen = menus ? menus->MenuList().FTUE<Menus::FTUE>() : nullptr;
     if (!screen) {
-        canopy::Log::Error("FtueTrigger '{}': there is no tutorial screen to show \"{}\" on", Name(), text);
+        canopy::Log::Error("FtueTrigger '{}': there is no tutorial screen to show \"{}\" on", name(), text);
     }
     return screen;
 }

@@ -59,7 +59,7 @@ void ShowScreen(Menu* screen) {
 
 void GameManager::Awake() {
     if (GameManager* older = s_instance.Get(); older && older != this) {
-        canopy::Log::Warning("A second GameManager on '{}' removes itself", Name());
+        canopy::Log::Warning("A second GameManager on '{}' removes itself", name());
         Destroy(this);
     } else {
         s_instance = this;
@@ -109,7 +109,7 @@ void GameManager::OnLevelReady() {
     _currentLevel = dynamic_cast<GamePrefabLevel*>(active);
     if (active && !_currentLevel) {
         canopy::Log::Error("GameManager: the level '{}' is not a GamePrefabLevel; the run cannot start",
-                           active->Name());
+                           active->name());
         return;
     }
     PlayerController* player = PlayerController::Instance();

@@ -7,7 +7,7 @@ void LoseTrigger::Lose() {
     if (GameManager* manager = GameManager::Instance()) {
         manager->RunFailed();
     } else {
-        canopy::Log::Error("LoseTrigger '{}': there is no GameManager to report the lost run to", Name());
+        canopy::Log::Error("LoseTrigger '{}': there is no GameManager to report the lost run to", name());
     }
 }
 

@@ -9,19 +9,19 @@ canopy::LayerMask Obstacle::CharacterMask() {
 
 void Obstacle::Awake() {
     if (!obstacleDefinition) {
-        canopy::Log::Error("Obstacle '{}' has no obstacleDefinition", Name());
+        canopy::Log::Error("Obstacle '{}' has no obstacleDefinition", name());
     }
     if (TriggerEvent* enter = onEnterTriggerEvent.Get()) {
         enter->SetTriggerWithLayers(CharacterMask());
         enter->AddOnTriggerEnterListener(this, &Obstacle::OnEnter);
     } else {
-        canopy::Log::Error("Obstacle '{}' has no onEnterTriggerEvent", Name());
+        canopy::Log::Error("Obstacle '{}' has no onEnterTriggerEvent", name());
     }
     if (TriggerEvent* exit = onExitTriggerEvent.Get()) {
         exit->SetTriggerWithLayers(CharacterMask());
         exit->AddOnTriggerEnterListener(this, &Obstacle::OnExit);
     } else {
-        canopy::Log::Error("Obstacle '{}' has no onExitTriggerEvent", Name());
+        canopy::Log::Error("Obstacle '{}' has no onExitTriggerEvent", name());
     }
 }
 

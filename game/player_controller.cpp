@@ -21,7 +21,7 @@ using QuorvelTools::TouchInput::TouchManager;
 
 void PlayerController::Awake() {
     if (PlayerController* older = s_instance.Get(); older && older != this) {
-        canopy::Log::Warning("A second PlayerController on '{}' removes itself", Name());
+        canopy::Log::Warning("A second PlayerController on '{}' removes itself", name());
         Destroy(this);
         return;
     }
@@ -40,7 +40,7 @@ void PlayerController::Start() {
     _state = ECharacterState::Idle;
     _umbrellaOpenVal = 0.0f;
     if (!umbrella || !playerRigidbody) {
-        canopy::Log::Error("PlayerController '{}' needs its umbrella and playerRigidbody", Name());
+        canopy::Log::Error("PlayerController '{}' needs its umbrella and playerRigidbody", name());
     }
 }
 

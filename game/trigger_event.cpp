@@ -6,7 +6,7 @@ void TriggerEvent::Awake() {
     _collider = GetComponent<canopy::Collider>();
     if (!_collider) {
         canopy::Log::Error("TriggerEvent on '{}' has no collider on its object: it will never trigger",
-                           Name());
+                           name());
         return;
     }
     _collider->SetIsTrigger(true);

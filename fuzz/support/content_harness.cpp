@@ -99,7 +99,7 @@ void PrepareContent() {
     });
     if (log.Count(LogLevel::Error) > 0) {
         std::string errors;
-        for (const LogEntry& e : log.Entries()) {
+        for (const LogEntry& e : log.entries()) {
             if (e.level == LogLevel::Error) {
                 errors += "\n  " + e.message;
             }

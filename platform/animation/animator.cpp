@@ -74,7 +74,7 @@ void Animator::SetRuntimeAnimatorController(Ref<AnimatorController> value) {
         if (const AnimatorState* s = c->FindState(c->defaultState)) {
             start = static_cast<int>(s - c->states.data());
         } else {
-            Log::Warning("Animator '{}': default state '{}' does not exist", Name(), c->defaultState);
+            Log::Warning("Animator '{}': default state '{}' does not exist", name(), c->defaultState);
         }
     }
     Enter(start, 0.0f);
@@ -85,7 +85,7 @@ const Animator::Parameter* Animator::Find(int id, AnimatorParameterType type, co
     for (const Parameter& p : parameters_) {
         if (p.id == id) {
             if (p.type != type) {
-                Log::Warning("Animator '{}': {} on parameter '{}', which is a {}", Name(), operation, p.name,
+                Log::Warning("Animator '{}': {} on parameter '{}', which is a {}", name(), operation, p.name,
                              TypeName(p.type));
                 return nullptr;
             }
@@ -94,12 +94,12 @@ const Animator::Parameter* Animator::Find(int id, AnimatorParameterType type, co
     }
     if (!controller_) {
         if (!warnedNoController_) {
-            Log::Warning("Animator '{}' has no controller: {} ignored", Name(), operation);
+            Log::Warning("Animator '{}' has no controller: {} ignored", name(), operation);
             const_cast<Animator*>(this)->warnedNoController_ = true;
         }
         return nullptr;
     }
-    Log::Warning("Animator '{}': parameter with id {} does not exist ({})", Name(), id, operation);
+    Log::Warning("Animator '{}': parameter with id {} does not exist ({})", name(), id, operation);
     return nullptr;
 }
 
@@ -164,7 +164,7 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
     AnimatorController* c = controller_.Get();
     const AnimatorState* s = c ? c->FindState(stateName) : nullptr;
     if (!s) {
-        Log::Warning("Animator '{}': state '{}' could not be found", Name(), stateName);
+        Log::Warning("Animator '{}': state '{}' could not be found", name(), stateName);
         return;
     }
     Enter(static_cast<int>(s - c->states.data()), normalizedTime);
@@ -263,7 +263,7 @@ bool Animator::TryTransitions() {
             }
             const AnimatorState* target = c->FindState(t.to);
             if (!target) {
-                Log::Warning("Animator '{}': transition to unknown state '{}'", Name(), t.to);
+                Log::Warning("Animator '{}': transition to unknown state '{}'", name(), t.to);
                 continue;
             }
             for (const AnimatorCondition& cond : t.conditions) {
@@ -301,7 +301,7 @@ void Animator::FireEvents(float from, float to, bool includeFrom) {
                 continue;
             }
             if (ComponentOperations::Invoke(sceneObject(), e.function) == 0) {
-                Log::Warning("Animator '{}': event '{}' has no receiver", Name(), e.function);
+                Log::Warning("Animator '{}': event '{}' has no receiver", name(), e.function);
             }
             // The event may have destroyed us or changed the state: the rest no longer applies.
             if (!self || state_ != state) {

@@ -31,8 +31,8 @@ CANOPY_REGISTER_ENUM(BlendStyle, {"Cut", BlendStyle::Cut}, {"EaseInOut", BlendSt
 const CameraBlendDefinition& CameraBrain::BlendBetween(const VirtualCameraBase* from,
                                                        const VirtualCameraBase* to) const {
     static const std::string kNone;
-    const std::string& fromName = from ? from->Name() : kNone;
-    const std::string& toName = to ? to->Name() : kNone;
+    const std::string& fromName = from ? from->name() : kNone;
+    const std::string& toName = to ? to->name() : kNone;
     const CustomBlend* anyTo = nullptr;
     const CustomBlend* fromAny = nullptr;
     for (const CustomBlend& b : customBlends_) {

@@ -119,7 +119,7 @@ Component* Content::CopyComponent(const Component& original, SceneObject& destin
 Json Content::WriteTemplate(const SceneObject& root) {
     // A file nested deeper than reading allows could never be loaded again: refuse to write it.
     if (TreeWriter::DepthOf(root) > ContentFile::kMaxObjectDepth) {
-        Log::Error("Content: cannot write '{}': its objects nest deeper than {} levels", root.Name(),
+        Log::Error("Content: cannot write '{}': its objects nest deeper than {} levels", root.name(),
                    ContentFile::kMaxObjectDepth);
         return nullptr;
     }
@@ -131,7 +131,7 @@ Json Content::WriteTemplate(const SceneObject& root) {
 Json Content::WriteAsset(const DataAsset& asset) {
     const TypeInfo* type = TypeRegistry::FindFor(asset);
     if (!type) {
-        Log::Error("Content: cannot write '{}': its type is not registered", asset.Name());
+        Log::Error("Content: cannot write '{}': its type is not registered", asset.name());
         return nullptr;
     }
     TreeWriter writer(ContentStore::Current());

@@ -88,7 +88,7 @@ SceneObject& ObjectCopier::CopyObject(const SceneObject& original, Transform* pa
 }
 
 SceneObject& ObjectCopier::CopyOne(const SceneObject& original, Transform* parent) {
-    SceneObject& o = SceneObject::Create(original.Name(), parent, original.rectTransform() != nullptr);
+    SceneObject& o = SceneObject::Create(original.name(), parent, original.rectTransform() != nullptr);
     if (!original.activeSelf()) {
         o.SetActive(false);
     }
@@ -114,7 +114,7 @@ SceneObject& ObjectCopier::CopyOne(const SceneObject& original, Transform* paren
 Component* ObjectCopier::CopyComponent(const Component& original, SceneObject& destination) {
     const TypeInfo* type = TypeRegistry::FindFor(original);
     if (!type || !type->create || dynamic_cast<const Transform*>(&original)) {
-        Log::Warning("Content: cannot copy a component of '{}': its type is not registered", original.Name());
+        Log::Warning("Content: cannot copy a component of '{}': its type is not registered", original.name());
         return nullptr;
     }
     std::unique_ptr<Object> made = type->Copy(original);

@@ -90,7 +90,7 @@ void FieldTraits<PersistentEvent>::Read(const Json& j, PersistentEvent& out, Rea
         }
         const std::string method = entry["method"].get<std::string>();
         if (!read.AddPersistent(*target, method)) {
-            ctx.Fail("unknown method \"" + method + "\": the target \"" + target->Name() +
+            ctx.Fail("unknown method \"" + method + "\": the target \"" + target->name() +
                      "\" offers no such method");
         }
     }

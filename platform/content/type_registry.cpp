@@ -331,7 +331,7 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
 
 CANOPY_REGISTER_TYPE_WITH(SceneObject, "SceneObject", [](TypeBuilder<SceneObject>& type) {
     type.Property(
-        "name", [](const SceneObject& o) { return o.Name(); },
+        "name", [](const SceneObject& o) { return o.name(); },
         [](SceneObject& o, std::string v) { o.SetName(std::move(v)); });
     type.Property(
         "layer", [](const SceneObject& o) { return LayerIndex{o.layer()}; },

@@ -23,7 +23,7 @@ void Behaviour::SetEnabled(bool value) {
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!sceneObject().activeInHierarchy()) {
-        Log::Error("Cannot start a routine on '{}': its scene object is inactive", Name());
+        Log::Error("Cannot start a routine on '{}': its scene object is inactive", name());
         return {};
     }
     return Engine::Current().routines().Start(this, std::move(routine));

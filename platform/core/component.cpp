@@ -11,8 +11,8 @@ Transform& Component::transform() const {
     return owner_->transform();
 }
 
-const std::string& Component::Name() const {
-    return owner_ ? owner_->Name() : Object::Name();
+const std::string& Component::name() const {
+    return owner_ ? owner_->name() : Object::name();
 }
 
 void Component::SetName(std::string name) {

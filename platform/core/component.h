@@ -24,7 +24,7 @@ public:
     [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }
     [[nodiscard]] Transform& transform() const;
     // A component is named after its scene object.
-    [[nodiscard]] const std::string& Name() const override;
+    [[nodiscard]] const std::string& name() const override;
     void SetName(std::string name) override;
     [[nodiscard]] const std::string& tag() const;
     [[nodiscard]] bool CompareTag(std::string_view tag) const;
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] virtual int ExecutionOrder() const { return 0; }
 
     // Creation order across the engine, the tie-breaker of execution order.
-    [[nodiscard]] std::uint64_t CreationIndex() const { return creationIndex_; }
+    [[nodiscard]] std::uint64_t creationIndex() const { return creationIndex_; }
 
 protected:
     void RequestDestroy() override;

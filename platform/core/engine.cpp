@@ -531,7 +531,7 @@ void Engine::DestroyComponentNow(Component& c) {
         return;
     }
     if (dynamic_cast<Transform*>(&c)) {
-        Log::Error("Cannot destroy the transform of '{}': destroy the scene object instead", c.Name());
+        Log::Error("Cannot destroy the transform of '{}': destroy the scene object instead", c.name());
         return;
     }
     c.destroying_ = true;

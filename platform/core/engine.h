@@ -107,7 +107,7 @@ public:
 
     // Runs the registered start-up hooks (startup.h) once; the first scene load does it too.
     void RunStartup();
-    [[nodiscard]] bool startupDone() const { return startupDone_; }
+    [[nodiscard]] bool isStartupDone() const { return startupDone_; }
     // True while the destructor takes the run apart: destruction handlers that run then must not
     // build anything new.
     [[nodiscard]] bool isShuttingDown() const { return shuttingDown_; }

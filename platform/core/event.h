@@ -223,8 +223,8 @@ public:
         }
         state_.reset();
     }
-    [[nodiscard]] bool Empty() const { return Count() == 0; }
-    [[nodiscard]] std::size_t Count() const { return state_ ? state_->index.size() : 0; }
+    [[nodiscard]] bool empty() const { return count() == 0; }
+    [[nodiscard]] std::size_t count() const { return state_ ? state_->index.size() : 0; }
 
     // Operators in the manner of C# events, for code ported from such designs.
     Event& operator+=(Function fn) {
@@ -418,7 +418,7 @@ public:
             std::exchange(disconnect_, {})();
         }
     }
-    [[nodiscard]] bool Connected() const { return static_cast<bool>(disconnect_); }
+    [[nodiscard]] bool connected() const { return static_cast<bool>(disconnect_); }
 
 private:
     std::function<void()> disconnect_;

@@ -28,7 +28,7 @@ bool GuardedCall(const char* message, const Object& who, F&& f) {
         f();
         return true;
     } catch (const std::exception& e) {
-        Log::Error("{} of '{}' threw: {}", message, who.Name(), e.what());
+        Log::Error("{} of '{}' threw: {}", message, who.name(), e.what());
         return false;
     }
 }

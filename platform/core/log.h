@@ -57,7 +57,7 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    [[nodiscard]] const std::vector<LogEntry>& Entries() const { return entries_; }
+    [[nodiscard]] const std::vector<LogEntry>& entries() const { return entries_; }
     // True when some entry of this level contains `text`.
     [[nodiscard]] bool Contains(LogLevel level, std::string_view text) const;
     [[nodiscard]] int Count(LogLevel level) const;

@@ -5,6 +5,20 @@
 // dies, so a Ref (ref.h) can tell a live target from a dead one without touching freed memory. The
 // rejected alternatives were shared_ptr/weak_ptr (ownership webs, an allocation per object) and a
 // map from id to pointer (a hash lookup on every dereference).
+//
+// Names in the engine (platform/, namespace canopy), one rule for every class. A property, a value
+// read without arguments and without doing work, is a member function named in lower camel case, as
+// the platform's own properties are (`name()`, `tag()`, `transform()`, `isTrigger()`,
+// `contactCount()`); a writable one adds `SetFoo(v)`. A property that tells whether something is so
+// reads as a question: `isStartupDone()`, `isShuttingDown()`, except where the platform gives the
+// property its own name (`activeSelf()`, `enabled()`, `useGravity()`). Operations (they take
+// arguments, do work, search, or are hooks a class overrides) are in upper camel case:
+// `GetComponent`, `Raycast`, `ExecutionOrder()`, `Clone()`; so are the operations the engine gives
+// under the names of the libraries it stands in for (a tween's `Duration()` and `IsPlaying()`) and
+// the virtual-camera brain's and blend's properties, which keep the camera system's own names
+// (`IsBlending()`, `ActiveVirtualCamera()`). Given names of the tool library and the game stay as
+// given (an element's `Name`). scripts/rename_engine_names.sh applies the renames that brought the
+// engine to this rule.
 
 #include <cstdint>
 #include <string>
@@ -32,7 +46,7 @@ public:
 
     [[nodiscard]] InstanceId GetInstanceID() const noexcept { return id_; }
     [[nodiscard]] ObjectHandle Handle() const noexcept { return handle_; }
-    [[nodiscard]] virtual const std::string& Name() const { return name_; }
+    [[nodiscard]] virtual const std::string& name() const { return name_; }
     virtual void SetName(std::string name) { name_ = std::move(name); }
 
     // True while the object has not been destroyed (a pending Destroy still counts as alive).

@@ -5,7 +5,7 @@
 namespace canopy {
 
 DataAsset& ResourceStore::Add(std::string name, std::unique_ptr<DataAsset> asset) {
-    if (asset->Name().empty()) {
+    if (asset->name().empty()) {
         asset->SetName(name);
     }
     auto& slot = assets_[std::move(name)];

@@ -159,7 +159,7 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
     return handle && Find(handle.id) != nullptr;
 }
 
-std::size_t RoutineScheduler::Count() const {
+std::size_t RoutineScheduler::count() const {
     return liveCount_;
 }
 

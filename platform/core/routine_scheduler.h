@@ -22,7 +22,7 @@ public:
     void StopAllOwnedBy(const Behaviour* owner);
     void StopAll();
     [[nodiscard]] bool IsRunning(RoutineHandle handle) const;
-    [[nodiscard]] std::size_t Count() const;
+    [[nodiscard]] std::size_t count() const;
 
     // Resumes every routine whose wait is over (the frame phase after Update).
     void ResumeReady();

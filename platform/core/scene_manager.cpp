@@ -68,11 +68,11 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
     const bool loaded = std::any_of(state.loaded.begin(), state.loaded.end(),
                                     [&](const auto& s) { return s.get() == &scene; });
     if (!loaded) {
-        Log::Error("Cannot unload scene '{}': it is not loaded", scene.Name());
+        Log::Error("Cannot unload scene '{}': it is not loaded", scene.name());
         return nullptr;
     }
     if (state.loaded.size() == 1) {
-        Log::Error("Cannot unload scene '{}': it is the last loaded scene", scene.Name());
+        Log::Error("Cannot unload scene '{}': it is the last loaded scene", scene.name());
         return nullptr;
     }
     Engine::SceneState::Operation op;

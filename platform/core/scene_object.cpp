@@ -58,7 +58,7 @@ Scene& SceneObject::scene() const {
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer >= 32) {
-        Log::Error("Layer {} of '{}' is outside 0..31", layer, Name());
+        Log::Error("Layer {} of '{}' is outside 0..31", layer, name());
         return;
     }
     if (layer_ != layer) {
@@ -143,7 +143,7 @@ SceneObject* SceneObject::Find(std::string_view name) {
     SceneObject* found = nullptr;
     SceneManager::ForEachLoadedScene([&](Scene& scene) {
         scene.ForEachObject([&](SceneObject& o) {
-            if (!found && o.activeInHierarchy_ && o.Name() == name) {
+            if (!found && o.activeInHierarchy_ && o.name() == name) {
                 found = &o;
             }
         });

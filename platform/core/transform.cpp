@@ -138,7 +138,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     for (SceneObject* a = target; a; a = a->parent_) {
         if (a == &self) {
-            Log::Error("Cannot parent '{}' under its own descendant '{}'", self.Name(), target->Name());
+            Log::Error("Cannot parent '{}' under its own descendant '{}'", self.name(), target->name());
             return;
         }
     }
@@ -264,7 +264,7 @@ Transform* Transform::Find(std::string_view path) const {
         const std::string_view name = path.substr(0, slash);
         const SceneObject* next = nullptr;
         for (const auto& c : current->children_) {
-            if (c->Name() == name) {
+            if (c->name() == name) {
                 next = c.get();
                 break;
             }

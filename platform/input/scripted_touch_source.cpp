@@ -49,7 +49,7 @@ void ScriptedTouchSource::Frame::Remove(int id) {
     }
 }
 
-const ScriptedTouchSource::Frame& ScriptedTouchSource::LastQueued() const {
+const ScriptedTouchSource::Frame& ScriptedTouchSource::lastQueued() const {
     return next_ < frames_.size() ? frames_.back() : down_;
 }
 
@@ -71,7 +71,7 @@ void ScriptedTouchSource::AddFrame(std::span<const Finger> fingers) {
 }
 
 void ScriptedTouchSource::Press(int id, Vector2 position) {
-    Frame frame = LastQueued();
+    Frame frame = lastQueued();
     frame.Remove(id);  // a canceled entry of the same finger is replaced by the new press
     if (IsQueuedDown(id)) {
         Log::Error("ScriptedTouchSource: Press of finger {} that is already down; it moves instead", id);
@@ -81,7 +81,7 @@ void ScriptedTouchSource::Press(int id, Vector2 position) {
 }
 
 void ScriptedTouchSource::MoveTo(int id, Vector2 position, int frames) {
-    const Finger* from = LastQueued().Find(id);
+    const Finger* from = lastQueued().Find(id);
     if (!IsQueuedDown(id)) {
         Log::Error("ScriptedTouchSource: MoveTo of finger {} that is not down; nothing is queued", id);
         return;
@@ -89,7 +89,7 @@ void ScriptedTouchSource::MoveTo(int id, Vector2 position, int frames) {
     const Vector2 start = from->position;
     frames = std::max(frames, 1);
     for (int i = 1; i <= frames; ++i) {
-        Frame frame = LastQueued();
+        Frame frame = lastQueued();
         Finger moved{id, i == frames ? position : Vector2::LerpUnclamped(start, position, float(i) / frames)};
         frame.Remove(id);
         frame.Add(moved);
@@ -99,26 +99,26 @@ void ScriptedTouchSource::MoveTo(int id, Vector2 position, int frames) {
 
 void ScriptedTouchSource::Hold(int frames) {
     for (int i = 0; i < frames; ++i) {
-        const Frame frame = LastQueued();  // a copy: Push may move the storage it lives in
+        const Frame frame = lastQueued();  // a copy: Push may move the storage it lives in
         Push(frame);
     }
 }
 
 void ScriptedTouchSource::Release(int id) {
-    Frame frame = LastQueued();
+    Frame frame = lastQueued();
     frame.Remove(id);
     Push(frame);
 }
 
 void ScriptedTouchSource::ReleaseAt(int id, Vector2 position) {
-    Frame frame = LastQueued();
+    Frame frame = lastQueued();
     frame.Remove(id);
     frame.Add({id, position, false, true});
     Push(frame);
 }
 
 void ScriptedTouchSource::Cancel(int id) {
-    Frame frame = LastQueued();
+    Frame frame = lastQueued();
     for (int i = 0; i < frame.count; ++i) {
         if (frame.fingers[static_cast<std::size_t>(i)].id == id) {
             frame.fingers[static_cast<std::size_t>(i)].canceled = true;
@@ -128,7 +128,7 @@ void ScriptedTouchSource::Cancel(int id) {
 }
 
 bool ScriptedTouchSource::IsQueuedDown(int id) const {
-    const Finger* f = LastQueued().Find(id);
+    const Finger* f = lastQueued().Find(id);
     return f && !f->canceled && !f->lifted;
 }
 

@@ -64,7 +64,7 @@ public:
     void Cancel(int id);
 
     // Frames queued and not yet played.
-    [[nodiscard]] int PendingFrames() const { return static_cast<int>(frames_.size() - next_); }
+    [[nodiscard]] int pendingFrames() const { return static_cast<int>(frames_.size() - next_); }
     // Whether finger `id` is down in the last queued frame (or, with nothing queued, now).
     [[nodiscard]] bool IsQueuedDown(int id) const;
     // Forgets the queued frames; the fingers now down stay down.
@@ -82,7 +82,7 @@ private:
         void Remove(int id);
     };
     // The frame that further helpers build on: the last queued one, or the fingers down now.
-    [[nodiscard]] const Frame& LastQueued() const;
+    [[nodiscard]] const Frame& lastQueued() const;
     void Push(const Frame& frame);
 
     std::vector<Frame> frames_;

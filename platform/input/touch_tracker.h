@@ -36,7 +36,7 @@ public:
     [[nodiscard]] int FreeFingerId() const;
     [[nodiscard]] bool IsDown(int fingerId) const;
     // Contacts held, including those whose last entry is still to be reported.
-    [[nodiscard]] int ContactCount() const { return static_cast<int>(contacts_.size()); }
+    [[nodiscard]] int contactCount() const { return static_cast<int>(contacts_.size()); }
 
     // Writes this frame's touch list into `out` (in the order the fingers went down) and forgets
     // the contacts that ended or were canceled.

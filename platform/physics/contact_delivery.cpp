@@ -53,13 +53,13 @@ void ContactDelivery::GrowPairSlots() {
 
 ContactDelivery::PairRecord& ContactDelivery::RecordFor(Collider* a, Collider* b, bool trigger, Vector3 va,
                                                         Vector3 vb, bool& swapped) {
-    swapped = a->CreationIndex() > b->CreationIndex();
+    swapped = a->creationIndex() > b->creationIndex();
     if (swapped) {
         std::swap(a, b);
         std::swap(va, vb);
     }
-    const std::uint64_t k0 = a->CreationIndex();
-    const std::uint64_t k1 = b->CreationIndex();
+    const std::uint64_t k0 = a->creationIndex();
+    const std::uint64_t k1 = b->creationIndex();
     std::size_t slot = PairSlot(k0, k1);
     if (pairSlots[slot] != 0) {
         return current[pairSlots[slot] - 1];

@@ -16,6 +16,16 @@
 // Static colliders and triggers are put to sleep in Bullet, so that it does not refresh their bounds
 // every step; their transforms tell the world when they move (TransformWatcher) and the next step
 // refreshes just those.
+//
+// Own objects join the Bullet world in batches, at the next step or query, in a shuffled order.
+// btDbvt inserts a leaf beside the nearest one and never rebalances on insertion, so a level's
+// colliders added in their layout order (each one beyond the last) grow a tree as deep as it is
+// long: every later insert, move to the broadphase's fixed set and removal then walks that spine,
+// and a scene load or unload costs the square of its size. Inserted in a random order the same
+// leaves make a tree of logarithmic depth. The shuffle has a fixed seed, so runs stay repeatable;
+// contact delivery orders pairs by collider creation, never by Bullet's order. Rejected: rebuilding
+// the tree after a load (the move to the fixed set re-inserts each leaf in list order anyway) and a
+// broadphase of our own for static colliders (a second pair cache to keep in step with Bullet's).
 
 #include "platform/physics/physics_world.h"
 
@@ -64,6 +74,9 @@ struct ColliderState : ObjectTag {
     int layer = 0;
     bool watched = false;   // static: its transform tells the world when it moves
     std::size_t index = 0;  // in the world's collider list
+    // Own object made but not yet in the Bullet world: it joins at the next step or query.
+    bool pending = false;
+    std::size_t pendingIndex = 0;  // in the world's pending list
 };
 
 struct BodyState : ObjectTag {
@@ -203,6 +216,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
+    std::vector<ColliderState*> pendingAdd;  // own objects waiting to join the world
     // Transforms of static colliders and triggers that moved (or changed layer) since the last
     // step, as they told us: a scene of thousands of static colliders costs nothing while still.
     std::vector<Ref<Transform>> moved;
@@ -236,7 +250,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             b->rb->state_ = nullptr;
         }
         for (auto& c : colliders) {
-            if (c->object) {
+            if (InWorld(*c)) {
                 world.removeCollisionObject(c->object.get());
             }
             c->collider->state_ = nullptr;
@@ -318,7 +332,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         obj->forceActivationState(ISLAND_SLEEPING);
         cs.object = std::move(obj);
         PlaceOwnObject(cs);
-        world.addCollisionObject(cs.object.get());
+        cs.pending = true;
+        cs.pendingIndex = pendingAdd.size();
+        pendingAdd.push_back(&cs);
         if (!cs.body) {
             cs.watched = true;
             cs.collider->transform().AddWatch(*this);
@@ -338,10 +354,82 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             cs.watched = false;
             cs.collider->transform().RemoveWatch();
         }
-        if (cs.object) {
+        if (cs.pending) {
+            DropPending(cs);
+        } else if (cs.object) {
             world.removeCollisionObject(cs.object.get());
-            cs.object.reset();
         }
+        cs.object.reset();
+    }
+
+    static bool InWorld(const ColliderState& cs) { return cs.object && !cs.pending; }
+
+    void DropPending(ColliderState& cs) {
+        // Swap and pop: the list is shuffled before it joins anyway.
+        const std::size_t at = cs.pendingIndex;
+        pendingAdd[at] = pendingAdd.back();
+        pendingAdd[at]->pendingIndex = at;
+        pendingAdd.pop_back();
+        cs.pending = false;
+    }
+
+    // Puts the waiting own objects into the world, in an order that keeps btDbvt shallow (see the
+    // top of this file).
+    void JoinPending() {
+        if (pendingAdd.empty()) {
+            return;
+        }
+        std::uint32_t seed = 0x9E3779B9u;
+        for (std::size_t i = pendingAdd.size() - 1; i > 0; --i) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            std::swap(pendingAdd[i], pendingAdd[seed % (i + 1)]);
+        }
+        bool fixedGrew = false;
+        for (ColliderState* cs : pendingAdd) {
+            cs->pending = false;
+            world.addCollisionObject(cs->object.get());
+            if (!cs->body) {
+                MoveToFixedSet(*static_cast<btDbvtProxy*>(cs->object->getBroadphaseHandle()));
+                fixedGrew = true;
+            }
+        }
+        pendingAdd.clear();
+        if (fixedGrew) {
+            broadphase.m_fixedleft = broadphase.m_sets[1].m_leaves;  // as Bullet's own move: re-optimise it
+        }
+    }
+
+    // A new proxy starts in the broadphase's dynamic set and Bullet moves it to the fixed set two
+    // steps later, if it has not moved, by removing and re-inserting its leaf and testing it against
+    // the fixed set again. A static collider goes there at once: its pairs were found when it was
+    // created, and the fixed set holds only static objects, which never pair with each other.
+    // (The stage list handling is Bullet's listremove and listappend.)
+    void MoveToFixedSet(btDbvtProxy& proxy) {
+        if (proxy.stage == btDbvtBroadphase::STAGECOUNT) {
+            return;
+        }
+        btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+        if (proxy.links[0]) {
+            proxy.links[0]->links[1] = proxy.links[1];
+        } else {
+            from = proxy.links[1];
+        }
+        if (proxy.links[1]) {
+            proxy.links[1]->links[0] = proxy.links[0];
+        }
+        btDbvtProxy*& to = broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+        proxy.links[0] = nullptr;
+        proxy.links[1] = to;
+        if (to) {
+            to->links[0] = &proxy;
+        }
+        to = &proxy;
+        const btDbvtVolume volume = proxy.leaf->volume;
+        broadphase.m_sets[0].remove(proxy.leaf);
+        proxy.leaf = broadphase.m_sets[1].insert(volume, &proxy);
+        proxy.stage = btDbvtBroadphase::STAGECOUNT;
     }
 
     // The collider's placement in its body's frame.
@@ -608,6 +696,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // --- per-step mirroring of transforms ---
 
     void SyncBeforeStep() {
+        JoinPending();
         for (auto& owned : bodies) {
             BodyState& bs = *owned;
             Transform& t = bs.rb->transform();
@@ -772,13 +861,19 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (ResizeInPlace(cs)) {
             if (cs.object) {
                 PlaceOwnObject(cs);
-                world.updateSingleAabb(cs.object.get());
+                if (!cs.pending) {  // a pending object gets its box when it joins the world
+                    world.updateSingleAabb(cs.object.get());
+                }
             }
             return;
         }
         std::unique_ptr<btCollisionShape> shape = MakeShape(cs.dims);
         cs.made = cs.dims;
-        if (cs.object) {
+        if (cs.pending) {
+            cs.object->setCollisionShape(shape.get());
+            cs.shape = std::move(shape);
+            PlaceOwnObject(cs);
+        } else if (cs.object) {
             world.removeCollisionObject(cs.object.get());
             cs.object->setCollisionShape(shape.get());
             cs.shape = std::move(shape);
@@ -874,7 +969,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
         w.world.refreshBroadphaseProxy(b->body.get());
     }
     for (auto& c : w.colliders) {
-        if (c->object) {
+        if (Impl::InWorld(*c)) {
             w.world.refreshBroadphaseProxy(c->object.get());
         }
     }
@@ -931,9 +1026,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         if (all) {
             all->push_back(hit);
         }
-        if (h.distance < best.distance || (h.distance == best.distance && c.CreationIndex() < bestOrder)) {
+        if (h.distance < best.distance || (h.distance == best.distance && c.creationIndex() < bestOrder)) {
             best = hit;
-            bestOrder = c.CreationIndex();
+            bestOrder = c.creationIndex();
         }
         any = true;
     };
@@ -956,7 +1051,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
             if (a.distance != b.distance) {
                 return a.distance < b.distance;
             }
-            return a.collider.GetUnchecked()->CreationIndex() < b.collider.GetUnchecked()->CreationIndex();
+            return a.collider.GetUnchecked()->creationIndex() < b.collider.GetUnchecked()->creationIndex();
         });
     }
     if (any && nearest) {

@@ -61,7 +61,7 @@ public:
     Event<const EffectPlayer&> stopped;
 
     // The latest plays, oldest first, at most kHistoryLimit.
-    [[nodiscard]] const std::vector<PlayedEffect>& History() const { return history_; }
+    [[nodiscard]] const std::vector<PlayedEffect>& history() const { return history_; }
     [[nodiscard]] int Count(EffectKind kind) const;
     [[nodiscard]] int Count(const std::string& name) const;
     void ClearHistory() { history_.clear(); }

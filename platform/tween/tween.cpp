@@ -237,9 +237,9 @@ bool Tweens::IsTweening(const Object& target) {
     return m && m->IsTweening(target);
 }
 
-int Tweens::ActiveCount() {
+int Tweens::activeCount() {
     TweenModule* m = Existing();
-    return m ? m->ActiveCount() : 0;
+    return m ? m->activeCount() : 0;
 }
 
 Ease Tweens::DefaultEase() {

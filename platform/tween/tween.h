@@ -116,7 +116,7 @@ public:
     static int Kill(const Object& target, bool complete = false);
     [[nodiscard]] static bool IsTweening(const Object& target);
     // Active tweens and sequences, nested ones included.
-    [[nodiscard]] static int ActiveCount();
+    [[nodiscard]] static int activeCount();
 
     [[nodiscard]] static Ease DefaultEase();
     static void SetDefaultEase(Ease ease);

@@ -318,7 +318,7 @@ bool TweenModule::IsTweening(const Object& target) const {
     });
 }
 
-int TweenModule::ActiveCount() const {
+int TweenModule::activeCount() const {
     return static_cast<int>(std::count_if(records_.begin(), records_.end(),
                                           [](const Record& r) { return r.state == State::Active; }));
 }

@@ -89,7 +89,7 @@ public:
     [[nodiscard]] Record& At(std::uint32_t index) { return records_[index]; }
     int KillTarget(const Object& target, bool complete);
     [[nodiscard]] bool IsTweening(const Object& target) const;
-    [[nodiscard]] int ActiveCount() const;
+    [[nodiscard]] int activeCount() const;
 
     Ease defaultEase = Ease::OutQuad;
 

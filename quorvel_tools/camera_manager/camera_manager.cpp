@@ -96,7 +96,7 @@ void CameraManager::LateUpdate() {
 
 CameraManager::ManagedCameraT* CameraManager::GetManagedCamera(std::string_view _name) const {
     for (auto it = managedCameras.rbegin(); it != managedCameras.rend(); ++it) {
-        if (ManagedCameraT* c = it->Get(); c && c->Name() == _name) {
+        if (ManagedCameraT* c = it->Get(); c && c->name() == _name) {
             return c;
         }
     }
@@ -139,7 +139,7 @@ void CameraManager::Transition(ManagedCameraT* _managedCamera, const TransitionT
     }
     if (!_transition) {
         canopy::Log::Error("[CameraManager] No transition to play to camera {}",
-                           _managedCamera ? _managedCamera->Name() : std::string("none"));
+                           _managedCamera ? _managedCamera->name() : std::string("none"));
         return;
     }
     if (currentTransition) {

@@ -31,7 +31,7 @@ void ManagedCamera::Awake() {
     if (canopy::VirtualCameraBase* v = VirtualCameraBase()) {
         v->SetPriority(-1);
     } else {
-        canopy::Log::Error("[CameraManager] Managed camera {} has no virtual camera", Name());
+        canopy::Log::Error("[CameraManager] Managed camera {} has no virtual camera", name());
     }
     if (setCurrentAtAwake) {
         Transition();

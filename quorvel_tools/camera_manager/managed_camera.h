@@ -72,7 +72,7 @@ protected:
         K* typed = dynamic_cast<K*>(base);
         if (!typed) {
             canopy::Log::Error("[CameraManager] {} on {} wraps a virtual camera of another kind", owner,
-                               Name());
+                               name());
         }
         return typed;
     }

@@ -27,7 +27,7 @@ std::unique_ptr<Levels::LevelData> CopyOf(const Levels::LevelData& asset) {
         canopy::Log::Error(
             "[LevelManager] ({}) : the copy of this level data is not of its class; derive it "
             "through canopy::DataAssetOf<Derived, Base>",
-            asset.Name());
+            asset.name());
         return nullptr;
     }
     return std::unique_ptr<Levels::LevelData>(static_cast<Levels::LevelData*>(copy.release()));
@@ -65,13 +65,13 @@ void LevelManager::AddLevel(const sLoadingLevelInfos& loadingLevelInfos) {
     LevelSequences::LevelSequence* sequence = m_levelSequence.Get();
     if (!sequence) {
         canopy::Log::Error("[LevelManager] ({}) : no level sequence is set (m_levelSequence)",
-                           sceneObject().Name());
+                           sceneObject().name());
         return;
     }
     Levels::LevelData* asset = sequence->GetLevel(loadingLevelInfos._index);
     if (!asset) {
         canopy::Log::Error("[LevelManager] ({}) : the sequence has no level data for level {}",
-                           sequence->Name(), loadingLevelInfos._index);
+                           sequence->name(), loadingLevelInfos._index);
         return;
     }
     std::unique_ptr<Levels::LevelData> copy = CopyOf(*asset);
@@ -88,13 +88,13 @@ void LevelManager::Unload(std::int32_t _index, std::function<void()> _onFinishUn
     LevelSequences::LevelSequence* sequence = m_levelSequence.Get();
     if (!sequence) {
         canopy::Log::Error("[LevelManager] ({}) : no level sequence is set (m_levelSequence)",
-                           sceneObject().Name());
+                           sceneObject().name());
         return;
     }
     Levels::LevelData* asset = sequence->GetLevel(_index);
     if (!asset) {
         canopy::Log::Error("[LevelManager] ({}) : the sequence has no level data for level {}",
-                           sequence->Name(), _index);
+                           sequence->name(), _index);
         return;
     }
     for (const std::unique_ptr<Levels::LevelData>& loaded : m_loadedLevels) {

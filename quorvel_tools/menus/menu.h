@@ -30,7 +30,7 @@ public:
     using Callback = std::function<void()>;
 
     // The name of the menu's scene object.
-    [[nodiscard]] const std::string& ID() const { return Name(); }
+    [[nodiscard]] const std::string& ID() const { return name(); }
     [[nodiscard]] States State() const { return state; }
     [[nodiscard]] bool IsDisplayed() const { return state > States::Hidden; }
     [[nodiscard]] bool IsShownOrAlmost() const { return state == States::Shown || state == States::Show; }

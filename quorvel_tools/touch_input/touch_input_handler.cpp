@@ -51,7 +51,7 @@ TouchManager* TouchInputHandler::TOUCH_MANAGER() {
             holder.reportedNoSettings = true;
             canopy::Log::Error(
                 "[TouchInput] TouchInputHandler on '{}' has no Settings: no touch manager is made",
-                handler->Name());
+                handler->name());
         }
         return nullptr;
     }

@@ -255,13 +255,13 @@ bool TouchManager::IsPointerOverUiElement() {
 }
 
 void TouchManager::OnPinch(float distance) {
-    if (!OnPinchHeld.Empty()) {
+    if (!OnPinchHeld.empty()) {
         OnPinchHeld.Invoke(distance);
     }
 }
 
 void TouchManager::OnTurn(float angle) {
-    if (!OnTurnHeld.Empty()) {
+    if (!OnTurnHeld.empty()) {
         OnTurnHeld.Invoke(angle);
     }
 }

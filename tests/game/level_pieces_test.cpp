@@ -50,7 +50,7 @@ TEST_F(LevelPiecesTest, ATriggerVolumePassesOnOnlyTheLayersOfItsMask) {
     EXPECT_TRUE(volume.GetComponent<canopy::BoxCollider>()->isTrigger()) << "made a trigger on creation";
     trigger.SetTriggerWithLayers(canopy::LayerMask(1u << canopy::LayerMask::Character));
     std::vector<std::string> seen;
-    trigger.AddOnTriggerEnterListener([&](canopy::Collider& c) { seen.push_back("enter:" + c.Name()); });
+    trigger.AddOnTriggerEnterListener([&](canopy::Collider& c) { seen.push_back("enter:" + c.name()); });
     trigger.onTrigger.AddListener([&] { seen.push_back("onTrigger"); });
 
     auto visitor = [](const char* name, int layer, float x) -> canopy::SceneObject& {

@@ -42,11 +42,11 @@ TEST_F(ScreensTest, TheRunBarFollowsTheRunner) {
 TEST_F(ScreensTest, AQuickSecondLoadingReportDoesNotCancelTheFirst) {
     auto* loading = Screens().Loading<Menus::Loading>();
     loading->progress->SetFillAmount(0.0f);
-    const int before = canopy::Tweens::ActiveCount();
+    const int before = canopy::Tweens::activeCount();
     loading->SetProgress(0.3f);
     Frames(3);
     loading->SetProgress(0.6f);
-    EXPECT_EQ(canopy::Tweens::ActiveCount(), before + 2) << "both tweens run";
+    EXPECT_EQ(canopy::Tweens::activeCount(), before + 2) << "both tweens run";
     const float midway = loading->progress->fillAmount();
     EXPECT_GT(midway, 0.0f);
     RunFor(0.3);

@@ -112,12 +112,12 @@ TEST_F(UmbrellaTest, GrowthRepairsFirstAndStopsAtTheMaximumWithoutEffects) {
 
     umbrella->IncreaseSize(umbrella->maxSize);
     const int grown = Played(umbrella->increaseFeedbacks);
-    const int tweens = canopy::Tweens::ActiveCount();
+    const int tweens = canopy::Tweens::activeCount();
     const Vector3 shown = umbrella->umbrella->localScale();
     umbrella->IncreaseSize(0.1f);
     EXPECT_FLOAT_EQ(umbrella->Size(), umbrella->maxSize);
     EXPECT_EQ(Played(umbrella->increaseFeedbacks), grown);
-    EXPECT_EQ(canopy::Tweens::ActiveCount(), tweens) << "no size animation starts";
+    EXPECT_EQ(canopy::Tweens::activeCount(), tweens) << "no size animation starts";
     EXPECT_EQ(umbrella->umbrella->localScale(), shown);
 }
 

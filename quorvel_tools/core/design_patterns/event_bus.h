@@ -55,7 +55,7 @@ public:
         }
         void RemoveAllListener() { callback.Clear(); }
 
-        [[nodiscard]] std::size_t ListenerCount() const { return callback.Count(); }
+        [[nodiscard]] std::size_t ListenerCount() const { return callback.count(); }
 
         // Calls the listeners in the order added, over the list as it stood when the call began.
         template <class... A>

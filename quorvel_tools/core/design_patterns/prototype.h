@@ -116,7 +116,7 @@ private:
         if (!copy) {
             // T is not a registered type, so the copy came without it: no half-made copy stays.
             canopy::Log::Error("Prototype: cannot copy '{}': its class is not a registered content type",
-                               sceneObject().Name());
+                               sceneObject().name());
             canopy::Object::DestroyImmediate(object);
             return nullptr;
         }

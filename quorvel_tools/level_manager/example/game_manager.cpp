@@ -21,7 +21,7 @@ void GameManager::Awake() {
     } else {
         canopy::Log::Error(
             "[LevelManager] ({}) : the example game manager has no level manager (m_levelManager)",
-            sceneObject().Name());
+            sceneObject().name());
     }
     EventBus::Get<PrefabLevelExample::OnFinish>().AddListener(this, &GameManager::OnLevelFinished);
     EventBus::Get<SceneLevelExample::OnFinish>().AddListener(this, &GameManager::OnLevelFinished);

@@ -87,7 +87,7 @@ void SafeArea::UpdateRect() {
             canopy::Log::Error(
                 "[Menus] The SafeArea on \"{}\" must sit on a UI rectangle directly under another "
                 "UI rectangle; it cannot fit itself",
-                Name());
+                name());
         }
         return;
     }

@@ -58,9 +58,9 @@ public:
 
     void Awake() override {
         peerSetAtAwake = static_cast<bool>(peer);
-        Journal().push_back("Awake " + Name());
+        Journal().push_back("Awake " + name());
     }
-    void OnEnable() override { Journal().push_back("OnEnable " + Name()); }
+    void OnEnable() override { Journal().push_back("OnEnable " + name()); }
 
 private:
     CANOPY_SERIALIZABLE(Linker);
@@ -101,7 +101,7 @@ protected:
     }
     // True when one error names all of `parts`.
     [[nodiscard]] bool ErrorMentions(const std::vector<std::string>& parts) const {
-        for (const LogEntry& e : log.Entries()) {
+        for (const LogEntry& e : log.entries()) {
             if (e.level != LogLevel::Error) {
                 continue;
             }
@@ -117,7 +117,7 @@ protected:
     }
     [[nodiscard]] std::string Errors() const {
         std::string out;
-        for (const LogEntry& e : log.Entries()) {
+        for (const LogEntry& e : log.entries()) {
             if (e.level == LogLevel::Error) {
                 out += e.message + "\n";
             }

@@ -51,7 +51,7 @@ TEST_F(ContentScenes, BuildListLoadsASceneFileWithItsObjectsAndReferences) {
     Frame();
     ASSERT_EQ(Errors(), "");
     Scene& scene = SceneManager::GetActiveScene();
-    EXPECT_EQ(scene.Name(), "Main");
+    EXPECT_EQ(scene.name(), "Main");
     ASSERT_EQ(scene.rootCount(), 3);
     SceneObject* player = SceneObject::Find("Player");
     ASSERT_NE(player, nullptr);
@@ -173,7 +173,7 @@ TEST_F(Instantiation, CopiesAreIndependentOfTheTemplateAndOfEachOther) {
     EXPECT_FLOAT_EQ(b.GetComponent<Linker>()->value, 5.0f);
     EXPECT_FLOAT_EQ(piece_->root().GetComponent<Linker>()->value, 5.0f);
     EXPECT_EQ(b.transform().localScale(), Vector3(2, 2, 2));
-    EXPECT_EQ(piece_->root().children()[0]->Name(), "Coin");
+    EXPECT_EQ(piece_->root().children()[0]->name(), "Coin");
     EXPECT_EQ(b.GetComponent<Linker>()->peer.Get(), b.children()[0]->GetComponent<Linker>())
         << "each copy points into itself";
     Object::DestroyImmediate(&a);
@@ -211,7 +211,7 @@ TEST_F(Instantiation, TemplatesMayHoldInstancesOfOtherTemplates) {
     SceneObject& copy = row->Instantiate();
     ASSERT_EQ(copy.children().size(), 2u);
     const SceneObject& right = *copy.children()[1];
-    EXPECT_EQ(right.Name(), "Right");
+    EXPECT_EQ(right.name(), "Right");
     EXPECT_EQ(right.transform().localPosition(), Vector3(1, 0, 0));
     EXPECT_EQ(right.GetComponent<Linker>()->target.Get(), right.children()[0].get())
         << "each nested piece points into itself";
@@ -459,7 +459,7 @@ TEST_P(BrokenFiles, AreRefusedWholeWithAMessageNamingFilePlaceAndExpectation) {
             SceneObject::Create("Survivor");
             SceneManager::LoadScene(0);
             Frame();
-            EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Untitled") << "the loaded scenes are unchanged";
+            EXPECT_EQ(SceneManager::GetActiveScene().name(), "Untitled") << "the loaded scenes are unchanged";
             EXPECT_NE(SceneObject::Find("Survivor"), nullptr);
             EXPECT_EQ(SceneObject::Find("A"), nullptr) << "nothing of the bad scene is kept";
             EXPECT_EQ(FindObjectsByType<Linker>(true).size(), 0u);

@@ -75,7 +75,7 @@ TEST_F(TypeRegistryTest, EveryFieldKindReadsWritesAndReadsBackTheSame) {
     ASSERT_NE(b, nullptr) << Errors() << Content::WriteAsset(*a).dump(2);
     EXPECT_NE(a, b);
     ExpectEveryKind(*b, other);
-    EXPECT_EQ(b->Name(), "again") << "an asset is named after its file";
+    EXPECT_EQ(b->name(), "again") << "an asset is named after its file";
 }
 
 TEST_F(TypeRegistryTest, CopiesThroughTheRegistryAreDeepAndIndependent) {
@@ -131,7 +131,7 @@ TEST_F(TypeRegistryTest, ObjectTreesRoundTripWithLocalReferences) {
     ASSERT_NE(again, nullptr) << Errors() << Content::WriteTemplate(t->root()).dump(2);
 
     const SceneObject& root = again->root();
-    EXPECT_EQ(root.Name(), "Root");
+    EXPECT_EQ(root.name(), "Root");
     EXPECT_EQ(root.layer(), LayerMask::Character);
     EXPECT_EQ(root.tag(), "Player");
     EXPECT_EQ(root.transform().localPosition(), Vector3(1, 2, 3));

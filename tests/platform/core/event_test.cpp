@@ -92,7 +92,7 @@ TEST(Events, AConnectionWhoseOwnerAnEarlierListenerDestroyedIsNotCalled) {
     owner->connection = e.Connect([&seen, o = owner.get()] { seen += o->values.at(0); });
     e.Invoke();
     EXPECT_EQ(seen, 0);
-    EXPECT_EQ(e.Count(), 1u);
+    EXPECT_EQ(e.count(), 1u);
 }
 
 TEST(Events, AListenerMayRemoveItselfOrDestroyTheEvent) {
@@ -136,13 +136,13 @@ TEST(Events, RemovalKeepsTheOrderOfTheRest) {
                 expected.push_back(i);
             }
         }
-        EXPECT_EQ(e.Count(), expected.size());
+        EXPECT_EQ(e.count(), expected.size());
         e.Invoke();
         EXPECT_EQ(calls, expected);
         for (const ListenerToken t : tokens) {
             e.Remove(t);
         }
-        EXPECT_TRUE(e.Empty());
+        EXPECT_TRUE(e.empty());
         const ListenerToken late = e.Add([&calls] { calls.push_back(-1); });
         calls.clear();
         e.Invoke();
@@ -163,7 +163,7 @@ TEST(Events, MethodsAreRemovedMostRecentFirstAfterAnyRemovalByToken) {
     EXPECT_EQ(a.seen, std::vector<int>{1});
     EXPECT_TRUE(e.Remove(&a, &Listener::OnValue));
     EXPECT_FALSE(e.Remove(&a, &Listener::OnValue));
-    EXPECT_TRUE(e.Empty());
+    EXPECT_TRUE(e.empty());
 }
 
 TEST(Events, AOneShotListenerRemovedByAnEarlierOneIsNotCalled) {
@@ -178,7 +178,7 @@ TEST(Events, AOneShotListenerRemovedByAnEarlierOneIsNotCalled) {
     once.InvokeOnce();
     once.InvokeOnce();
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
-    EXPECT_TRUE(once.Empty());
+    EXPECT_TRUE(once.empty());
 }
 
 TEST(Events, OneShotListsAreTakenOutBeforeTheyRun) {
@@ -200,7 +200,7 @@ TEST(Events, AbsentCallbacksAreSkipped) {
     Event<int> e;
     EXPECT_FALSE(e.Add(std::function<void(int)>{}));
     EXPECT_FALSE(e.Add(static_cast<Listener*>(nullptr), &Listener::OnValue));
-    EXPECT_TRUE(e.Empty());
+    EXPECT_TRUE(e.empty());
     EXPECT_NO_THROW(e.Invoke(1));
 }
 

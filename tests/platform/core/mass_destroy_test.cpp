@@ -31,7 +31,7 @@ protected:
     static std::vector<std::string> Names(const std::vector<std::unique_ptr<SceneObject>>& list) {
         std::vector<std::string> out;
         for (const auto& o : list) {
-            out.push_back(o->Name());
+            out.push_back(o->name());
         }
         return out;
     }
@@ -66,7 +66,7 @@ TEST_F(MassDestroy, SurvivorsKeepTheirOrderAndMessagesKeepTheRequestOrder) {
         std::vector<SceneObject*> roots;
         for (int i = 0; i < 6; ++i) {
             roots.push_back(&SceneObject::Create(Numbered("r", i)));
-            roots.back()->AddComponent<Probe>(&journal, roots.back()->Name());
+            roots.back()->AddComponent<Probe>(&journal, roots.back()->name());
         }
         Frame();
         journal.clear();

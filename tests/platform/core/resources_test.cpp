@@ -34,7 +34,7 @@ TEST_F(ResourcesAndApp, LoadsByNameOnceAndChecksTheType) {
     Tuning* a = Resources::Load<Tuning>("Tuning");
     ASSERT_NE(a, nullptr);
     EXPECT_FLOAT_EQ(a->speed, 4.0f);
-    EXPECT_EQ(a->Name(), "Tuning");
+    EXPECT_EQ(a->name(), "Tuning");
     EXPECT_EQ(Resources::Load<Tuning>("Tuning"), a) << "the same asset, loaded once";
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(Resources::Load<Other>("Tuning"), nullptr) << "wrong type";
@@ -50,7 +50,7 @@ TEST_F(ResourcesAndApp, RunTimeCopiesAreIndependent) {
     copy->speed = 9.0f;
     EXPECT_EQ(original.steps.size(), 2u);
     EXPECT_FLOAT_EQ(original.speed, 1.0f);
-    EXPECT_EQ(copy->Name(), "Level tuning");
+    EXPECT_EQ(copy->name(), "Level tuning");
     EXPECT_NE(copy->GetInstanceID(), original.GetInstanceID());
 }
 

@@ -162,7 +162,7 @@ TEST_F(Routines, AnExceptionEndsTheRoutineWithAnError) {
     owner.StartRoutine(Throws());
     Frames(2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "bad step"));
-    EXPECT_EQ(engine().routines().Count(), 0u);
+    EXPECT_EQ(engine().routines().count(), 0u);
 }
 
 TEST_F(Routines, CannotStartOnAnInactiveObject) {
@@ -213,7 +213,7 @@ TEST_F(Routines, StaleHandlesAndOtherOwnersAreLeftAlone) {
     steps.clear();
     Frames(2);
     EXPECT_EQ(steps, (std::vector<std::string>{"b1", "b2", "b1", "b2"}));
-    EXPECT_EQ(engine().routines().Count(), 2u);
+    EXPECT_EQ(engine().routines().count(), 2u);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ protected:
     static std::vector<std::string> RootNames(const Scene& s) {
         std::vector<std::string> names;
         for (SceneObject* o : s.GetRootGameObjects()) {
-            names.push_back(o->Name());
+            names.push_back(o->name());
         }
         return names;
     }
@@ -51,7 +51,7 @@ TEST_F(SceneLoading, AsyncLoadReportsProgressAcrossFrames) {
     EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.9f, 1.0f}));
     EXPECT_TRUE(op->succeeded());
     EXPECT_TRUE(doneSeen);
-    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Main");
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Main");
     EXPECT_EQ(RootNames(SceneManager::GetActiveScene()), (std::vector<std::string>{"main0", "main1"}));
 }
 
@@ -80,7 +80,7 @@ TEST_F(SceneLoading, SingleLoadReplacesEverythingButKeptObjects) {
     Frame();
     EXPECT_FALSE(main0);
     EXPECT_EQ(SceneManager::sceneCount(), 1);
-    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Extra");
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Extra");
     EXPECT_TRUE(kept.isKeptAcrossLoads());
     EXPECT_TRUE(child.isKeptAcrossLoads());
     EXPECT_EQ(SceneObject::Find("kept"), &kept);
@@ -92,13 +92,13 @@ TEST_F(SceneLoading, AdditiveLoadAndUnload) {
     auto op = SceneManager::LoadSceneAsync(1, LoadSceneMode::Additive);
     FramesUntil([&] { return op->isDone(); });
     EXPECT_EQ(SceneManager::sceneCount(), 2);
-    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Main") << "an additive load keeps the active scene";
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Main") << "an additive load keeps the active scene";
     Scene* extra = SceneManager::GetSceneByBuildIndex(1);
     ASSERT_NE(extra, nullptr);
     journal.clear();
 
     int unloaded = 0;
-    SceneManager::sceneUnloaded().Add([&](Scene& s) { unloaded += s.Name() == "Extra"; });
+    SceneManager::sceneUnloaded().Add([&](Scene& s) { unloaded += s.name() == "Extra"; });
     auto unload = SceneManager::UnloadSceneAsync(*extra);
     ASSERT_TRUE(unload);
     Frame();
@@ -113,7 +113,7 @@ TEST_F(SceneLoading, AdditiveLoadAndUnload) {
 
 TEST_F(SceneLoading, LoadedNotificationComesAfterAwakeAndBeforeStart) {
     SceneManager::sceneLoaded().Add(
-        [&](Scene& s, LoadSceneMode) { journal.push_back("loaded " + s.Name()); });
+        [&](Scene& s, LoadSceneMode) { journal.push_back("loaded " + s.name()); });
     SceneManager::LoadScene(1);
     Frames(2);
     EXPECT_EQ(journal, (Journal{"extra0.Awake", "extra0.OnEnable", "loaded Extra", "extra0.Start",
@@ -127,7 +127,7 @@ TEST_F(SceneLoading, AFailedBuildLeavesTheLoadedScenesAsTheyWere) {
     auto op = SceneManager::LoadSceneAsync(2);
     FramesUntil([&] { return op->isDone(); });
     EXPECT_FALSE(op->succeeded());
-    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Main");
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Main");
     EXPECT_EQ(SceneManager::sceneCount(), 1);
     for (const std::string& entry : journal) {
         EXPECT_EQ(entry.rfind("broken", 0), std::string::npos) << "a failed scene must not wake: " << entry;

@@ -68,7 +68,7 @@ TEST_F(Transforms, ChildrenKeepTheirOrder) {
     auto names = [&] {
         std::string s;
         for (int i = 0; i < p.transform().childCount(); ++i) {
-            s += p.transform().GetChild(i).Name();
+            s += p.transform().GetChild(i).name();
         }
         return s;
     };
@@ -79,7 +79,7 @@ TEST_F(Transforms, ChildrenKeepTheirOrder) {
     EXPECT_EQ(names(), "acb");
     EXPECT_THROW((void)p.transform().GetChild(3), std::out_of_range);
     EXPECT_THROW((void)p.transform().GetChild(-1), std::out_of_range);
-    EXPECT_EQ(p.transform().Find("b")->Name(), "b");
+    EXPECT_EQ(p.transform().Find("b")->name(), "b");
     EXPECT_EQ(p.transform().Find("zz"), nullptr);
 }
 

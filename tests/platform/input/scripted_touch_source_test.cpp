@@ -54,7 +54,7 @@ TEST_F(ScriptedTouches, PlaysPressMoveHoldReleaseFrameByFrameBeforeUpdate) {
     script.MoveTo(0, {100, 300}, 2);
     script.Hold(1);
     script.Release(0);
-    EXPECT_EQ(script.PendingFrames(), 5);
+    EXPECT_EQ(script.pendingFrames(), 5);
     Frames(6);
     const std::vector<std::vector<Seen>> expected = {
         {{0, P::Began, {100, 100}, {0, 0}}},   {{0, P::Moved, {100, 200}, {0, 100}}},
@@ -92,7 +92,7 @@ TEST_F(ScriptedTouches, BadScriptsAreReportedAndDropped) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "listed twice"));
     script.MoveTo(4, {0, 0});
     EXPECT_TRUE(log.Contains(LogLevel::Error, "MoveTo of finger 4"));
-    EXPECT_EQ(script.PendingFrames(), 1);
+    EXPECT_EQ(script.pendingFrames(), 1);
     Frame();
     EXPECT_EQ(probe.frames[0], (std::vector<Seen>{{0, P::Began, {1, 1}, {0, 0}}}));
 

@@ -139,7 +139,7 @@ TEST(TouchTracker, FreeFingerIdIsTheLowestUnused) {
     EXPECT_FALSE(tracker.IsDown(1));
     tracker.BuildTouches(touches);
     EXPECT_EQ(tracker.FreeFingerId(), 1);
-    EXPECT_EQ(tracker.ContactCount(), 2);
+    EXPECT_EQ(tracker.contactCount(), 2);
 }
 
 }  // namespace

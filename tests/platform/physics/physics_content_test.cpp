@@ -42,14 +42,14 @@ TEST_F(PhysicsContentTest, ComponentsAndTheirFieldsLoadFromAScene) {
            {"id": 10, "type": "SkinnedMeshRenderer", "fields": {"blendShapeNames": ["Broken", "Closed"],
                                                                  "blendShapeWeights": [0, 100]}}]}]})");
     ASSERT_TRUE(Content::BuildScene("level.json"))
-        << (log.Entries().empty() ? "" : log.Entries().back().message);
+        << (log.entries().empty() ? "" : log.entries().back().message);
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({3.0f, 2.0f, 0.0f}, Vector3::down(), hit));
-    EXPECT_EQ(hit.collider->Name(), "Floor");
+    EXPECT_EQ(hit.collider->name(), "Floor");
     EXPECT_FLOAT_EQ(hit.distance, 2.0f);
     ASSERT_TRUE(Physics::Raycast({0.0f, 5.0f, 5.0f}, Vector3::down(), hit));
-    EXPECT_EQ(hit.collider->Name(), "Zone");
+    EXPECT_EQ(hit.collider->name(), "Zone");
     EXPECT_TRUE(hit.collider->isTrigger());
     EXPECT_FLOAT_EQ(hit.distance, 3.0f);
 

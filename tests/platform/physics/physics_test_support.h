@@ -52,10 +52,10 @@ public:
 
 private:
     void Add(const char* kind, Collider& other) {
-        messages.push_back(std::string(kind) + ":" + other.Name());
+        messages.push_back(std::string(kind) + ":" + other.name());
     }
     void AddCollision(const char* kind, const Collision& c) {
-        messages.push_back(std::string(kind) + ":" + (c.collider() ? c.collider()->Name() : "?"));
+        messages.push_back(std::string(kind) + ":" + (c.collider() ? c.collider()->name() : "?"));
         collisions.push_back(c);
     }
 };

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <string>
+
 #include "platform/core/layers.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/raycast_hit.h"
 #include "tests/platform/physics/physics_test_support.h"
 
@@ -33,9 +39,60 @@ TEST_F(RaycastTest, DistanceToBoxTopIsExact) {
             EXPECT_EQ(hit.distance, c.height);
             EXPECT_EQ(hit.point, (Vector3{0.3f, 0.0f, -2.7f}));
             EXPECT_EQ(hit.normal, Vector3::up());
-            EXPECT_EQ(hit.collider->Name(), "Floor");
+            EXPECT_EQ(hit.collider->name(), "Floor");
         }
     }
+}
+
+// New static colliders join the Bullet world in a batch at the next step or query: whatever
+// happens to one before then (moved, resized, made a trigger, switched off and on, destroyed) is
+// what the query and the step see, and a collider gone before it joined leaves nothing behind.
+TEST_F(RaycastTest, CollidersChangedBeforeTheyJoinTheWorldAreSeenAsTheyAreNow) {
+    struct Case {
+        const char* change;
+        float expectedTop;  // NaN: the ray misses
+    };
+    const float miss = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"none", 1.0f},    {"moved", 2.0f},      {"resized", 2.0f},
+        {"trigger", miss}, {"off and on", 1.0f}, {"destroyed", miss},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string change = c.change;
+        BoxCollider& box = Box(change, {static_cast<float>(i) * 10.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f});
+        if (change == "moved") {
+            box.transform().SetPosition({static_cast<float>(i) * 10.0f, 1.0f, 0.0f});
+        } else if (change == "resized") {
+            box.SetSize({4.0f, 4.0f, 4.0f});
+        } else if (change == "trigger") {
+            box.SetIsTrigger(true);
+        } else if (change == "off and on") {
+            box.SetEnabled(false);
+            box.SetEnabled(true);
+        } else if (change == "destroyed") {
+            Object::DestroyImmediate(&box.sceneObject());
+        }
+    }
+    const int expectedCount = static_cast<int>(std::size(cases)) - 1;
+    EXPECT_EQ(PhysicsWorld::Current().colliderCount(), expectedCount);
+    for (int round = 0; round < 2; ++round) {  // before the first step, and after it
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(::testing::Message() << c.change << ", round " << round);
+            RaycastHit hit;
+            const bool hits =
+                Physics::Raycast({static_cast<float>(i) * 10.0f, 10.0f, 0.0f}, Vector3::down(), hit, 20.0f,
+                                 LayerMask::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+            ASSERT_EQ(hits, !std::isnan(c.expectedTop));
+            if (hits) {
+                EXPECT_FLOAT_EQ(hit.point.y, c.expectedTop);
+                EXPECT_EQ(hit.collider->name(), c.change);
+            }
+        }
+        Step();
+    }
+    EXPECT_EQ(PhysicsWorld::Current().colliderCount(), expectedCount);
 }
 
 TEST_F(RaycastTest, RoundShapesAndScaleAndRotation) {
@@ -54,7 +111,7 @@ TEST_F(RaycastTest, RoundShapesAndScaleAndRotation) {
     ASSERT_TRUE(Physics::Raycast({4.0f, 5.0f, 0.0f}, Vector3::down(), hit));
     EXPECT_FLOAT_EQ(hit.distance, 3.5f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-6f);
-    EXPECT_EQ(hit.collider->Name(), "Ball");
+    EXPECT_EQ(hit.collider->name(), "Ball");
     // The capsule lies along x: from above, its cylinder is hit at 0.5 up, its end cap lower down.
     ASSERT_TRUE(Physics::Raycast({-4.0f, 5.0f, 0.0f}, Vector3::down(), hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
@@ -94,22 +151,22 @@ TEST_F(RaycastTest, AllHitsNearestFirstAndMovedStaticColliders) {
     BoxCollider& step = Box("Step", {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f});
     const std::vector<RaycastHit> hits = Physics::RaycastAll({0.0f, 5.0f, 0.0f}, Vector3::down(), 10.0f);
     ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[0].collider->Name(), "Step");
+    EXPECT_EQ(hits[0].collider->name(), "Step");
     EXPECT_FLOAT_EQ(hits[0].distance, 4.0f);
-    EXPECT_EQ(hits[1].collider->Name(), "Floor");
+    EXPECT_EQ(hits[1].collider->name(), "Floor");
 
     // Moving the transform of a static collider moves it in the world, without a step in between.
     step.transform().SetPosition({3.0f, 0.5f, 0.0f});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit));
-    EXPECT_EQ(hit.collider->Name(), "Floor");
+    EXPECT_EQ(hit.collider->name(), "Floor");
     ASSERT_TRUE(Physics::Raycast({3.0f, 5.0f, 0.0f}, Vector3::down(), hit));
-    EXPECT_EQ(hit.collider->Name(), "Step");
+    EXPECT_EQ(hit.collider->name(), "Step");
 
     // A disabled collider is gone from the world.
     step.SetEnabled(false);
     ASSERT_TRUE(Physics::Raycast({3.0f, 5.0f, 0.0f}, Vector3::down(), hit));
-    EXPECT_EQ(hit.collider->Name(), "Floor");
+    EXPECT_EQ(hit.collider->name(), "Floor");
 }
 
 // A static collider follows its transform however that moves: through a parent, and still after

@@ -86,7 +86,7 @@ TEST_F(RigidbodyTest, KinematicAndTeleportedBodiesFollowTheirTransform) {
     Step();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({2.0f, 10.0f, 0.0f}, Vector3::down(), hit));
-    EXPECT_EQ(hit.collider->Name(), "Platform");
+    EXPECT_EQ(hit.collider->name(), "Platform");
 
     Rigidbody& ball = Ball("Ball", {-3.0f, 0.5f, 0.0f});
     Step(5);

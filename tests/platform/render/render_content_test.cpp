@@ -55,7 +55,7 @@ TEST_F(RenderContentTest, SceneComponentsAndTheirFieldsLoad) {
            {"id": 10, "type": "SkinnedMeshRenderer", "fields": {"blendShapeNames": ["Open", "Broken"]}},
            {"id": 11, "type": "BlobShadow", "fields": {"radius": 0.7, "opacity": 0.3, "maxDistance": 5}}]}]})");
     ASSERT_TRUE(Content::BuildScene("scene.json"))
-        << (log.Entries().empty() ? "" : log.Entries().back().message);
+        << (log.entries().empty() ? "" : log.entries().back().message);
 
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
@@ -115,7 +115,7 @@ TEST_F(RenderContentTest, AMissingTextureIsReportedOnceAndTheSurfaceStillDraws) 
     EXPECT_EQ(SceneObject::Find("A")->GetComponent<MeshRenderer>()->material().texture, nullptr);
     EXPECT_EQ(SceneObject::Find("B")->GetComponent<MeshRenderer>()->material().texture, nullptr);
     int missing = 0;
-    for (const LogEntry& e : log.Entries()) {
+    for (const LogEntry& e : log.entries()) {
         missing += e.level == LogLevel::Error && e.message.find("none.png") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(missing, 1);

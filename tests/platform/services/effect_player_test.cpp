@@ -39,7 +39,7 @@ TEST_F(EffectPlayerTest, OneCallPlaysTheActiveEffectsInOrder) {
     player.PlayFeedbacks();
 
     EXPECT_EQ(heard, (std::vector<std::string>{"open", "light", "bump"})) << "the inactive one is skipped";
-    const auto& history = EffectSystem::Current().History();
+    const auto& history = EffectSystem::Current().history();
     ASSERT_EQ(history.size(), 3u);
     EXPECT_EQ(history[0].position, (Vector3{1.0f, 2.0f, 3.0f}));
     EXPECT_EQ(history[0].player.Get(), &player);
@@ -54,9 +54,9 @@ TEST_F(EffectPlayerTest, HistoryIsBoundedAndHapticsWaitForInitialisation) {
     for (int i = 0; i < 100; ++i) {
         player.PlayFeedbacks();
     }
-    EXPECT_EQ(EffectSystem::Current().History().size(), EffectSystem::kHistoryLimit);
+    EXPECT_EQ(EffectSystem::Current().history().size(), EffectSystem::kHistoryLimit);
     // 300 plays; the oldest 44 went, so the window opens on a "bump" and holds 85 of each after it.
-    EXPECT_EQ(EffectSystem::Current().History().front().effect.name, "bump");
+    EXPECT_EQ(EffectSystem::Current().history().front().effect.name, "bump");
     EXPECT_EQ(EffectSystem::Current().Count("open"), 85);
     EXPECT_EQ(Haptics::pulseCount(), 0) << "not initialised";
     EXPECT_FALSE(Haptics::isInitialized());
@@ -71,7 +71,7 @@ TEST_F(EffectPlayerTest, PlayerDestroyedByAHookStops) {
     auto hook = EffectSystem::Current().played.Connect(
         [&](const PlayedEffect& e) { Object::DestroyImmediate(&e.player->sceneObject()); });
     player.PlayFeedbacks();
-    EXPECT_EQ(EffectSystem::Current().History().size(), 1u);
+    EXPECT_EQ(EffectSystem::Current().history().size(), 1u);
 }
 
 // A finish line plays its effects from a trigger message, inside the physics step: the first use of

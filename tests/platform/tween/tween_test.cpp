@@ -166,7 +166,7 @@ TEST_F(TweenTest, SequencePlaysAppendJoinInsertAndCallbacksInTimeOrder) {
     EXPECT_EQ(events,
               (std::vector<std::string>{"e (at 0.1)", "b (joined)", "a", "c (after a)", "d", "sequence"}));
     EXPECT_FALSE(s.IsActive());
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(Tweens::activeCount(), 0);
 }
 
 TEST_F(TweenTest, ScaleTweensJoinedRunTogether) {
@@ -259,7 +259,7 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedStopsWithoutCallingBack) {
     EXPECT_FALSE(t.IsActive());
     EXPECT_FALSE(scale.IsActive());
     EXPECT_FALSE(s.IsActive());
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(Tweens::activeCount(), 0);
 }
 
 TEST_F(TweenTest, KillByTarget) {

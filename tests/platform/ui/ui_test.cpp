@@ -30,9 +30,9 @@ namespace {
 // The target of the listeners bound in the test scenes.
 class ClickCounter : public Behaviour {
 public:
-    void Down() { journal.push_back("down " + Name()); }
-    void Up() { journal.push_back("up " + Name()); }
-    void Click() { journal.push_back("click " + Name()); }
+    void Down() { journal.push_back("down " + name()); }
+    void Up() { journal.push_back("up " + name()); }
+    void Click() { journal.push_back("click " + name()); }
     static inline std::vector<std::string> journal;
 
 private:
@@ -97,7 +97,7 @@ protected:
     }
     [[nodiscard]] std::string HitAt(Vector2 screen) {
         Graphic* g = UiModule::Get().Raycast(screen);
-        return g ? g->Name() : "none";
+        return g ? g->name() : "none";
     }
 
     ScriptedTouchSource& script;
@@ -164,7 +164,7 @@ TEST_F(UiTest, ABindingToAnUnknownMethodRefusesTheFileAtItsPlace) {
     scene.replace(scene.find("\"Click\""), 7, "\"Explode\"");
     EXPECT_FALSE(Load(scene));
     bool named = false;
-    for (const LogEntry& e : log.Entries()) {
+    for (const LogEntry& e : log.entries()) {
         named = named || (e.level == LogLevel::Error && e.message.find("scene.json") != std::string::npos &&
                           e.message.find("pointerClick/0/method") != std::string::npos &&
                           e.message.find("Explode") != std::string::npos);

@@ -46,7 +46,7 @@ protected:
         brain = manager->Brain();
         ASSERT_NE(brain, nullptr);
         ASSERT_NE(manager->CurrentManagedCamera(), nullptr);
-        ASSERT_EQ(manager->CurrentManagedCamera()->Name(), "Virtual Camera");
+        ASSERT_EQ(manager->CurrentManagedCamera()->name(), "Virtual Camera");
     }
 
     // A tap: down one frame, up the next, then one more frame for the click to be handled.
@@ -116,7 +116,7 @@ TEST_F(CameraExampleUi, EachButtonDrivesTheCameras) {
 TEST_F(CameraExampleUi, SkippingWithNoBlendRunningChangesNothing) {
     Tap(kSkip);
     EXPECT_FALSE(brain->IsBlending());
-    EXPECT_EQ(manager->CurrentManagedCamera()->Name(), "Virtual Camera");
+    EXPECT_EQ(manager->CurrentManagedCamera()->name(), "Virtual Camera");
     EXPECT_EQ(log.Count(canopy::LogLevel::Error), 0);
 }
 

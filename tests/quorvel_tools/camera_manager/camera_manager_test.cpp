@@ -217,8 +217,8 @@ TEST_F(CameraManagerScenesTest, TheManagerOutlivesSceneLoadsAndTakesInTheNewCame
     ASSERT_EQ(builds, 2);
     EXPECT_EQ(CameraManager::Instance(), manager);
     ASSERT_EQ(manager->ManagedCamera().size(), 2u);
-    EXPECT_EQ(manager->GetManagedCamera(0)->Name(), "First");
-    EXPECT_EQ(manager->GetManagedCamera(1)->Name(), "Second");
+    EXPECT_EQ(manager->GetManagedCamera(0)->name(), "First");
+    EXPECT_EQ(manager->GetManagedCamera(1)->name(), "Second");
     EXPECT_NE(manager->GetManagedCamera(1), oldSecond);
 
     // The destroyed current camera counts as none: the next transition switches on at once.
@@ -241,7 +241,7 @@ TEST(CameraManagerInstance, ReadingItWithoutOneCreatesAKeptObjectNamedAfterTheCl
     canopy::Engine engine;
     CameraManager* created = CameraManager::Instance();
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->Name(), "QuorvelTools.CameraManager.CameraManager");
+    EXPECT_EQ(created->name(), "QuorvelTools.CameraManager.CameraManager");
     EXPECT_TRUE(created->sceneObject().isKeptAcrossLoads());
     EXPECT_EQ(CameraManager::Instance(), created);
 

@@ -32,7 +32,7 @@ protected:
 
     std::string Errors() const {
         std::string all;
-        for (const canopy::LogEntry& e : log.Entries()) {
+        for (const canopy::LogEntry& e : log.entries()) {
             all += e.message + "\n";
         }
         return all;
@@ -69,7 +69,7 @@ TEST_F(CameraSampleSceneTest, OneManagedCameraOfEachKindRegistersAndTheFirstIsLi
     EXPECT_NE(mixing->MixingCamera(), nullptr);
     EXPECT_NE(blendList->BlendListCamera(), nullptr);
     ASSERT_NE(plain->VirtualCamera()->follow(), nullptr);
-    EXPECT_EQ(plain->VirtualCamera()->follow()->Name(), "Target");
+    EXPECT_EQ(plain->VirtualCamera()->follow()->name(), "Target");
 
     EXPECT_EQ(manager->CurrentManagedCamera(), plain);
     EXPECT_EQ(manager->Brain()->ActiveVirtualCamera(), plain->VirtualCameraBase());
@@ -103,7 +103,7 @@ TEST_F(CameraSampleSceneTest, BlendsOrbitsAndInstructionsAreReadAsNestedRecords)
     // The first instruction leaves its blend out: it keeps the record's default, a cut.
     EXPECT_EQ(steps[0].blend.style, canopy::BlendStyle::Cut);
     ASSERT_NE(steps[0].camera.Get(), nullptr);
-    EXPECT_EQ(steps[0].camera->Name(), "List Front");
+    EXPECT_EQ(steps[0].camera->name(), "List Front");
     EXPECT_FLOAT_EQ(steps[1].hold, 2.0f);
     EXPECT_EQ(steps[1].blend.style, canopy::BlendStyle::EaseInOut);
     EXPECT_FLOAT_EQ(steps[1].blend.time, 1.5f);

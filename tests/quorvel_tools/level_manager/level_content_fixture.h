@@ -44,7 +44,7 @@ protected:
                         R"(], "m_resetIndex": )" + std::to_string(reset) + "}}");
     }
     [[nodiscard]] bool Logged(canopy::LogLevel level, const std::vector<std::string>& parts) const {
-        for (const canopy::LogEntry& e : log.Entries()) {
+        for (const canopy::LogEntry& e : log.entries()) {
             bool all = e.level == level;
             for (const std::string& p : parts) {
                 all = all && e.message.find(p) != std::string::npos;
@@ -57,7 +57,7 @@ protected:
     }
     [[nodiscard]] std::string Errors() const {
         std::string out;
-        for (const canopy::LogEntry& e : log.Entries()) {
+        for (const canopy::LogEntry& e : log.entries()) {
             if (e.level == canopy::LogLevel::Error) {
                 out += e.message + "\n";
             }

@@ -47,7 +47,7 @@ protected:
     }
     [[nodiscard]] canopy::SceneObject* LevelObject(const std::string& id) const {
         for (const auto& child : manager->sceneObject().children()) {
-            if (child->Name() == id) {
+            if (child->name() == id) {
                 return child.get();
             }
         }
@@ -190,7 +190,7 @@ TEST_F(SingletonKinds, TheManagerIsPlacedByHandAndTheRoutineRunnerMadeOnDemand) 
     using Runner = Levels::Scenes::SceneLevelData::SceneRoutineRunner;
     Runner* runner = Runner::Instance();
     ASSERT_NE(runner, nullptr);
-    EXPECT_EQ(runner->sceneObject().Name(),
+    EXPECT_EQ(runner->sceneObject().name(),
               "QuorvelTools.LevelManager.Levels.Scenes.SceneLevelData.SceneRoutineRunner");
     EXPECT_EQ(Runner::Instance(), runner);
 }

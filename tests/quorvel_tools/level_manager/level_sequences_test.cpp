@@ -25,7 +25,7 @@ class LevelSet {
 public:
     LevelData& Get(char name) {
         for (PrefabLevelData& l : levels_) {
-            if (l.Name() == std::string(1, name)) {
+            if (l.name() == std::string(1, name)) {
                 return l;
             }
         }
@@ -47,7 +47,7 @@ private:
 };
 
 std::string NameOf(LevelData* level) {
-    return level ? level->Name() : "none";
+    return level ? level->name() : "none";
 }
 
 TEST(LevelSequenceByLoopTest, PlaysThroughThenRepeatsFromTheResetPosition) {

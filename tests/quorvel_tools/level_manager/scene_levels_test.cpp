@@ -30,7 +30,7 @@ public:
 
 protected:
     void OnLevelCreated(Levels::Level& level) override {
-        Heard().push_back("created " + level.sceneObject().Name() + (Level() == &level ? " (own)" : ""));
+        Heard().push_back("created " + level.sceneObject().name() + (Level() == &level ? " (own)" : ""));
     }
 
 private:
@@ -124,12 +124,12 @@ TEST_F(SceneLevels, ASceneLevelReportsProgressEachFrameAndFinishesFramesLater) {
 
     auto* level = manager->GetActiveLevel<SceneLevelExample>();
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->sceneObject().Name(), "Level");
+    EXPECT_EQ(level->sceneObject().name(), "Level");
     EXPECT_EQ(level->LevelData(), manager->ActiveLevelData());
     EXPECT_EQ(&canopy::SceneManager::GetActiveScene(), canopy::SceneManager::GetSceneByBuildIndex(1));
     ASSERT_EQ(level->RootSceneObjects().size(), 2u);
-    EXPECT_EQ(level->RootSceneObjects()[0]->Name(), "Cave");
-    EXPECT_EQ(level->RootSceneObjects()[1]->Name(), "Decor");
+    EXPECT_EQ(level->RootSceneObjects()[0]->name(), "Cave");
+    EXPECT_EQ(level->RootSceneObjects()[1]->name(), "Decor");
     EXPECT_TRUE(log.Contains(canopy::LogLevel::Info, "CheckLoadProgression Ended "));
 
     level->SetActive(false);

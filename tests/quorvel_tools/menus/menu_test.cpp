@@ -192,7 +192,7 @@ TEST_F(MenuFixture, BlocksAreCountedAndNeverGoNegative) {
     ASSERT_TRUE(Load());
     canopy::SceneObject* blocker = manager().Blocker();
     ASSERT_NE(blocker, nullptr);
-    EXPECT_EQ(blocker->Name(), "Blocker");
+    EXPECT_EQ(blocker->name(), "Blocker");
     EXPECT_EQ(blocker->GetComponent<canopy::Canvas>()->sortingOrder(), 999999);
     EXPECT_EQ(blocker->GetComponent<canopy::Image>()->color(), (canopy::Color{0, 0, 0, 0}));
     EXPECT_FALSE(blocker->activeSelf());

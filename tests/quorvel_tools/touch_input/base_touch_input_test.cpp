@@ -44,7 +44,7 @@ TEST_F(BaseTouchInputTest, ReceivesTheFiveEventsOnlyWhileEnabled) {
     listener.SetEnabled(true);
     Swipe();
     EXPECT_EQ(listener.calls, (Journal{"OnDown", "OnHeld", "OnTap", "OnUp", "OnSwipe"}));
-    EXPECT_EQ(manager->OnTouchDown.Count(), 2u);  // the fixture's journal and the listener
+    EXPECT_EQ(manager->OnTouchDown.count(), 2u);  // the fixture's journal and the listener
 }
 
 TEST_F(BaseTouchInputTest, EnabledBeforeAnyHandlerReportsAndGetsNothing) {

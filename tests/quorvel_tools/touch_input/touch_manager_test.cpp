@@ -102,7 +102,7 @@ TEST_F(TouchManagerTest, TapOnlyForShortHoldsButNextTapOnEveryRelease) {
     };
     Boot();
     for (const Case c : {Case{0, true}, Case{3, true}, Case{30, false}}) {
-        if (manager->OnNextTap.Empty()) {
+        if (manager->OnNextTap.empty()) {
             ArmNext();
         }
         script.Press(0, {540, 960});

@@ -23,8 +23,9 @@ public:
     Element& operator=(const Element& other);
 
     [[nodiscard]] const std::string& Guid() const { return guid; }
+    [[nodiscard]] const std::string& Name() const { return _name; }
     // The element's name is its `_name`, so the engine's object name and the element's are one.
-    [[nodiscard]] const std::string& Name() const override { return _name; }
+    [[nodiscard]] const std::string& name() const override { return _name; }
     void SetName(std::string name) override { _name = std::move(name); }
     [[nodiscard]] bool IsInitialized() const { return initialized; }
 

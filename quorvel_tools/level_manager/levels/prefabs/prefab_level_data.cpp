@@ -15,7 +15,7 @@ CANOPY_REGISTER_TYPE(PrefabLevelData, "PrefabLevelData") {
 void PrefabLevelData::Load(ProgressCallback /*_onProgressLoadCallback*/, Callback _onFinishLoadCallback) {
     canopy::SceneTemplate* levelRef = m_levelRef.Get();
     if (!levelRef) {
-        canopy::Log::Error("[LevelManager] ({}) : no level template is set (m_levelRef)", Name());
+        canopy::Log::Error("[LevelManager] ({}) : no level template is set (m_levelRef)", name());
         return;
     }
     // Without a manager in the scene the level still builds, at the root of the active scene.
@@ -24,7 +24,7 @@ void PrefabLevelData::Load(ProgressCallback /*_onProgressLoadCallback*/, Callbac
     auto* level = root.GetComponent<PrefabLevel>();
     if (!level) {
         canopy::Log::Error("[LevelManager] ({}) : the root of the template '{}' carries no PrefabLevel",
-                           Name(), levelRef->path());
+                           name(), levelRef->path());
         canopy::Object::Destroy(root);
         return;
     }

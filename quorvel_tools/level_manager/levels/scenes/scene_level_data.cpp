@@ -31,7 +31,7 @@ canopy::Routine SceneLevelData::CheckLoadProgression(canopy::Ref<SceneLevelData>
                                                      ProgressCallback progress, Callback finish) {
     if (!operation) {
         // The engine has already said why; neither callback comes.
-        canopy::Log::Error("[LevelManager] ({}) : no scene load started for build index {}", self->Name(),
+        canopy::Log::Error("[LevelManager] ({}) : no scene load started for build index {}", self->name(),
                            self->m_sceneIndex);
         co_return;
     }
@@ -51,7 +51,7 @@ canopy::Routine SceneLevelData::CheckLoadProgression(canopy::Ref<SceneLevelData>
 void SceneLevelData::FindLoadedLevel(const Callback& finish) {
     canopy::Scene* scene = canopy::SceneManager::GetSceneByBuildIndex(m_sceneIndex);
     if (!scene) {
-        canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} did not load", Name(),
+        canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} did not load", name(),
                            m_sceneIndex);
         return;
     }
@@ -67,8 +67,8 @@ void SceneLevelData::FindLoadedLevel(const Callback& finish) {
     }
     if (!found) {
         // The caller's finish never comes; say why rather than leave the load hanging unexplained.
-        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", Name(),
-                             scene->Name());
+        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", name(),
+                             scene->name());
         return;
     }
     std::vector<canopy::Ref<canopy::SceneObject>> rootRefs(roots.begin(), roots.end());
@@ -98,7 +98,7 @@ void SceneLevelData::Unload(Callback _onFinishUnloadCallback) {
     }
     m_asyncOperation = scene ? canopy::SceneManager::UnloadSceneAsync(*scene) : nullptr;
     if (!m_asyncOperation) {
-        canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} cannot be unloaded", Name(),
+        canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} cannot be unloaded", name(),
                            m_sceneIndex);
         return;
     }
@@ -130,8 +130,8 @@ void SceneLevelData::OnSceneLoaded(canopy::Scene& scene, canopy::LoadSceneMode /
     }
     LevelManager* manager = LevelManager::Instance();
     if (!manager || &manager->sceneObject().scene() != &scene) {
-        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", Name(),
-                             scene.Name());
+        canopy::Log::Warning("[LevelManager] ({}) : Level not founded in the scene '{}'!", name(),
+                             scene.name());
     }
 }
 

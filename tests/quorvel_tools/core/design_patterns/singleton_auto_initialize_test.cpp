@@ -36,7 +36,7 @@ public:
 std::map<std::string, int> CountByName() {
     std::map<std::string, int> counts;
     canopy::SceneManager::ForEachLoadedScene([&](canopy::Scene& scene) {
-        scene.ForEachObject([&](canopy::SceneObject& o) { ++counts[o.Name()]; });
+        scene.ForEachObject([&](canopy::SceneObject& o) { ++counts[o.name()]; });
     });
     return counts;
 }

@@ -85,7 +85,7 @@ protected:
 int CountObjectsNamed(const std::string& name) {
     int count = 0;
     canopy::SceneManager::ForEachLoadedScene([&](canopy::Scene& scene) {
-        scene.ForEachObject([&](SceneObject& o) { count += o.Name() == name ? 1 : 0; });
+        scene.ForEachObject([&](SceneObject& o) { count += o.name() == name ? 1 : 0; });
     });
     return count;
 }
@@ -119,10 +119,10 @@ TEST_F(SingletonTest, AttributesResolveOwnInheritedOrDefault) {
 TEST_F(SingletonTest, LookupCreatesANamedKeptObjectOnce) {
     AutoCreated* first = AutoCreated::Instance();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->sceneObject().Name(), "QuorvelTools.Core.DesignPatterns.AutoCreated");
+    EXPECT_EQ(first->sceneObject().name(), "QuorvelTools.Core.DesignPatterns.AutoCreated");
     EXPECT_TRUE(first->sceneObject().isKeptAcrossLoads());
     EXPECT_EQ(AutoCreated::Instance(), first);
-    EXPECT_EQ(CountObjectsNamed(first->sceneObject().Name()), 1);
+    EXPECT_EQ(CountObjectsNamed(first->sceneObject().name()), 1);
     EXPECT_EQ(AutoCreated::counts.instantiated, 1);
 
     canopy::SceneManager::SetBuildList({{"Main", "main", [](canopy::Scene&) { return true; }}});
@@ -149,7 +149,7 @@ TEST_F(SingletonTest, ComponentInTheSceneRegistersItselfAndIsKeptAsTheClassSays)
     AutoCreated& autoCreated = autoCreatedHost.AddComponent<AutoCreated>();
     EXPECT_EQ(AutoCreated::Instance(), &autoCreated);
     EXPECT_TRUE(autoCreatedHost.isKeptAcrossLoads()) << "found in the scene, then kept";
-    EXPECT_EQ(autoCreated.sceneObject().Name(), "Cameras");
+    EXPECT_EQ(autoCreated.sceneObject().name(), "Cameras");
 }
 
 TEST_F(SingletonTest, DuplicateUnderIgnoreIsDestroyedAsTheClassSays) {

@@ -60,7 +60,7 @@ TEST_F(SceneHelpers, SetLayerReachesGrandchildrenOnlyWhenRecursive) {
 
     GameObjectX::SetLayer(root, 7, true);
     for (const SceneObject* o : {&root, &a, &a1, &b, &c}) {
-        EXPECT_EQ(o->layer(), 7) << o->Name();
+        EXPECT_EQ(o->layer(), 7) << o->name();
     }
 }
 

@@ -90,7 +90,7 @@ TEST_F(AppVersionTest, IsAKeptSingletonThatRunsEarly) {
     Start("2.0");
     AppVersion* tracker = AppVersion::Instance();
     EXPECT_TRUE(tracker->sceneObject().isKeptAcrossLoads());
-    EXPECT_EQ(tracker->sceneObject().Name(), "QuorvelTools.Core.Helpers.AppVersion");
+    EXPECT_EQ(tracker->sceneObject().name(), "QuorvelTools.Core.Helpers.AppVersion");
     EXPECT_EQ(tracker->ExecutionOrder(), -1100);
 }
 

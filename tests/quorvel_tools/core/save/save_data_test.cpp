@@ -67,9 +67,9 @@ TEST_F(SaveDataTest, FirstRunLoadReportsTheMissingFileAndWritesNothing) {
     save->realLevelIndex = 4;
     EXPECT_FALSE(save->Load());
     EXPECT_EQ(save->calls, (Calls{"OnBeforeLoad", "ResetData", "OnAfterLoad"}));
-    ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_EQ(log.Entries()[0].level, LogLevel::Warning);
-    EXPECT_EQ(log.Entries()[0].message,
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log.entries()[0].message,
               "[Save] Error, can not load from path " + SavePath() + ", file does not exist");
     EXPECT_TRUE(Entries(dataDir()).empty());
 }

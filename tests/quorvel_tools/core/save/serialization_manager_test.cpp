@@ -88,7 +88,7 @@ TEST_F(SerializationManagerTest, PathConflictsResolveByMode) {
         const bool written = SerializationManager::SaveToJson(Counter{5}, At("case/" + c.asked), c.mode);
         EXPECT_EQ(written, !c.written.empty());
         if (c.written.empty()) {
-            EXPECT_EQ(log.Entries().size(), 1u);
+            EXPECT_EQ(log.entries().size(), 1u);
             EXPECT_TRUE(log.Contains(
                 LogLevel::Error,
                 "[Save] Error, can not solve conflict with file path name " + At("case/" + c.asked)));
@@ -111,15 +111,15 @@ TEST_F(SerializationManagerTest, IncrementGivesUpAtTheThousandthCandidate) {
     // 998 numbered files: the 999th candidate is free and is written without a word.
     EXPECT_TRUE(SerializationManager::SaveToJson(Counter{1}, At("Save.save"), Mode::Increment));
     EXPECT_EQ(ReadBytes(At("Save_0999.save")), R"({"value":1})");
-    EXPECT_EQ(log.Entries().size(), 0u);
+    EXPECT_EQ(log.entries().size(), 0u);
 
     // The search reaches its 1000th candidate: it is taken, and the search says it gave up, even
     // though that name is still free.
     EXPECT_TRUE(SerializationManager::SaveToJson(Counter{2}, At("Save.save"), Mode::Increment));
     EXPECT_EQ(ReadBytes(At("Save_1000.save")), R"({"value":2})");
-    ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_EQ(log.Entries()[0].level, LogLevel::Info);
-    EXPECT_EQ(log.Entries()[0].message, "count OUT, more than 1000 file with same user name");
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Info);
+    EXPECT_EQ(log.entries()[0].message, "count OUT, more than 1000 file with same user name");
 
     // Now all thousand exist: the last candidate is overwritten rather than a 1001st made.
     log.Clear();
@@ -144,9 +144,9 @@ TEST_F(SerializationManagerTest, LoadFromJsonGivesTheParsedValue) {
     EXPECT_EQ(*value, nlohmann::json::parse(R"([1,{"a":true}])"));
 
     EXPECT_FALSE(SerializationManager::LoadFromJson(At("none.json")));
-    ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_EQ(log.Entries()[0].level, LogLevel::Warning);
-    EXPECT_EQ(log.Entries()[0].message, "[Save] Error, can not load from path " + At("none.json"));
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log.entries()[0].message, "[Save] Error, can not load from path " + At("none.json"));
 }
 
 struct Note {
@@ -191,7 +191,7 @@ TEST_F(SerializationManagerTest, BinaryStreamsReadBackWhatWasWritten) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->ToText(), data.ToText());
     EXPECT_EQ(back->levels[3].duration, 0.1f);
-    EXPECT_EQ(log.Entries().size(), 0u);
+    EXPECT_EQ(log.entries().size(), 0u);
 
     EXPECT_FALSE(SerializationManager::SaveToBinary(data, At("profile.bin"), Mode::Ignore));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Save] Error, can not solve conflict with file path name "));
@@ -224,9 +224,9 @@ TEST_F(SerializationManagerTest, BadBinaryStreamsAreRefused) {
 
     log.Clear();
     EXPECT_EQ(SerializationManager::LoadFromBinary<ExampleSaveData>(At("none.bin")), nullptr);
-    ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_EQ(log.Entries()[0].level, LogLevel::Error) << "a missing stream is an error, not a warning";
-    EXPECT_EQ(log.Entries()[0].message, "[Save] Error, can not load from path " + At("none.bin"));
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Error) << "a missing stream is an error, not a warning";
+    EXPECT_EQ(log.entries()[0].message, "[Save] Error, can not load from path " + At("none.bin"));
 }
 
 }  // namespace
