@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/autoplay_run.h"
+#include "game/run_session.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -24,6 +25,7 @@ struct Options {
     std::string contentDir;
     std::string autoplay;  // empty, "right" or "wrong"
     int levels = 1;
+    RunSessionOptions session;
 };
 
 // --content-dir, else content/ beside the current directory, else the source tree's.
@@ -65,6 +67,12 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"right", "wrong"}));
     cli.add_option("--levels", opt.levels, "With --autoplay: the attempts to play")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--record", opt.session.recordPath, "Write the touches of the run to this file")
+        ->check(NotEmpty());
+    cli.add_option("--replay", opt.session.replayPath, "With --headless: play back a recorded run")
+        ->check(NotEmpty())
+        ->excludes("--autoplay");
+    cli.add_flag("--digest", opt.session.digest, "Print a digest of the runner's position in every frame");
     cli.set_version_flag("--version", CANOPY_VERSION);
     try {
         cli.parse(argc, argv);
@@ -100,21 +108,32 @@ int main(int argc, char** argv) {
         canopy::Log::Error("The windowed game is not available in this build; run with --headless");
         return 1;
     }
+    RunSession session(opt.session);
+    if (!session.Open()) {
+        return 1;
+    }
+    const auto print = [](const std::string& line) { std::fputs((line + "\n").c_str(), stdout); };
     // Scene 0 is built at the end of the first frame, which therefore always runs.
     canopy::SceneManager::LoadScene(0);
-    engine.Frame();
+    session.RunFrame(engine);
     if (!canopy::SceneManager::GetSceneByBuildIndex(0)) {
         canopy::Log::Error("The first scene of the build list could not be loaded");
         return 1;
     }
+    if (session.Replaying()) {
+        session.Replay(engine, [](const AttemptResult& r) { std::puts(DescribeAttempt(r).c_str()); });
+        return session.Close(print) ? 0 : 1;
+    }
     if (!opt.autoplay.empty()) {
-        return RunAutoplayCommand(engine, opt.autoplay == "wrong", opt.levels);
+        const int status =
+            RunAutoplayCommand(engine, opt.autoplay == "wrong", opt.levels, session.AutoplayOptions(engine));
+        return session.Close(print) && status == 0 ? 0 : 1;
     }
     const int frames = opt.frames < 0 ? 600 : opt.frames;
     int ran = 1;
     for (; ran < frames && !canopy::Application::isQuitting(); ++ran) {
-        engine.Frame();
+        session.RunFrame(engine);
     }
     canopy::Log::Info("Ran {} frames headless", ran);
-    return 0;
+    return session.Close(print) ? 0 : 1;
 }
