@@ -1,6 +1,8 @@
 // canopy: the game's executable.
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -8,6 +10,7 @@
 
 #include "game/autoplay_run.h"
 #include "game/run_session.h"
+#include "game/save_problems.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -53,6 +56,8 @@ CLI::Validator NotEmpty() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A full disk under a file-size limit must fail a write, not kill the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App cli{"Canopy: a one-finger umbrella runner", "canopy"};
     Options opt;
     cli.add_flag("--headless", opt.headless, "Run without a window on the deterministic clock");
@@ -89,10 +94,11 @@ int main(int argc, char** argv) {
 
     // Saves and preferences would otherwise fail one by one, later, or not be noticed at all.
     const std::string& dataDir = canopy::Application::persistentDataPath();
+    // Told once; the game is still playable, only its progress is not kept.
     if (const std::error_code ec = canopy::FileSystem::CheckWritableDirectory(dataDir)) {
-        canopy::Log::Error("The data directory '{}' cannot be written: {}", dataDir, ec.message());
-        return 1;
+        SaveProblems::Report(fmt::format("The data directory '{}' cannot be written: {}.", dataDir, ec.message()));
     }
+
 
     canopy::Content::SetRoot(FindContentDir(opt.contentDir));
     if (!canopy::Content::UseBuildList()) {
