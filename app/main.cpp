@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
         ->check(NotEmpty())
         ->excludes("--autoplay");
     cli.add_flag("--digest", opt.session.digest, "Print a digest of the runner's position in every frame");
+    cli.add_flag("--report-memory", opt.session.memoryReport,
+                 "Print the resident memory after 100 levels and at the end");
     cli.set_version_flag("--version", CANOPY_VERSION);
     try {
         cli.parse(argc, argv);

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <malloc.h>
+
 #include <array>
+#include <cstdio>
 #include <memory>
 
 #include "game/player_controller.h"
@@ -18,6 +21,33 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// Anonymous resident memory in KiB (heap, stacks: what the run itself holds), from
+// /proc/self/status; -1 where it cannot be read. The executable's file-backed pages are left out:
+// the kernel drops and reloads them as it likes, which says nothing about the run.
+long StatusKiB(const char* format) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) {
+        return -1;
+    }
+    long kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, format, &kib) == 1) {
+            break;
+        }
+    }
+    std::fclose(f);
+    return kib;
+}
+
+long ResidentKiB() {
+    return StatusKiB("RssAnon: %ld kB");
+}
+
+long TotalResidentKiB() {
+    return StatusKiB("VmRSS: %ld kB");
+}
 
 }  // namespace
 
@@ -80,6 +110,11 @@ void RunSession::RunFrame(canopy::Engine& engine) {
     ++framesRun_;
     if (AttemptResult result; watcher_.AfterFrame(result)) {
         ended_ = result;
+        if (++attemptsEnded_ == kMemoryMark && options_.memoryReport) {
+            residentAtMark_ = ResidentKiB();
+            heapAtMark_ = static_cast<long>(mallinfo2().uordblks / 1024);
+            totalAtMark_ = TotalResidentKiB();
+        }
     }
     if (options_.digest) {
         digest_.AddFrame();
@@ -135,6 +170,19 @@ bool RunSession::Close(const Print& print) {
             print(fmt::format("final position {:a} {:a} {:a}", p.x, p.y, p.z));
         } else {
             print("final position none");
+        }
+    }
+    if (options_.memoryReport) {
+        const long now = ResidentKiB();
+        if (residentAtMark_ > 0 && now > 0) {
+            print(fmt::format("anonymous resident memory: {} KiB after {} levels, {} KiB after {} levels ({:+.2f}%); "
+                              "heap in use: {} KiB, then {} KiB; all resident pages: {} KiB, then {} KiB",
+                              residentAtMark_, kMemoryMark, now, attemptsEnded_,
+                              100.0 * static_cast<double>(now - residentAtMark_) /
+                                  static_cast<double>(residentAtMark_),
+                              heapAtMark_, mallinfo2().uordblks / 1024, totalAtMark_, TotalResidentKiB()));
+        } else {
+            print(fmt::format("anonymous resident memory: {} KiB after {} levels", now, attemptsEnded_));
         }
     }
     if (options_.digest) {

@@ -34,6 +34,8 @@ struct RunSessionOptions {
     std::string replayPath;  // play this recording back
     bool digest = false;     // print the run's digest at the end
     std::int32_t seed = 1;   // the random seed of a run that is not a replay
+    // Print the resident memory after kMemoryMark attempts and at the end (for soak runs).
+    bool memoryReport = false;
 };
 
 class RunSession {
@@ -64,6 +66,8 @@ public:
     // (with the reason logged) when the recording cannot be written.
     [[nodiscard]] bool Close(const Print& print);
 
+    static constexpr int kMemoryMark = 100;
+
     [[nodiscard]] const RunDigest& Digest() const { return digest_; }
     [[nodiscard]] std::int64_t FramesRun() const { return framesRun_; }
     // Where the runner was last seen (a restart's reload removes it for a frame or two).
@@ -83,4 +87,8 @@ private:
     RunDigest digest_;
     std::int64_t framesRun_ = 0;
     std::optional<canopy::Vector3> lastPosition_;
+    int attemptsEnded_ = 0;
+    long residentAtMark_ = -1;  // KiB
+    long heapAtMark_ = -1;      // KiB
+    long totalAtMark_ = -1;     // KiB
 };
