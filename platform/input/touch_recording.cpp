@@ -176,8 +176,13 @@ std::string TouchRecording::ToText() const {
         text += fmt::format("touch {} {} {:a} {:a} {}\n", t.frame, t.fingerId, t.position.x, t.position.y,
                             PhaseName(t.phase));
     }
-    text += fmt::format("check {:016x}\n", Fnv1a(text));
+    text += CheckLine(text);
+    text += '\n';
     return text;
+}
+
+std::string TouchRecording::CheckLine(std::string_view body) {
+    return fmt::format("check {:016x}", Fnv1a(body));
 }
 
 std::error_code TouchRecording::Save(const std::string& path) const {
@@ -197,7 +202,7 @@ std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, std::
     }
     const std::string_view body = text.substr(0, checkAt + 1);
     const std::string_view checkLine = text.substr(checkAt + 1, text.size() - checkAt - 2);
-    if (checkLine != fmt::format("check {:016x}", Fnv1a(body))) {
+    if (checkLine != CheckLine(body)) {
         error = "the file is damaged (its checksum does not match its contents)";
         return std::nullopt;
     }

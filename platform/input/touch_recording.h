@@ -56,6 +56,8 @@ struct TouchRecording {
     std::vector<RecordedTouch> touches;  // in frame order
 
     [[nodiscard]] std::string ToText() const;
+    // The line that ends a file whose lines before it are `body` ("check " and 16 hex digits).
+    [[nodiscard]] static std::string CheckLine(std::string_view body);
     // Writes the file atomically.
     [[nodiscard]] std::error_code Save(const std::string& path) const;
 
