@@ -1,6 +1,6 @@
 // canopy: the game's executable.
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <csignal>
 #include <cstdio>
@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
     const std::string& dataDir = canopy::Application::persistentDataPath();
     // Told once; the game is still playable, only its progress is not kept.
     if (const std::error_code ec = canopy::FileSystem::CheckWritableDirectory(dataDir)) {
-        SaveProblems::Report(fmt::format("The data directory '{}' cannot be written: {}.", dataDir, ec.message()));
+        SaveProblems::Report(
+            fmt::format("The data directory '{}' cannot be written: {}.", dataDir, ec.message()));
     }
-
 
     canopy::Content::SetRoot(FindContentDir(opt.contentDir));
     if (!canopy::Content::UseBuildList()) {

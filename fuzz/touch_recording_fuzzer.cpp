@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The input as the lines before a checksum that matches them, so that the fuzzer reaches the
     // header and touch checks rather than stopping at the checksum.
     std::string sealed = text;
-    if (const std::size_t check = sealed.rfind("check "); check != std::string::npos && check > 0 &&
-                                                           sealed[check - 1] == '\n') {
+    if (const std::size_t check = sealed.rfind("check ");
+        check != std::string::npos && check > 0 && sealed[check - 1] == '\n') {
         sealed.resize(check);
     } else if (!sealed.empty() && sealed.back() != '\n') {
         sealed += '\n';

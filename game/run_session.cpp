@@ -92,7 +92,8 @@ void RunSession::FeedReplayFrame() {
     std::size_t count = 0;
     for (; replayNext_ < touches.size() && touches[replayNext_].frame == framesRun_; ++replayNext_) {
         const canopy::RecordedTouch& t = touches[replayNext_];
-        canopy::ScriptedTouchSource::Finger& f = fingers[count++];  // at most kMaxFingersPerFrame, checked on load
+        canopy::ScriptedTouchSource::Finger& f =
+            fingers[count++];  // at most kMaxFingersPerFrame, checked on load
         f.id = t.fingerId;
         f.position = t.position;
         f.canceled = t.phase == canopy::TouchPhase::Canceled;
@@ -160,7 +161,8 @@ bool RunSession::Close(const Print& print) {
             canopy::Log::Error("No frame ran: there is nothing to record in '{}'", options_.recordPath);
             ok = false;
         } else if (const std::error_code ec = recording.Save(options_.recordPath)) {
-            canopy::Log::Error("The recording '{}' could not be written: {}", options_.recordPath, ec.message());
+            canopy::Log::Error("The recording '{}' could not be written: {}", options_.recordPath,
+                               ec.message());
             ok = false;
         }
     }
@@ -175,12 +177,12 @@ bool RunSession::Close(const Print& print) {
     if (options_.memoryReport) {
         const long now = ResidentKiB();
         if (residentAtMark_ > 0 && now > 0) {
-            print(fmt::format("anonymous resident memory: {} KiB after {} levels, {} KiB after {} levels ({:+.2f}%); "
-                              "heap in use: {} KiB, then {} KiB; all resident pages: {} KiB, then {} KiB",
-                              residentAtMark_, kMemoryMark, now, attemptsEnded_,
-                              100.0 * static_cast<double>(now - residentAtMark_) /
-                                  static_cast<double>(residentAtMark_),
-                              heapAtMark_, mallinfo2().uordblks / 1024, totalAtMark_, TotalResidentKiB()));
+            print(fmt::format(
+                "anonymous resident memory: {} KiB after {} levels, {} KiB after {} levels ({:+.2f}%); "
+                "heap in use: {} KiB, then {} KiB; all resident pages: {} KiB, then {} KiB",
+                residentAtMark_, kMemoryMark, now, attemptsEnded_,
+                100.0 * static_cast<double>(now - residentAtMark_) / static_cast<double>(residentAtMark_),
+                heapAtMark_, mallinfo2().uordblks / 1024, totalAtMark_, TotalResidentKiB()));
         } else {
             print(fmt::format("anonymous resident memory: {} KiB after {} levels", now, attemptsEnded_));
         }

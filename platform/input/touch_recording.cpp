@@ -128,7 +128,8 @@ bool CheckTouches(const TouchRecording& r, std::string& error) {
             return false;
         }
         if (seenFrame.size() >= TouchRecording::kMaxFingersPerFrame) {
-            error = fmt::format("more than {} fingers in frame {}", TouchRecording::kMaxFingersPerFrame, t.frame);
+            error =
+                fmt::format("more than {} fingers in frame {}", TouchRecording::kMaxFingersPerFrame, t.frame);
             return false;
         }
         if (!seenFrame.insert(t.fingerId).second) {
@@ -228,7 +229,8 @@ std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, std::
                 return bad("a malformed first line");
             }
             if (version != kFormatVersion) {
-                error = fmt::format("a recording of format {}; this game reads format {}", version, kFormatVersion);
+                error = fmt::format("a recording of format {}; this game reads format {}", version,
+                                    kFormatVersion);
                 return std::nullopt;
             }
         } else if (headerSeen == 1) {
@@ -253,7 +255,8 @@ std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, std::
         } else {
             RecordedTouch t;
             if (key != "touch" || f.size() != 6 || !ParseInt(f[1], t.frame) || !ParseInt(f[2], t.fingerId) ||
-                !ParseFloat(f[3], t.position.x) || !ParseFloat(f[4], t.position.y) || !ParsePhase(f[5], t.phase)) {
+                !ParseFloat(f[3], t.position.x) || !ParseFloat(f[4], t.position.y) ||
+                !ParsePhase(f[5], t.phase)) {
                 return bad("expected \"touch FRAME FINGER X Y PHASE\"");
             }
             r.touches.push_back(t);

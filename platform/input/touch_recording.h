@@ -52,7 +52,7 @@ struct TouchRecording {
     std::int32_t seed = 0;
     std::string contentVersion;
     double frameSeconds = 1.0 / 60.0;
-    std::int64_t frames = 0;           // frames the run lasted
+    std::int64_t frames = 0;             // frames the run lasted
     std::vector<RecordedTouch> touches;  // in frame order
 
     [[nodiscard]] std::string ToText() const;

@@ -145,7 +145,10 @@ TEST(GameProcessTest, AnUnwritableSaveIsReportedOnceAndTheGamePlaysOn) {
         const char* says;
         const char* firstLevel;
     } cases[] = {
-        {"full disk", data.path(), {.fileSizeLimit = 0, .killAfter = std::nullopt}, "could not be saved",
+        {"full disk",
+         data.path(),
+         {.fileSizeLimit = 0, .killAfter = std::nullopt},
+         "could not be saved",
          "level 3: won"},
         {"parent is a file", data.File("file") + "/data", {}, "cannot be written", "level 1: won"},
     };
