@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <regex>
@@ -107,12 +109,27 @@ int Count(const std::string& text, const std::string& what) {
 // Killed a few hundred times while it plays and wins: the save is always whole, never goes back,
 // and the next start plays on from the level it holds.
 TEST(GameProcessTest, KilledAtRandomMomentsTheSaveStaysWholeAndTheNextStartPlaysOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kRuns = 60;  // a sanitized game starts and plays some twenty times slower
+#else
+    constexpr int kRuns = 250;
+#endif
     TempDir data;
+    // How long a start and one won level take here, so the kills fall before, during and after
+    // the first saves whatever the build and the machine's load.
+    const auto calibrateStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunGame({"--autoplay", "--levels", "1", "--data-dir", data.path()}).status, 0);
+    const auto oneLevel = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - calibrateStart)
+                              .count();
+    std::filesystem::remove_all(data.path());
+    std::filesystem::create_directories(data.path());
+
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> delay(5, 60);
+    std::uniform_int_distribution<long> delay(std::max(1L, oneLevel / 5), std::max(10L, oneLevel * 3));
     int reached = -1;
     int killedMidRun = 0;
-    for (int run = 0; run < 250; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
         const ChildRun child =
             RunGame({"--autoplay", "--levels", "100000", "--data-dir", data.path()},
                     {.fileSizeLimit = std::nullopt, .killAfter = std::chrono::milliseconds(delay(random))});
@@ -121,8 +138,8 @@ TEST(GameProcessTest, KilledAtRandomMomentsTheSaveStaysWholeAndTheNextStartPlays
         ASSERT_GE(index, reached) << "run " << run << " lost progress";
         reached = index;
     }
-    EXPECT_GT(killedMidRun, 200);
-    EXPECT_GT(reached, 20) << "the runs made too little progress to have been killed while saving";
+    EXPECT_EQ(killedMidRun, kRuns) << "every run was to be killed while it played";
+    EXPECT_GT(reached, kRuns / 10) << "the runs made too little progress to have been killed while saving";
     const ChildRun next = RunGame({"--autoplay", "--levels", "1", "--data-dir", data.path()});
     EXPECT_EQ(next.status, 0) << next.output;
     EXPECT_NE(next.output.find("level " + std::to_string(reached + 1) + ": won"), std::string::npos)
