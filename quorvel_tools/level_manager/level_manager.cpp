@@ -22,7 +22,9 @@ std::unique_ptr<Levels::LevelData> CopyOf(const Levels::LevelData& asset) {
     }
     // A subclass that does not clone itself (DataAssetOf<Derived, Base>) would lose its own
     // behaviour in the copy; refuse that rather than build the wrong level.
-    if (!copy || typeid(*copy) != typeid(asset)) {
+    // Through a plain pointer: clang warns that unique_ptr's operator* is evaluated inside typeid.
+    const canopy::Object* made = copy.get();
+    if (!made || typeid(*made) != typeid(asset)) {
         canopy::Log::Error(
             "[LevelManager] ({}) : the copy of this level data is not of its class; derive it "
             "through canopy::DataAssetOf<Derived, Base>",
