@@ -15,9 +15,12 @@ if(CANOPY_FUZZ)
     message(FATAL_ERROR "CANOPY_FUZZ needs clang (libFuzzer); configure with the \"fuzz\" preset")
   endif()
   # Every library carries the fuzzer's coverage hooks and the sanitizers; only the fuzz targets link
-  # libFuzzer's main (-fsanitize=fuzzer, fuzz/CMakeLists.txt).
+  # libFuzzer's main (-fsanitize=fuzzer, fuzz/CMakeLists.txt). The function-type check is left out:
+  # with the fuzzer's hooks and ASan, clang fails to emit some files ("Cannot represent a
+  # difference across sections").
   target_compile_options(canopy_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-                                                  -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+                                                  -fno-sanitize=function -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined)
   target_link_options(canopy_options INTERFACE -fsanitize=address,undefined)
 endif()
 
