@@ -1,6 +1,8 @@
 // canopy: the game's executable.
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -8,6 +10,8 @@
 
 #include "app/window_run.h"
 #include "game/autoplay_run.h"
+#include "game/run_session.h"
+#include "game/save_problems.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -25,6 +29,7 @@ struct Options {
     std::string contentDir;
     std::string autoplay;  // empty, "right" or "wrong"
     int levels = 1;
+    RunSessionOptions session;
 };
 
 // --content-dir, else content/ beside the current directory, else the source tree's.
@@ -52,6 +57,8 @@ CLI::Validator NotEmpty() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A full disk under a file-size limit must fail a write, not kill the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App cli{"Canopy: a one-finger umbrella runner", "canopy"};
     Options opt;
     cli.add_flag("--headless", opt.headless, "Run without a window on the deterministic clock");
@@ -68,6 +75,14 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     WindowOptions windowOptions;
     AddWindowOptions(cli, windowOptions);
+    cli.add_option("--record", opt.session.recordPath, "Write the touches of the run to this file")
+        ->check(NotEmpty());
+    cli.add_option("--replay", opt.session.replayPath, "With --headless: play back a recorded run")
+        ->check(NotEmpty())
+        ->excludes("--autoplay");
+    cli.add_flag("--digest", opt.session.digest, "Print a digest of the runner's position in every frame");
+    cli.add_flag("--report-memory", opt.session.memoryReport,
+                 "Print the resident memory after 100 levels and at the end");
     cli.set_version_flag("--version", CANOPY_VERSION);
     try {
         cli.parse(argc, argv);
@@ -84,9 +99,10 @@ int main(int argc, char** argv) {
 
     // Saves and preferences would otherwise fail one by one, later, or not be noticed at all.
     const std::string& dataDir = canopy::Application::persistentDataPath();
+    // Told once; the game is still playable, only its progress is not kept.
     if (const std::error_code ec = canopy::FileSystem::CheckWritableDirectory(dataDir)) {
-        canopy::Log::Error("The data directory '{}' cannot be written: {}", dataDir, ec.message());
-        return 1;
+        SaveProblems::Report(
+            fmt::format("The data directory '{}' cannot be written: {}.", dataDir, ec.message()));
     }
 
     canopy::Content::SetRoot(FindContentDir(opt.contentDir));
@@ -103,21 +119,32 @@ int main(int argc, char** argv) {
         canopy::SceneManager::LoadScene(0);
         return RunWindowed(engine, windowOptions, opt.frames, opt.autoplay, opt.levels);
     }
+    RunSession session(opt.session);
+    if (!session.Open()) {
+        return 1;
+    }
+    const auto print = [](const std::string& line) { std::fputs((line + "\n").c_str(), stdout); };
     // Scene 0 is built at the end of the first frame, which therefore always runs.
     canopy::SceneManager::LoadScene(0);
-    engine.Frame();
+    session.RunFrame(engine);
     if (!canopy::SceneManager::GetSceneByBuildIndex(0)) {
         canopy::Log::Error("The first scene of the build list could not be loaded");
         return 1;
     }
+    if (session.Replaying()) {
+        session.Replay(engine, [](const AttemptResult& r) { std::puts(DescribeAttempt(r).c_str()); });
+        return session.Close(print) ? 0 : 1;
+    }
     if (!opt.autoplay.empty()) {
-        return RunAutoplayCommand(engine, opt.autoplay == "wrong", opt.levels);
+        const int status =
+            RunAutoplayCommand(engine, opt.autoplay == "wrong", opt.levels, session.AutoplayOptions(engine));
+        return session.Close(print) && status == 0 ? 0 : 1;
     }
     const int frames = opt.frames < 0 ? 600 : opt.frames;
     int ran = 1;
     for (; ran < frames && !canopy::Application::isQuitting(); ++ran) {
-        engine.Frame();
+        session.RunFrame(engine);
     }
     canopy::Log::Info("Ran {} frames headless", ran);
-    return 0;
+    return session.Close(print) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "game/attempt_watcher.h"
 #include "game/game_manager.h"
 #include "game/menus/fail.h"
 #include "game/menus/game.h"
@@ -57,12 +58,22 @@ std::string DescribeAttempt(const AttemptResult& result) {
 
 bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
                  const std::function<void(const AttemptResult&)>& report) {
-    auto* touches = dynamic_cast<canopy::ScriptedTouchSource*>(canopy::Input::module().touchSource());
+    auto* touches = options.touches;
+    if (!touches) {
+        touches = dynamic_cast<canopy::ScriptedTouchSource*>(canopy::Input::module().touchSource());
+    }
     if (!touches) {
         touches = &canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
     }
     AutoplayBot bot(*touches, options.mode);
     const int frameLimit = static_cast<int>(options.attemptLimitSeconds / options.frameSeconds);
+    auto runFrame = [&] {
+        if (options.runFrame) {
+            options.runFrame();
+        } else {
+            engine.Frame(options.frameSeconds);
+        }
+    };
 
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
         AttemptResult result;
@@ -72,17 +83,14 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
             return MenuManager::Instance() ? &MenuManager::Instance()->MenuList() : nullptr;
         };
         for (;; ++waited) {
-            const auto* list = screens();
-            PlayerController* player = PlayerController::Instance();
-            if (list && Shown(list->Game()) && player && player->State() == ECharacterState::Idle &&
-                !MenuManager::Instance()->IsBlocked()) {
+            if (WaitsForStartTap()) {
                 break;
             }
             if (waited > frameLimit) {
                 canopy::Log::Error("autoplay: attempt {} never showed a level", attempt + 1);
                 return false;
             }
-            engine.Frame(options.frameSeconds);
+            runFrame();
         }
         if (const GameManager* manager = GameManager::Instance(); manager && manager->SaveData()) {
             result.level = manager->SaveData()->FakeLevelIndex();
@@ -92,7 +100,7 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
         bool ended = false;
         for (int frame = 0; frame < frameLimit; ++frame) {
             bot.Step();
-            engine.Frame(options.frameSeconds);
+            runFrame();
             ++result.frames;
             const auto* list = screens();
             if (list && (Shown(list->Win()) || Shown(list->Fail()))) {
@@ -116,17 +124,17 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
         }
         touches->Press(0, button);
         touches->Release(0);
-        engine.Frame(options.frameSeconds);
-        engine.Frame(options.frameSeconds);
+        runFrame();
+        runFrame();
     }
     return true;
 }
 
-int RunAutoplayCommand(canopy::Engine& engine, bool wrong, int attempts) {
+int RunAutoplayCommand(canopy::Engine& engine, bool wrong, int attempts, AutoplayRunOptions base) {
     if (canopy::Screen::width() <= 0 || canopy::Screen::height() <= 0) {
         canopy::Screen::SetSize(1080, 1920);
     }
-    AutoplayRunOptions options;
+    AutoplayRunOptions options = std::move(base);
     options.mode = wrong ? AutoplayBot::Mode::Wrong : AutoplayBot::Mode::Right;
     options.attempts = attempts;
     const bool ran = RunAutoplay(engine, options, [](const AttemptResult& result) {

@@ -10,6 +10,7 @@
 
 namespace canopy {
 class Engine;
+class ScriptedTouchSource;
 }  // namespace canopy
 
 struct AttemptResult {
@@ -24,6 +25,10 @@ struct AutoplayRunOptions {
     int attempts = 1;
     double frameSeconds = 1.0 / 60.0;
     double attemptLimitSeconds = 300.0;  // game seconds before an attempt counts as stuck
+    // The source the bot plays through; null: the engine's, when it is a scripted one, else a new one.
+    canopy::ScriptedTouchSource* touches = nullptr;
+    // Runs one frame; empty: engine.Frame(frameSeconds). A recording or hashing run passes its own.
+    std::function<void()> runFrame;
 };
 
 // The line printed for an attempt, e.g. "level 3: won in 27.40 s of game time, 1644 frames".
@@ -37,4 +42,5 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
 
 // The executable's --autoplay: plays `attempts` attempts and prints one line per attempt on the
 // standard output. Returns the exit status: 0 when every attempt ran to its win or fail screen.
-int RunAutoplayCommand(canopy::Engine& engine, bool wrong, int attempts);
+// `base` carries the touch source and frame hook of a recording or hashing run.
+int RunAutoplayCommand(canopy::Engine& engine, bool wrong, int attempts, AutoplayRunOptions base = {});

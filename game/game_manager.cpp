@@ -1,11 +1,14 @@
 #include "game/game_manager.h"
 
+#include <fmt/format.h>
+
 #include <system_error>
 
 #include "game/end_line.h"
 #include "game/menus/game.h"
 #include "game/menus/loading.h"
 #include "game/player_controller.h"
+#include "game/save_problems.h"
 #include "platform/camera/virtual_camera_base.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -159,7 +162,7 @@ void GameManager::RunFinished() {
         _save->Save();
     } catch (const std::system_error& e) {
         // The player still sees the win; only the record on disk is behind.
-        canopy::Log::Error("GameManager: the progress could not be saved: {}", e.what());
+        SaveProblems::Report(fmt::format("GameManager: the progress could not be saved: {}.", e.what()));
     }
     canopy::Tweens::DelayedCall(
         kWinScreenDelay,

@@ -272,24 +272,28 @@ private:
             return false;
         }
         State& s = *state_;
-        auto it = s.byKey.find(key);
-        if (it == s.byKey.end()) {
-            return false;
-        }
-        std::vector<std::uint64_t>& ids = it->second;
-        bool removed = false;
-        while (!ids.empty() && !removed) {
+        // The key's entry is looked up afresh each time round: RemoveAt may compact, which erases
+        // entries of byKey, this one included.
+        for (;;) {
+            auto it = s.byKey.find(key);
+            if (it == s.byKey.end()) {
+                return false;
+            }
+            std::vector<std::uint64_t>& ids = it->second;
+            if (ids.empty()) {
+                s.byKey.erase(it);
+                return false;
+            }
             const std::uint64_t id = ids.back();
             ids.pop_back();
+            if (ids.empty()) {
+                s.byKey.erase(it);
+            }
             if (auto found = s.index.find(id); found != s.index.end()) {
                 RemoveAt(s, found->second);
-                removed = true;
+                return true;
             }
         }
-        if (ids.empty()) {
-            s.byKey.erase(key);
-        }
-        return removed;
     }
 
     // Leaves a hole. A listener that may be running (a call is under way) is only marked, and

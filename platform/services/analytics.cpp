@@ -16,10 +16,14 @@ namespace canopy {
 
 LevelTracker& Analytics::GetLevel(int levelNumber) {
     Analytics& a = Engine::Current().Module<Analytics>();
-    auto& slot = a.trackers_[levelNumber];
-    if (!slot) {
-        slot = std::make_unique<LevelTracker>(levelNumber);
+    if (const auto found = a.trackers_.find(levelNumber); found != a.trackers_.end()) {
+        return *found->second;
     }
+    if (a.trackers_.size() >= kMaxTrackers) {
+        a.trackers_.erase(a.trackers_.begin());
+    }
+    auto& slot = a.trackers_[levelNumber];
+    slot = std::make_unique<LevelTracker>(levelNumber);
     return *slot;
 }
 

@@ -9,6 +9,7 @@
 // latest ProgressionStart (0 when it never started). A tracker that cannot write warns once and
 // keeps the game running.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,7 +39,13 @@ class Analytics final : public EngineModule {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
-    // The tracker of a level number, created on first use and kept for the engine's run.
+    // Trackers kept at once. A long run plays ever higher level numbers; keeping one tracker per
+    // number ever played would make memory grow with the levels played.
+    static constexpr std::size_t kMaxTrackers = 64;
+
+    // The tracker of a level number, created on first use. Once kMaxTrackers are kept, making a
+    // new one drops the tracker of the lowest level number (the one played longest ago), so a
+    // reference stays valid until that many other level numbers have been asked for.
     [[nodiscard]] static LevelTracker& GetLevel(int levelNumber);
     [[nodiscard]] static std::string FilePath();
 

@@ -166,6 +166,31 @@ TEST(Events, MethodsAreRemovedMostRecentFirstAfterAnyRemovalByToken) {
     EXPECT_TRUE(e.empty());
 }
 
+// A removal by method whose own removal closes the holes: the compaction drops the method's entry
+// (only a stale id was left in it), which the removal must not touch afterwards. A soak of the
+// game met this when the runner left a scene.
+TEST(Events, ARemovalByMethodThatCompactsTheListenersLeavesTheEventWhole) {
+    Event<int> e;
+    Listener a;
+    const ListenerToken stale = e.Add(&a, &Listener::OnValue);
+    e.Add(&a, &Listener::OnValue);
+    std::vector<ListenerToken> others;
+    for (int i = 0; i < 15; ++i) {
+        others.push_back(e.Add([](int) {}));
+    }
+    Listener b;
+    e.Add(&b, &Listener::OnValue);
+    EXPECT_TRUE(e.Remove(stale));
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_TRUE(e.Remove(others[static_cast<std::size_t>(i)]));
+    }
+    EXPECT_TRUE(e.Remove(&a, &Listener::OnValue));  // the sixteenth hole: the listeners are compacted
+    EXPECT_FALSE(e.Remove(&a, &Listener::OnValue));
+    e.Invoke(3);
+    EXPECT_TRUE(a.seen.empty());
+    EXPECT_EQ(b.seen, std::vector<int>{3});
+}
+
 TEST(Events, AOneShotListenerRemovedByAnEarlierOneIsNotCalled) {
     Event<> once;
     std::vector<std::string> calls;

@@ -59,6 +59,24 @@ TEST_F(AnalyticsTest, PostTimeWithoutStartReportsZero) {
     EXPECT_EQ(lines[0]["seconds"], 0.0);
 }
 
+// A long run plays ever higher numbers: old trackers go, the one in play keeps its start time.
+TEST_F(AnalyticsTest, ManyLevelNumbersKeepTheRecentTrackers) {
+    for (int level = 1; level <= 1000; ++level) {
+        Analytics::GetLevel(level).ProgressionStart();
+    }
+    Frames(30, 0.5);
+    for (int level = 1000 - static_cast<int>(Analytics::kMaxTrackers) + 1; level <= 1000; ++level) {
+        Analytics::GetLevel(level).PostTime();
+    }
+    Analytics::GetLevel(1).PostTime();  // dropped long ago: a new tracker that never started
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1000u + Analytics::kMaxTrackers + 1u);
+    for (std::size_t i = 1000; i < 1000 + Analytics::kMaxTrackers; ++i) {
+        EXPECT_DOUBLE_EQ(lines[i]["seconds"].get<double>(), 15.0) << lines[i].dump();
+    }
+    EXPECT_EQ(lines.back()["seconds"], 0.0);
+}
+
 // A directory where the file should be: writing fails, the game goes on, one warning is given.
 TEST_F(AnalyticsTest, UnwritableFileWarnsOnceAndKeepsRunning) {
     std::filesystem::create_directories(Analytics::FilePath());

@@ -1,0 +1,31 @@
+#include "game/run_digest.h"
+
+#include <fmt/format.h>
+
+#include <bit>
+
+#include "game/player_controller.h"
+
+void RunDigest::Mix(std::uint64_t word) {
+    for (int i = 0; i < 8; ++i) {
+        hash_ ^= (word >> (8 * i)) & 0xffu;
+        hash_ *= 1099511628211ull;
+    }
+}
+
+void RunDigest::AddFrame() {
+    Mix(static_cast<std::uint64_t>(frames_++));
+    if (const PlayerController* player = PlayerController::Instance()) {
+        // The bits, not the value: -0 and 0 or two NaNs differ here as they may in a run.
+        const canopy::Vector3 p = player->transform().position();
+        Mix(std::bit_cast<std::uint32_t>(p.x));
+        Mix(std::bit_cast<std::uint32_t>(p.y));
+        Mix(std::bit_cast<std::uint32_t>(p.z));
+    } else {
+        Mix(0xffffffffffffffffull);
+    }
+}
+
+std::string RunDigest::Hex() const {
+    return fmt::format("{:016x}", hash_);
+}

@@ -1,0 +1,17 @@
+#include "game/save_problems.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+void SaveProblems::Report(std::string_view message) {
+    SaveProblems& self = canopy::Engine::Current().Module<SaveProblems>();
+    if (self.reported_) {
+        return;
+    }
+    self.reported_ = true;
+    canopy::Log::Error("{} The game goes on; progress is not saved until this is mended.", message);
+}
+
+bool SaveProblems::Reported() {
+    return canopy::Engine::Current().Module<SaveProblems>().reported_;
+}
