@@ -59,12 +59,15 @@ loading = screen('Loading', 'Menus.Loading', {'progress': {'ref': loading_bar}},
         ui('Bar', rect(**FULL), [image(BAR, cid=loading_bar, filled=True)])]),
 ], LOADING)
 
-caption, game_bar, start_area = nid(), nid(), nid()
+caption, game_bar, start_area, start_hint = nid(), nid(), nid(), nid()
+start_trigger = trigger('pointerDown', GAME, 'StartGame')
+start_trigger['fields']['pointerDown'].append({'target': {'ref': start_hint}, 'method': 'DeactivateObject'})
 game = screen('Game', 'Menus.Game', {'level': {'ref': caption}, 'progress': {'ref': game_bar}, 'start': {'ref': start_area}}, [
     # The start area covers the screen: the first touch starts the run and may go on as the drag.
+    # The hint goes with the first touch.
     ui('StartArea', rect(**FULL), [image((1, 1, 1, 0), raycast=True),
-                                   dict(trigger('pointerDown', GAME, 'StartGame'), id=start_area)], [
-        ui('StartHint', rect(size=[1000, 160], pos=[0, -300]), [text('Hold and swipe to play', 70)])]),
+                                   dict(start_trigger, id=start_area)], [
+        ui('StartHint', rect(size=[1000, 160], pos=[0, -300]), [text('Hold and swipe to play', 70, cid=start_hint)])]),
     ui('Level', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[800, 140], pos=[0, -140]), [text('Level 1', 90, cid=caption)]),
     ui('ProgressBack', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[700, 36], pos=[0, -250]), [image(BAR_BG)], [
         ui('Progress', rect(**FULL), [image(BAR, cid=game_bar, filled=True)])]),

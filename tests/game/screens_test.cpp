@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/scene_object.h"
 #include "platform/tween/tween.h"
 #include "tests/game/main_scene_fixture.h"
 
@@ -89,6 +90,14 @@ TEST_F(ScreensTest, TheStartAreaStartsTheRunOnceAndReloadArmsItAgain) {
     Frame();
     ASSERT_TRUE(WaitForLevel());
     EXPECT_TRUE(Screens().Game<Menus::Game>()->start->enabled());
+}
+
+TEST_F(ScreensTest, TheStartHintShowsUntilTheFirstTouch) {
+    canopy::SceneObject* hint = canopy::SceneObject::Find("StartHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeInHierarchy());
+    TapToStart();
+    EXPECT_FALSE(hint->activeSelf());
 }
 
 }  // namespace
