@@ -178,8 +178,9 @@ void BuildRound(const PrimitiveShape& s, Mesh& m) {
     }
 }
 
-// The canopy in three poses with one topology: closed (the mesh), open and broken (blend shapes
-// holding the differences).
+// The canopy in three poses with one topology: open (the mesh), then broken and closed as blend
+// shapes holding the differences, in the umbrella's order (0 broken, 1 closed; 100 is the full
+// pose), so that an umbrella's weights show as they are meant.
 void BuildCanopy(const PrimitiveShape& s, Mesh& m) {
     const int seg = std::clamp(s.segments, 8, PrimitiveShape::kMaxSegments);
     const int rings = std::clamp(s.rings, 2, PrimitiveShape::kMaxSegments);
@@ -220,10 +221,10 @@ void BuildCanopy(const PrimitiveShape& s, Mesh& m) {
     auto ribs = [](float a) { return 1.0f - 0.07f * std::fabs(std::sin(a * 4.0f)); };
     auto torn = [](float a) { return 0.8f + 0.25f * std::fabs(std::sin(a * 6.0f + 0.7f)); };
 
-    Mesh openMesh;
+    Mesh closedMesh;
     Mesh brokenMesh;
-    Lathe(m, closed, seg, zScale);
-    Lathe(openMesh, open, seg, zScale, ribs);
+    Lathe(m, open, seg, zScale, ribs);
+    Lathe(closedMesh, closed, seg, zScale);
     Lathe(brokenMesh, broken, seg, zScale, torn);
     auto delta = [&](const Mesh& pose, const char* name) {
         BlendShape shape;
@@ -234,8 +235,8 @@ void BuildCanopy(const PrimitiveShape& s, Mesh& m) {
         }
         m.blendShapes.push_back(std::move(shape));
     };
-    delta(openMesh, "open");
     delta(brokenMesh, "broken");
+    delta(closedMesh, "closed");
 }
 
 }  // namespace

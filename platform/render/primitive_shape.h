@@ -7,9 +7,9 @@
 //   Capsule   upright, diameter x (and z), total height y (at least the diameter)
 //   Cone      base down, apex up; diameter x (and z), height y
 //   Plane     flat on x-z facing +y, size x by z; `segments` squares along each side
-//   Canopy    an umbrella canopy, closed (folded along the shaft) at rest, with the blend shapes
-//             "open" (a ribbed dome of diameter x and depth y, apex at the origin) and "broken"
-//             (blown inside out)
+//   Canopy    an umbrella canopy, open at rest (a ribbed dome of diameter x and depth y, apex at
+//             the origin), with the blend shapes "broken" (blown inside out) and "closed"
+//             (folded along the shaft)
 
 #include <compare>
 

@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveMeshTest, ::testing::ValuesIn(kShapes)
 TEST_F(PrimitiveMeshBuild, CanopyOpensToItsDiameterAndBreaksInsideOut) {
     Mesh mesh;
     PrimitiveMesh::Build({PrimitiveType::Canopy, {2.0f, 0.6f, 2.0f}, 16, 4}, mesh);
-    ASSERT_EQ(mesh.GetBlendShapeIndex("open"), 0);
-    ASSERT_EQ(mesh.GetBlendShapeIndex("broken"), 1);
-    EXPECT_EQ(mesh.GetBlendShapeIndex("Open"), -1);
+    ASSERT_EQ(mesh.GetBlendShapeIndex("broken"), 0);
+    ASSERT_EQ(mesh.GetBlendShapeIndex("closed"), 1);
+    EXPECT_EQ(mesh.GetBlendShapeIndex("Closed"), -1);
 
     std::vector<Vector3> pos(mesh.vertices.size());
     std::vector<Vector3> nrm(mesh.vertices.size());
@@ -104,10 +104,10 @@ TEST_F(PrimitiveMeshBuild, CanopyOpensToItsDiameterAndBreaksInsideOut) {
         }
         return std::array<float, 3>{r, lowest, highest};
     };
-    const auto closed = widest({0.0f, 0.0f});
-    const auto open = widest({100.0f, 0.0f});
-    const auto half = widest({50.0f, 0.0f});
-    const auto broken = widest({0.0f, 100.0f});
+    const auto closed = widest({0.0f, 100.0f});
+    const auto open = widest({0.0f, 0.0f});
+    const auto half = widest({0.0f, 50.0f});
+    const auto broken = widest({100.0f, 0.0f});
     EXPECT_LT(closed[0], 0.3f);         // folded along the shaft
     EXPECT_NEAR(open[0], 1.0f, 0.02f);  // the full diameter, between ribs at most 7% in
     EXPECT_GT(half[0], closed[0]);      // half open lies between
@@ -115,8 +115,10 @@ TEST_F(PrimitiveMeshBuild, CanopyOpensToItsDiameterAndBreaksInsideOut) {
     EXPECT_NEAR(open[1], -0.6f, 0.02f);  // the rim hangs the canopy's depth below the apex
     EXPECT_GT(broken[2], 0.3f);          // blown up above the apex
     // Weights outside 0..100 are clamped rather than overshooting the pose.
-    const auto over = widest({250.0f, 0.0f});
-    EXPECT_NEAR(over[0], open[0], 1e-5f);
+    const auto over = widest({0.0f, 250.0f});
+    EXPECT_NEAR(over[0], closed[0], 1e-5f);
+    const auto under = widest({0.0f, -80.0f});
+    EXPECT_NEAR(under[0], open[0], 1e-5f);
     // The bounds hold every pose, so culling never drops an open umbrella.
     EXPECT_GE(mesh.boundsRadius() + 1e-4f,
               (Vector3{open[0], open[1], 0.0f} - mesh.boundsCenter()).magnitude());

@@ -52,7 +52,7 @@ TEST_F(RenderContentTest, SceneComponentsAndTheirFieldsLoad) {
            {"id": 8, "type": "MeshFilter", "fields": {"shape": "Canopy", "size": [1.5, 0.4, 1.5], "segments": 20}},
            {"id": 9, "type": "MeshRenderer", "fields": {"color": [1, 0, 0.5, 1], "lit": false, "doubleSided": true,
                                                          "texture": "textures/quad.png"}},
-           {"id": 10, "type": "SkinnedMeshRenderer", "fields": {"blendShapeNames": ["Open", "Broken"]}},
+           {"id": 10, "type": "SkinnedMeshRenderer", "fields": {"blendShapeNames": ["Broken", "Closed"]}},
            {"id": 11, "type": "BlobShadow", "fields": {"radius": 0.7, "opacity": 0.3, "maxDistance": 5}}]}]})");
     ASSERT_TRUE(Content::BuildScene("scene.json"))
         << (log.entries().empty() ? "" : log.entries().back().message);

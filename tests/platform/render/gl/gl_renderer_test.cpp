@@ -124,17 +124,17 @@ TEST_F(GlRendererTest, BlendShapeWeightsFromTheSkinShapeTheCanopyEachFrame) {
         AddShape("Canopy", {PrimitiveType::Canopy, {2, 0.5f, 2}, 24, 4}, kRed, {0, 0.5f, 0});
     canopy.material().doubleSided = true;
     SkinnedMeshRenderer& skin = canopy.sceneObject().AddComponent<SkinnedMeshRenderer>();
-    skin.SetBlendShapeNames({"Broken", "Open"});  // another order and case than the mesh's
-    skin.SetBlendShapeWeights({0, 0});
+    skin.SetBlendShapeNames({"Closed", "Broken"});  // another order and case than the mesh's
+    skin.SetBlendShapeWeights({100, 0});
     // Out at the open rim's edge: empty while closed.
     const int rimX = kWidth / 2 + 30;
     const int rimY = kHeight / 2;
     Draw();
     EXPECT_TRUE(ColorNear(Pixel(rimX, rimY), {0, 0, 0, 1}));
-    skin.SetBlendShapeWeight(1, 100);
+    skin.SetBlendShapeWeight(0, 0);
     Draw();
     EXPECT_TRUE(ColorNear(Pixel(rimX, rimY), kRed));
-    skin.SetBlendShapeWeight(1, 0);
+    skin.SetBlendShapeWeight(0, 100);
     Draw();
     EXPECT_TRUE(ColorNear(Pixel(rimX, rimY), {0, 0, 0, 1}));
 }
