@@ -1,4 +1,5 @@
-// The Bullet adapter: the only file that includes Bullet.
+// The Bullet adapter: with fixed_set_bulk.cpp (its batch work on the broadphase), the only file
+// that includes Bullet.
 //
 // Every collider owns its Bullet shape. A static collider or a trigger volume also owns a Bullet
 // collision object of its own; the non-trigger colliders of a rigid body are the children of the
@@ -23,8 +24,9 @@
 // long: every later insert, move to the broadphase's fixed set and removal then walks that spine,
 // and a scene load or unload costs the square of its size. Inserted in a random order the same
 // leaves make a tree of logarithmic depth. The shuffle has a fixed seed, so runs stay repeatable;
-// contact delivery orders pairs by collider creation, never by Bullet's order. Rejected: rebuilding
-// the tree after a load (the move to the fixed set re-inserts each leaf in list order anyway) and a
+// contact delivery orders pairs by collider creation, never by Bullet's order. A batch of static
+// objects as large as the fixed set itself (a scene loading, being laid out, unloading) skips the
+// one-at-a-time walks altogether and rebuilds the set's tree (fixed_set_bulk.h). Rejected: a
 // broadphase of our own for static colliders (a second pair cache to keep in step with Bullet's).
 
 #include "platform/physics/physics_world.h"
@@ -47,6 +49,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/contact_delivery.h"
+#include "platform/physics/fixed_set_bulk.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/ray_shape.h"
 #include "platform/physics/rigidbody.h"
@@ -227,6 +230,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     detail::ContactDelivery contacts;
     std::vector<const btCollisionObject*> rayScratch;
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes a body may still use
+    // Static objects whose colliders are gone, still in Bullet until the next step or query, so
+    // that a scene's worth leaves in one batch. Inert meanwhile: no tag (the pair filter refuses
+    // them) and a shape of their own.
+    btEmptyShape inertShape;
+    std::vector<std::unique_ptr<btCollisionObject>> leaving;
+    std::vector<btCollisionObject*> bulkObjects;  // reused buffers of the batch joins and leaves
+    std::vector<btDbvtNode*> bulkLeaves;
 
     Impl() {
         filter.impl = this;
@@ -240,6 +250,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     ~Impl() {
+        FlushLeaving();
         for (auto& c : colliders) {
             if (c->watched) {
                 c->collider->transform().RemoveWatch();
@@ -356,10 +367,46 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         if (cs.pending) {
             DropPending(cs);
+        } else if (cs.object && !cs.body && InFixedSet(*cs.object)) {
+            cs.object->setUserPointer(nullptr);
+            cs.object->setCollisionShape(&inertShape);
+            leaving.push_back(std::move(cs.object));
         } else if (cs.object) {
             world.removeCollisionObject(cs.object.get());
         }
         cs.object.reset();
+    }
+
+    static bool InFixedSet(const btCollisionObject& o) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+        return proxy && proxy->stage == btDbvtBroadphase::STAGECOUNT;
+    }
+
+    static bool IsBulk(std::size_t batch, int setSize) {
+        return batch >= static_cast<std::size_t>(detail::kFixedSetBulkMin) &&
+               batch >= static_cast<std::size_t>(setSize);
+    }
+
+    void FlushLeaving() {
+        if (leaving.empty()) {
+            return;
+        }
+        // Against what the set holds after they go: a scene unloaded beside a small kept one
+        // still leaves in bulk.
+        const int staying = broadphase.m_sets[1].m_leaves - static_cast<int>(leaving.size());
+        if (IsBulk(leaving.size(), staying)) {
+            bulkObjects.clear();
+            for (const auto& o : leaving) {
+                bulkObjects.push_back(o.get());
+            }
+            detail::LeaveFixedSet(world, broadphase, dispatcher, bulkObjects, bulkLeaves);
+            bulkObjects.clear();
+        } else {
+            for (const auto& o : leaving) {
+                world.removeCollisionObject(o.get());
+            }
+        }
+        leaving.clear();
     }
 
     static bool InWorld(const ColliderState& cs) { return cs.object && !cs.pending; }
@@ -386,9 +433,20 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             seed ^= seed << 5;
             std::swap(pendingAdd[i], pendingAdd[seed % (i + 1)]);
         }
+        // A batch of static objects as large as the fixed set (a scene loading) builds the set anew.
+        std::size_t statics = 0;
+        for (const ColliderState* cs : pendingAdd) {
+            statics += cs->body ? 0 : 1;
+        }
+        const bool bulk = IsBulk(statics, broadphase.m_sets[1].m_leaves);
+        bulkObjects.clear();
         bool fixedGrew = false;
         for (ColliderState* cs : pendingAdd) {
             cs->pending = false;
+            if (bulk && !cs->body) {
+                bulkObjects.push_back(cs->object.get());
+                continue;
+            }
             world.addCollisionObject(cs->object.get());
             if (!cs->body) {
                 MoveToFixedSet(*static_cast<btDbvtProxy*>(cs->object->getBroadphaseHandle()));
@@ -398,6 +456,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         pendingAdd.clear();
         if (fixedGrew) {
             broadphase.m_fixedleft = broadphase.m_sets[1].m_leaves;  // as Bullet's own move: re-optimise it
+        }
+        if (bulk) {
+            detail::JoinFixedSet(world, broadphase, bulkObjects, bulkLeaves);
+            bulkObjects.clear();
         }
     }
 
@@ -696,6 +758,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // --- per-step mirroring of transforms ---
 
     void SyncBeforeStep() {
+        FlushLeaving();
         JoinPending();
         for (auto& owned : bodies) {
             BodyState& bs = *owned;
@@ -741,6 +804,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             }
             bs.preStepVelocity = Vec(bs.body->getLinearVelocity());
         }
+        // Many static objects placed at once (a scene built, then laid out) rebuild the fixed set's
+        // tree once: moved one by one in layout order, each lands beside the last and the tree
+        // grows into a spine.
+        const bool bulkMove = moved.size() >= static_cast<std::size_t>(detail::kFixedSetBulkMin) &&
+                              moved.size() * 4 >= static_cast<std::size_t>(broadphase.m_sets[1].m_leaves);
         for (const Ref<Transform>& ref : moved) {
             Transform* t = ref.Get();
             if (!t) {
@@ -750,9 +818,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             for (const auto& component : t->sceneObject().components()) {
                 auto* c = dynamic_cast<Collider*>(component.get());
                 if (c && c->state_ && c->state_->watched) {
-                    RefreshStatic(*c->state_);
+                    RefreshStatic(*c->state_, bulkMove);
                 }
             }
+        }
+        if (bulkMove) {
+            detail::RebuildFixedSet(broadphase, bulkLeaves);
         }
         moved.clear();
         retired.clear();
@@ -761,7 +832,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void OnTransformChanged(Transform& t) override { moved.emplace_back(&t); }
 
     // A static collider or trigger whose transform or layer changed.
-    void RefreshStatic(ColliderState& cs) {
+    void RefreshStatic(ColliderState& cs, bool treeLater) {
         const Collider& c = *cs.collider;
         const int layer = c.sceneObject().layer();
         if (layer != cs.layer) {
@@ -780,7 +851,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             RebuildOwnShape(cs);
         }
         PlaceOwnObject(cs);
-        world.updateSingleAabb(cs.object.get());
+        if (InFixedSet(*cs.object)) {
+            detail::MoveInFixedSet(broadphase, *cs.object, treeLater);
+        } else {
+            world.updateSingleAabb(cs.object.get());
+        }
     }
 
     // A collider of a body: true when its shape or its placement in the body's frame changed.

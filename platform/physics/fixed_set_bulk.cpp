@@ -1,0 +1,243 @@
+#include "platform/physics/fixed_set_bulk.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <new>
+
+namespace canopy::detail {
+namespace {
+
+constexpr int kFixed = btDbvtBroadphase::STAGECOUNT;
+
+btDbvtNode* NewNode() {
+    // As btDbvt allocates its nodes, so that its own removals can free ours.
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode;
+    node->parent = nullptr;
+    node->childs[0] = nullptr;
+    node->childs[1] = nullptr;
+    return node;
+}
+
+// Bullet's listappend and listremove over the broadphase's stage lists.
+void Append(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) {
+        list->links[0] = item;
+    }
+    list = item;
+}
+
+void Unlink(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0]) {
+        item->links[0]->links[1] = item->links[1];
+    } else {
+        list = item->links[1];
+    }
+    if (item->links[1]) {
+        item->links[1]->links[0] = item->links[0];
+    }
+}
+
+// Frees the tree's inner nodes and appends its leaves to `leaves`, except those `drop` says go,
+// which are freed too. An explicit stack: a tree grown one insert at a time can be deep.
+template <class Drop>
+void TakeLeaves(btDbvt& tree, std::vector<btDbvtNode*>& leaves, Drop drop) {
+    if (!tree.m_root) {
+        return;
+    }
+    std::vector<btDbvtNode*> stack{tree.m_root};
+    while (!stack.empty()) {
+        btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+            btAlignedFree(node);
+        } else if (drop(node)) {
+            btAlignedFree(node);
+        } else {
+            leaves.push_back(node);
+        }
+    }
+    tree.m_root = nullptr;
+    tree.m_leaves = 0;
+}
+
+// Median split along the longest axis of the leaves' centres: a tree of logarithmic depth whatever
+// the order of the leaves.
+btDbvtNode* Build(btDbvtNode** first, std::size_t count, btDbvtNode* parent) {
+    if (count == 1) {
+        first[0]->parent = parent;
+        return first[0];
+    }
+    btVector3 lo = first[0]->volume.Center();
+    btVector3 hi = lo;
+    for (std::size_t i = 1; i < count; ++i) {
+        const btVector3 c = first[i]->volume.Center();
+        lo.setMin(c);
+        hi.setMax(c);
+    }
+    const int axis = (hi - lo).maxAxis();
+    const std::size_t half = count / 2;
+    std::nth_element(first, first + half, first + count, [axis](const btDbvtNode* a, const btDbvtNode* b) {
+        return a->volume.Center()[axis] < b->volume.Center()[axis];
+    });
+    btDbvtNode* node = NewNode();
+    node->parent = parent;
+    node->childs[0] = Build(first, half, node);
+    node->childs[1] = Build(first + half, count - half, node);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+
+void Rebuild(btDbvtBroadphase& broadphase, std::vector<btDbvtNode*>& leaves) {
+    btDbvt& tree = broadphase.m_sets[1];
+    tree.m_root = leaves.empty() ? nullptr : Build(leaves.data(), leaves.size(), nullptr);
+    tree.m_leaves = static_cast<int>(leaves.size());
+    tree.m_lkhd = -1;
+    tree.m_opath = 0;
+    // Balanced as built: nothing for the broadphase's incremental optimisation to do.
+    broadphase.m_fixedleft = 0;
+    leaves.clear();
+}
+
+struct PairAdder : btDbvt::ICollide {
+    using btDbvt::ICollide::Process;
+    explicit PairAdder(btOverlappingPairCache& c) : cache(c) {}
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        auto* pa = static_cast<btDbvtProxy*>(a->data);
+        auto* pb = static_cast<btDbvtProxy*>(b->data);
+        if (pa->m_uniqueId > pb->m_uniqueId) {
+            std::swap(pa, pb);
+        }
+        cache.addOverlappingPair(pa, pb);  // the cache's filter decides, and keeps pairs it has
+    }
+    btOverlappingPairCache& cache;
+};
+
+struct LeafPairAdder : btDbvt::ICollide {
+    using btDbvt::ICollide::Process;
+    LeafPairAdder(btOverlappingPairCache& c, btDbvtProxy* p) : cache(c), proxy(p) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        btDbvtProxy* a = proxy;
+        btDbvtProxy* b = other;
+        if (a->m_uniqueId > b->m_uniqueId) {
+            std::swap(a, b);
+        }
+        cache.addOverlappingPair(a, b);
+    }
+    btOverlappingPairCache& cache;
+    btDbvtProxy* proxy;
+};
+
+void PairWithMoving(btDbvtBroadphase& broadphase) {
+    btDbvt& moving = broadphase.m_sets[0];
+    if (moving.m_root && broadphase.m_sets[1].m_root) {
+        PairAdder adder(*broadphase.m_paircache);
+        moving.collideTT(moving.m_root, broadphase.m_sets[1].m_root, adder);
+    }
+}
+
+struct PairDropper : btOverlapCallback {
+    bool processOverlap(btBroadphasePair& pair) override {
+        return !pair.m_pProxy0->m_clientObject || !pair.m_pProxy1->m_clientObject;
+    }
+};
+
+}  // namespace
+
+void JoinFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase,
+                  const std::vector<btCollisionObject*>& objects, std::vector<btDbvtNode*>& scratch) {
+    scratch.clear();
+    TakeLeaves(broadphase.m_sets[1], scratch, [](const btDbvtNode*) { return false; });
+    btCollisionObjectArray& list = world.getCollisionObjectArray();
+    for (btCollisionObject* o : objects) {
+        o->setWorldArrayIndex(list.size());
+        list.push_back(o);
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        // The filter group and mask btDiscreteDynamicsWorld gives a static object.
+        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+            btDbvtProxy(lo, hi, o, btBroadphaseProxy::StaticFilter,
+                        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        proxy->stage = kFixed;
+        proxy->m_uniqueId = ++broadphase.m_gid;
+        btDbvtNode* leaf = NewNode();
+        leaf->volume = btDbvtVolume::FromMM(lo, hi);
+        leaf->data = proxy;
+        proxy->leaf = leaf;
+        Append(proxy, broadphase.m_stageRoots[kFixed]);
+        o->setBroadphaseHandle(proxy);
+        scratch.push_back(leaf);
+    }
+    Rebuild(broadphase, scratch);
+    PairWithMoving(broadphase);
+}
+
+void LeaveFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
+                   const std::vector<btCollisionObject*>& objects, std::vector<btDbvtNode*>& scratch) {
+    // A proxy without a client object is one that leaves: its pairs go in one pass over the cache.
+    for (btCollisionObject* o : objects) {
+        o->getBroadphaseHandle()->m_clientObject = nullptr;
+    }
+    PairDropper dropper;
+    broadphase.m_paircache->processAllOverlappingPairs(&dropper, &dispatcher);
+    btCollisionObjectArray& list = world.getCollisionObjectArray();
+    for (btCollisionObject* o : objects) {
+        Unlink(static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), broadphase.m_stageRoots[kFixed]);
+        const int at = o->getWorldArrayIndex();
+        const int last = list.size() - 1;
+        list.swap(at, last);
+        list.pop_back();
+        if (at < list.size()) {
+            list[at]->setWorldArrayIndex(at);
+        }
+        o->setWorldArrayIndex(-1);
+    }
+    scratch.clear();
+    TakeLeaves(broadphase.m_sets[1], scratch,
+               [](const btDbvtNode* leaf) { return !static_cast<btDbvtProxy*>(leaf->data)->m_clientObject; });
+    for (btCollisionObject* o : objects) {
+        btAlignedFree(o->getBroadphaseHandle());
+        o->setBroadphaseHandle(nullptr);
+    }
+    Rebuild(broadphase, scratch);
+    broadphase.m_needcleanup = true;
+}
+
+void MoveInFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object, bool treeLater) {
+    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    // The margin btCollisionWorld::updateSingleAabb gives moved bounds.
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= margin;
+    hi += margin;
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+    btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
+    broadphase.m_needcleanup = true;
+    if (treeLater) {
+        proxy->leaf->volume = volume;
+        return;
+    }
+    broadphase.m_sets[1].update(proxy->leaf, volume);
+    btDbvt& moving = broadphase.m_sets[0];
+    if (moving.m_root) {
+        LeafPairAdder adder(*broadphase.m_paircache, proxy);
+        moving.collideTV(moving.m_root, volume, adder);
+    }
+    // Pairs it has left are dropped by the broadphase's cleanup of pairs whose bounds part.
+}
+
+void RebuildFixedSet(btDbvtBroadphase& broadphase, std::vector<btDbvtNode*>& scratch) {
+    scratch.clear();
+    TakeLeaves(broadphase.m_sets[1], scratch, [](const btDbvtNode*) { return false; });
+    Rebuild(broadphase, scratch);
+    PairWithMoving(broadphase);
+}
+
+}  // namespace canopy::detail
