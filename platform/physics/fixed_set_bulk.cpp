@@ -208,6 +208,19 @@ void LeaveFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDisp
     broadphase.m_needcleanup = true;
 }
 
+void MoveToFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object) {
+    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    if (proxy->stage == kFixed) {
+        return;
+    }
+    Unlink(proxy, broadphase.m_stageRoots[proxy->stage]);
+    Append(proxy, broadphase.m_stageRoots[kFixed]);
+    const btDbvtVolume volume = proxy->leaf->volume;
+    broadphase.m_sets[0].remove(proxy->leaf);
+    proxy->leaf = broadphase.m_sets[1].insert(volume, proxy);
+    proxy->stage = kFixed;
+}
+
 void MoveInFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object, bool treeLater) {
     auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
     btVector3 lo, hi;

@@ -35,6 +35,12 @@ void JoinFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase,
 void LeaveFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
                    const std::vector<btCollisionObject*>& objects, std::vector<btDbvtNode*>& scratch);
 
+// A new proxy starts in the broadphase's moving set and Bullet moves it to the fixed set two steps
+// later, if it has not moved, by removing and re-inserting its leaf and testing it against the
+// fixed set again. A static object (just added) goes there at once: its pairs were found when it
+// was added, and the fixed set's objects never pair with each other.
+void MoveToFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object);
+
 // Gives `object` (in the fixed set) the bounds of its current placement, where Bullet would move it
 // to the moving set and back, and finds its new pairs with the moving set. With `treeLater` only the
 // bounds change, for many moves at once: RebuildFixedSet must follow before the tree is used.

@@ -449,7 +449,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             }
             world.addCollisionObject(cs->object.get());
             if (!cs->body) {
-                MoveToFixedSet(*static_cast<btDbvtProxy*>(cs->object->getBroadphaseHandle()));
+                detail::MoveToFixedSet(broadphase, *cs->object);
                 fixedGrew = true;
             }
         }
@@ -461,37 +461,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             detail::JoinFixedSet(world, broadphase, bulkObjects, bulkLeaves);
             bulkObjects.clear();
         }
-    }
-
-    // A new proxy starts in the broadphase's dynamic set and Bullet moves it to the fixed set two
-    // steps later, if it has not moved, by removing and re-inserting its leaf and testing it against
-    // the fixed set again. A static collider goes there at once: its pairs were found when it was
-    // created, and the fixed set holds only static objects, which never pair with each other.
-    // (The stage list handling is Bullet's listremove and listappend.)
-    void MoveToFixedSet(btDbvtProxy& proxy) {
-        if (proxy.stage == btDbvtBroadphase::STAGECOUNT) {
-            return;
-        }
-        btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
-        if (proxy.links[0]) {
-            proxy.links[0]->links[1] = proxy.links[1];
-        } else {
-            from = proxy.links[1];
-        }
-        if (proxy.links[1]) {
-            proxy.links[1]->links[0] = proxy.links[0];
-        }
-        btDbvtProxy*& to = broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
-        proxy.links[0] = nullptr;
-        proxy.links[1] = to;
-        if (to) {
-            to->links[0] = &proxy;
-        }
-        to = &proxy;
-        const btDbvtVolume volume = proxy.leaf->volume;
-        broadphase.m_sets[0].remove(proxy.leaf);
-        proxy.leaf = broadphase.m_sets[1].insert(volume, &proxy);
-        proxy.stage = btDbvtBroadphase::STAGECOUNT;
     }
 
     // The collider's placement in its body's frame.
