@@ -1,5 +1,7 @@
 #include "bench/alloc_counter.h"
 
+#include "platform/core/object_pool.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -15,8 +17,9 @@ namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 }
 
+// Blocks from the engine's pool count too: they are allocations, only cheaper ones.
 std::uint64_t canopy::bench::AllocationCount() {
-    return g_allocations.load(std::memory_order_relaxed);
+    return g_allocations.load(std::memory_order_relaxed) + canopy::detail::PoolAllocationCount();
 }
 
 // Bullet and C libraries allocate through malloc, calloc and realloc, not operator new: counting

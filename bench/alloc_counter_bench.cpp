@@ -1,5 +1,6 @@
 // BM_AllocationCounter checks the counter the other benchmarks rely on: one allocation of each kind
-// (malloc, calloc, realloc, operator new, aligned operator new) must count exactly once. On a
+// (malloc, calloc, realloc, operator new, aligned operator new, the engine's pool) must count
+// exactly once. On a
 // miscount it fails with an error, which the ctest "alloc_counter_counts_every_kind" catches.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "bench/alloc_counter.h"
+#include "platform/core/object_pool.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ void BM_AllocationCounter(benchmark::State& state) {
         const char* name;
         std::uint64_t counted;
     };
+    canopy::detail::PoolFree(canopy::detail::PoolAllocate(48), 48);  // the pool's chunk, outside the count
     const Kind kinds[] = {
         {"malloc", Counted([] {
              void* p = std::malloc(48);
@@ -53,6 +56,11 @@ void BM_AllocationCounter(benchmark::State& state) {
              auto* p = new Wide;
              benchmark::DoNotOptimize(p);
              delete p;
+         })},
+        {"pool", Counted([] {
+             void* p = canopy::detail::PoolAllocate(48);  // the block a warm-up gave back
+             benchmark::DoNotOptimize(p);
+             canopy::detail::PoolFree(p, 48);
          })},
     };
     for (const Kind& k : kinds) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/core/object_pool.h"
+
 namespace canopy {
 namespace {
 
@@ -23,6 +25,14 @@ Registry& TheRegistry() {
 }
 
 }  // namespace
+
+void* Object::operator new(std::size_t size) {
+    return detail::PoolAllocate(size);
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept {
+    detail::PoolFree(block, size);
+}
 
 Object::Object() {
     Register();

@@ -20,7 +20,9 @@
 // given (an element's `Name`). scripts/rename_engine_names.sh applies the renames that brought the
 // engine to this rule.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,19 @@ public:
     Object(const Object& other);
     Object& operator=(const Object& other);
     virtual ~Object();
+
+    // Scene objects and components are made and freed by the thousand: they come from the engine's
+    // pool (object_pool.h). Over-aligned kinds go to the global allocator.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
+    static void operator delete(void*, void*) noexcept {}
 
     [[nodiscard]] InstanceId GetInstanceID() const noexcept { return id_; }
     [[nodiscard]] ObjectHandle Handle() const noexcept { return handle_; }

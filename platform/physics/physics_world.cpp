@@ -1,4 +1,4 @@
-// The Bullet adapter: with fixed_set_bulk.cpp (its batch work on the broadphase), the only file
+// The Bullet adapter: with fixed_set.cpp (its batch work on the broadphase), the only file
 // that includes Bullet.
 //
 // Every collider owns its Bullet shape. A static collider or a trigger volume also owns a Bullet
@@ -26,7 +26,7 @@
 // leaves make a tree of logarithmic depth. The shuffle has a fixed seed, so runs stay repeatable;
 // contact delivery orders pairs by collider creation, never by Bullet's order. A batch of static
 // objects as large as the fixed set itself (a scene loading, being laid out, unloading) skips the
-// one-at-a-time walks altogether and rebuilds the set's tree (fixed_set_bulk.h). Rejected: a
+// one-at-a-time walks altogether and rebuilds the set's tree (fixed_set.h). Rejected: a
 // broadphase of our own for static colliders (a second pair cache to keep in step with Bullet's).
 
 #include "platform/physics/physics_world.h"
@@ -43,13 +43,14 @@
 #include "platform/core/guarded_call.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
+#include "platform/core/object_pool.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/contact_delivery.h"
-#include "platform/physics/fixed_set_bulk.h"
+#include "platform/physics/fixed_set.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/ray_shape.h"
 #include "platform/physics/rigidbody.h"
@@ -60,6 +61,9 @@ namespace detail {
 struct BodyState;
 
 struct ObjectTag {
+    // Made and freed with their colliders and bodies, by the scene: from the engine's pool.
+    static void* operator new(std::size_t size) { return PoolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { PoolFree(block, size); }
     bool isBody = false;
 };
 
@@ -262,7 +266,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         for (auto& c : colliders) {
             if (InWorld(*c)) {
-                world.removeCollisionObject(c->object.get());
+                RemoveFromBullet(*c->object);
             }
             c->collider->state_ = nullptr;
             c->collider->attachedBody_.Reset();
@@ -367,14 +371,33 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         if (cs.pending) {
             DropPending(cs);
-        } else if (cs.object && !cs.body && InFixedSet(*cs.object)) {
+        } else if (cs.object && !InWorldList(*cs.object) && InFixedSet(*cs.object)) {
             cs.object->setUserPointer(nullptr);
             cs.object->setCollisionShape(&inertShape);
             leaving.push_back(std::move(cs.object));
         } else if (cs.object) {
-            world.removeCollisionObject(cs.object.get());
+            RemoveFromBullet(*cs.object);
         }
         cs.object.reset();
+    }
+
+    // Static objects stay out of the world's list (fixed_set.h); the objects of bodies are in it.
+    static bool InWorldList(const btCollisionObject& o) { return o.getWorldArrayIndex() >= 0; }
+
+    void RemoveFromBullet(btCollisionObject& o) {
+        if (InWorldList(o)) {
+            world.removeCollisionObject(&o);
+        } else {
+            detail::RemoveStatic(broadphase, dispatcher, o);
+        }
+    }
+
+    void AddToBullet(ColliderState& cs) {
+        if (cs.body) {
+            world.addCollisionObject(cs.object.get());
+        } else {
+            detail::AddStatic(broadphase, dispatcher, *cs.object);
+        }
     }
 
     static bool InFixedSet(const btCollisionObject& o) {
@@ -399,11 +422,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             for (const auto& o : leaving) {
                 bulkObjects.push_back(o.get());
             }
-            detail::LeaveFixedSet(world, broadphase, dispatcher, bulkObjects, bulkLeaves);
+            detail::LeaveFixedSet(broadphase, dispatcher, bulkObjects, bulkLeaves);
             bulkObjects.clear();
         } else {
             for (const auto& o : leaving) {
-                world.removeCollisionObject(o.get());
+                detail::RemoveStatic(broadphase, dispatcher, *o);
             }
         }
         leaving.clear();
@@ -426,19 +449,23 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (pendingAdd.empty()) {
             return;
         }
-        std::uint32_t seed = 0x9E3779B9u;
-        for (std::size_t i = pendingAdd.size() - 1; i > 0; --i) {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            std::swap(pendingAdd[i], pendingAdd[seed % (i + 1)]);
-        }
-        // A batch of static objects as large as the fixed set (a scene loading) builds the set anew.
+        // A batch of static objects as large as the fixed set (a scene loading) builds the set
+        // anew, in the order they were made: their Bullet data then lies in the order the scene's
+        // later passes over them walk it.
         std::size_t statics = 0;
         for (const ColliderState* cs : pendingAdd) {
             statics += cs->body ? 0 : 1;
         }
         const bool bulk = IsBulk(statics, broadphase.m_sets[1].m_leaves);
+        if (!bulk) {
+            std::uint32_t seed = 0x9E3779B9u;
+            for (std::size_t i = pendingAdd.size() - 1; i > 0; --i) {
+                seed ^= seed << 13;
+                seed ^= seed >> 17;
+                seed ^= seed << 5;
+                std::swap(pendingAdd[i], pendingAdd[seed % (i + 1)]);
+            }
+        }
         bulkObjects.clear();
         bool fixedGrew = false;
         for (ColliderState* cs : pendingAdd) {
@@ -447,18 +474,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 bulkObjects.push_back(cs->object.get());
                 continue;
             }
-            world.addCollisionObject(cs->object.get());
-            if (!cs->body) {
-                detail::MoveToFixedSet(broadphase, *cs->object);
-                fixedGrew = true;
-            }
+            AddToBullet(*cs);
+            fixedGrew = fixedGrew || !cs->body;
         }
         pendingAdd.clear();
         if (fixedGrew) {
             broadphase.m_fixedleft = broadphase.m_sets[1].m_leaves;  // as Bullet's own move: re-optimise it
         }
         if (bulk) {
-            detail::JoinFixedSet(world, broadphase, bulkObjects, bulkLeaves);
+            detail::JoinFixedSet(broadphase, bulkObjects, bulkLeaves);
             bulkObjects.clear();
         }
     }
@@ -918,11 +942,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             cs.shape = std::move(shape);
             PlaceOwnObject(cs);
         } else if (cs.object) {
-            world.removeCollisionObject(cs.object.get());
+            RemoveFromBullet(*cs.object);
             cs.object->setCollisionShape(shape.get());
             cs.shape = std::move(shape);
             PlaceOwnObject(cs);
-            world.addCollisionObject(cs.object.get());
+            AddToBullet(cs);
         } else {
             cs.shape = std::move(shape);
         }

@@ -1,4 +1,4 @@
-#include "platform/physics/fixed_set_bulk.h"
+#include "platform/physics/fixed_set.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -9,6 +9,9 @@ namespace canopy::detail {
 namespace {
 
 constexpr int kFixed = btDbvtBroadphase::STAGECOUNT;
+// The filter group and mask btDiscreteDynamicsWorld gives a static object (our pair filter decides).
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 
 btDbvtNode* NewNode() {
     // As btDbvt allocates its nodes, so that its own removals can free ours.
@@ -147,22 +150,52 @@ struct PairDropper : btOverlapCallback {
     }
 };
 
+// A new proxy starts in the broadphase's moving set and Bullet moves it to the fixed set two steps
+// later, if it has not moved, by removing and re-inserting its leaf and testing it against the
+// fixed set again. A static object goes there at once: its pairs were found when it was added.
+void MoveToFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object) {
+    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    if (proxy->stage == kFixed) {
+        return;
+    }
+    Unlink(proxy, broadphase.m_stageRoots[proxy->stage]);
+    Append(proxy, broadphase.m_stageRoots[kFixed]);
+    const btDbvtVolume volume = proxy->leaf->volume;
+    broadphase.m_sets[0].remove(proxy->leaf);
+    proxy->leaf = broadphase.m_sets[1].insert(volume, proxy);
+    proxy->stage = kFixed;
+}
+
 }  // namespace
 
-void JoinFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase,
-                  const std::vector<btCollisionObject*>& objects, std::vector<btDbvtNode*>& scratch) {
+void AddStatic(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btCollisionObject& object) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    object.setBroadphaseHandle(broadphase.createProxy(lo, hi, object.getCollisionShape()->getShapeType(),
+                                                      &object, kStaticGroup, kStaticMask, &dispatcher));
+    MoveToFixedSet(broadphase, object);
+}
+
+void RemoveStatic(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btCollisionObject& object) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) {
+        return;
+    }
+    // As btCollisionWorld::removeCollisionObject, without the world's list.
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+    broadphase.destroyProxy(proxy, &dispatcher);
+    object.setBroadphaseHandle(nullptr);
+}
+
+void JoinFixedSet(btDbvtBroadphase& broadphase, const std::vector<btCollisionObject*>& objects,
+                  std::vector<btDbvtNode*>& scratch) {
     scratch.clear();
     TakeLeaves(broadphase.m_sets[1], scratch, [](const btDbvtNode*) { return false; });
-    btCollisionObjectArray& list = world.getCollisionObjectArray();
     for (btCollisionObject* o : objects) {
-        o->setWorldArrayIndex(list.size());
-        list.push_back(o);
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-        // The filter group and mask btDiscreteDynamicsWorld gives a static object.
-        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
-            btDbvtProxy(lo, hi, o, btBroadphaseProxy::StaticFilter,
-                        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        auto* proxy =
+            new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(lo, hi, o, kStaticGroup, kStaticMask);
         proxy->stage = kFixed;
         proxy->m_uniqueId = ++broadphase.m_gid;
         btDbvtNode* leaf = NewNode();
@@ -177,7 +210,7 @@ void JoinFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase,
     PairWithMoving(broadphase);
 }
 
-void LeaveFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
+void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
                    const std::vector<btCollisionObject*>& objects, std::vector<btDbvtNode*>& scratch) {
     // A proxy without a client object is one that leaves: its pairs go in one pass over the cache.
     for (btCollisionObject* o : objects) {
@@ -185,17 +218,8 @@ void LeaveFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDisp
     }
     PairDropper dropper;
     broadphase.m_paircache->processAllOverlappingPairs(&dropper, &dispatcher);
-    btCollisionObjectArray& list = world.getCollisionObjectArray();
     for (btCollisionObject* o : objects) {
         Unlink(static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), broadphase.m_stageRoots[kFixed]);
-        const int at = o->getWorldArrayIndex();
-        const int last = list.size() - 1;
-        list.swap(at, last);
-        list.pop_back();
-        if (at < list.size()) {
-            list[at]->setWorldArrayIndex(at);
-        }
-        o->setWorldArrayIndex(-1);
     }
     scratch.clear();
     TakeLeaves(broadphase.m_sets[1], scratch,
@@ -206,19 +230,6 @@ void LeaveFixedSet(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDisp
     }
     Rebuild(broadphase, scratch);
     broadphase.m_needcleanup = true;
-}
-
-void MoveToFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object) {
-    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
-    if (proxy->stage == kFixed) {
-        return;
-    }
-    Unlink(proxy, broadphase.m_stageRoots[proxy->stage]);
-    Append(proxy, broadphase.m_stageRoots[kFixed]);
-    const btDbvtVolume volume = proxy->leaf->volume;
-    broadphase.m_sets[0].remove(proxy->leaf);
-    proxy->leaf = broadphase.m_sets[1].insert(volume, proxy);
-    proxy->stage = kFixed;
 }
 
 void MoveInFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object, bool treeLater) {

@@ -1,0 +1,100 @@
+#include "platform/core/object_pool.h"
+
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CANOPY_POOL_BYPASS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CANOPY_POOL_BYPASS 1
+#endif
+#endif
+
+namespace canopy::detail {
+namespace {
+
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = kPoolMaxBlock / kGrain;
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Pool {
+    FreeBlock* heads[kClasses] = {};
+    char* cursor = nullptr;  // the unused rest of the newest chunk
+    char* end = nullptr;
+    std::uint64_t handedOut = 0;
+};
+
+// Plain data, set up before any code runs and never torn down: objects of static storage may be
+// freed after this file's statics would have gone. Its chunks are never freed either.
+constinit Pool g_pool;
+
+Pool& ThePool() {
+    return g_pool;
+}
+
+std::size_t ClassOf(std::size_t size) {
+    return (size + kGrain - 1) / kGrain - 1;  // size 1..16 -> 0, 17..32 -> 1, ...
+}
+
+}  // namespace
+
+void* PoolAllocate(std::size_t size) {
+#ifdef CANOPY_POOL_BYPASS
+    return ::operator new(size);
+#else
+    if (size == 0 || size > kPoolMaxBlock) {
+        return ::operator new(size ? size : 1);
+    }
+    Pool& pool = ThePool();
+    ++pool.handedOut;
+    const std::size_t k = ClassOf(size);
+    if (FreeBlock* b = pool.heads[k]) {
+        pool.heads[k] = b->next;
+        return b;
+    }
+    const std::size_t bytes = (k + 1) * kGrain;
+    if (static_cast<std::size_t>(pool.end - pool.cursor) < bytes) {
+        // The rest of the old chunk stays unused: less than one block's worth per chunk.
+        char* chunk = static_cast<char*>(::operator new(kChunk));
+        pool.cursor = chunk;
+        pool.end = chunk + kChunk;
+    }
+    void* block = pool.cursor;
+    pool.cursor += bytes;
+    return block;
+#endif
+}
+
+void PoolFree(void* block, std::size_t size) noexcept {
+    if (!block) {
+        return;
+    }
+#ifdef CANOPY_POOL_BYPASS
+    (void)size;
+    ::operator delete(block);
+#else
+    if (size == 0 || size > kPoolMaxBlock) {
+        ::operator delete(block);
+        return;
+    }
+    Pool& pool = ThePool();
+    const std::size_t k = ClassOf(size);
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = pool.heads[k];
+    pool.heads[k] = b;
+#endif
+}
+
+std::uint64_t PoolAllocationCount() noexcept {
+#ifdef CANOPY_POOL_BYPASS
+    return 0;
+#else
+    return ThePool().handedOut;
+#endif
+}
+
+}  // namespace canopy::detail

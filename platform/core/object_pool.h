@@ -1,0 +1,29 @@
+#pragma once
+// Size-class free lists for the engine's many small, short-lived blocks: scene objects and their
+// components (Object's own operator new) and the physics world's per-collider and per-body state.
+//
+// A scene is thousands of such blocks made together and freed together. Freed to malloc, each
+// block is merged with its free neighbours and its neighbours unlinked from bins spread over the
+// heap: a whole scene's unload then costs a cache miss or more per block, a cost that grows with the
+// heap. Here a freed block goes to the head of its size's list, written where it already is.
+// Blocks are carved from 64 KiB chunks that are kept for the next scene, never given back.
+//
+// Main thread only, as everything the engine owns. Under AddressSanitizer every block comes from
+// the global allocator instead, so that a use after free is still caught.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace canopy::detail {
+
+// Blocks above this size go to the global allocator.
+inline constexpr std::size_t kPoolMaxBlock = 1024;
+
+[[nodiscard]] void* PoolAllocate(std::size_t size);
+// `size` is the size the block was asked for with.
+void PoolFree(void* block, std::size_t size) noexcept;
+
+// Blocks handed out by the pool since the process started (the allocation figures count them).
+[[nodiscard]] std::uint64_t PoolAllocationCount() noexcept;
+
+}  // namespace canopy::detail
