@@ -8,10 +8,15 @@
 // of the engine alone, apart from Bullet's broadphase (whose tree costs grow with its size).
 // BM_ManyContacts steps a world of N bodies, each resting inside its own trigger volume, so that
 // every step keeps N touching pairs.
+// BM_MemoryBaseline is the yardstick for the others: no engine, only this machine's memory. It
+// touches every cache line of N separately allocated 1 KiB blocks (about what a piece above
+// weighs), in the order they were made. At 1k the blocks sit in cache; at 100k they do not, and a
+// flat per-object algorithm is bounded below by this figure's growth.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -198,5 +203,34 @@ BENCHMARK(BM_ManyContacts)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_MemoryBaseline(benchmark::State& state) {
+    constexpr std::size_t kBlock = 1024;
+    constexpr std::size_t kLine = 64;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<std::unique_ptr<std::uint64_t[]>> blocks;
+    blocks.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        blocks.push_back(std::make_unique<std::uint64_t[]>(kBlock / sizeof(std::uint64_t)));
+    }
+    std::uint64_t sum = 0;
+    double totalNs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (const auto& b : blocks) {
+            for (std::size_t at = 0; at < kBlock / sizeof(std::uint64_t);
+                 at += kLine / sizeof(std::uint64_t)) {
+                sum += b[at];
+                b[at] = sum;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        state.SetIterationTime(ns * 1e-9);
+        totalNs += ns;
+    }
+    SetPerObject(state, totalNs, static_cast<std::int64_t>(count));
+}
+BENCHMARK(BM_MemoryBaseline)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime();
 
 }  // namespace

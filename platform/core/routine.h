@@ -17,6 +17,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/object_pool.h"
+
 namespace canopy {
 
 class AsyncOperation;
@@ -66,6 +68,10 @@ struct RoutinePromise {
     std::shared_ptr<AsyncOperation> operation;
     Behaviour* owner = nullptr;
     std::exception_ptr error;
+
+    // A scene's routines start and stop with its objects: their frames come from the engine's pool.
+    static void* operator new(std::size_t size) { return PoolAllocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { PoolFree(frame, size); }
 
     Routine get_return_object();
     std::suspend_always initial_suspend() noexcept { return {}; }

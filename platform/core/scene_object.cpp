@@ -15,6 +15,7 @@ SceneObject::SceneObject(std::string name, bool rect) : Object(std::move(name)) 
         rect ? std::unique_ptr<Transform>(std::make_unique<RectTransform>()) : std::make_unique<Transform>();
     transform_ = t.get();
     transform_->owner_ = this;
+    components_.reserve(4);  // room for a few components without regrowing: one block, not three
     components_.push_back(std::move(t));
 }
 
