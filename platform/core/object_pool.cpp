@@ -13,6 +13,12 @@
 namespace canopy::detail {
 namespace {
 
+#ifdef CANOPY_POOL_BYPASS
+constexpr bool kBypass = true;
+#else
+constexpr bool kBypass = false;
+#endif
+
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = kPoolMaxBlock / kGrain;
 constexpr std::size_t kChunk = 64 * 1024;
@@ -43,14 +49,11 @@ std::size_t ClassOf(std::size_t size) {
 }  // namespace
 
 void* PoolAllocate(std::size_t size) {
-#ifdef CANOPY_POOL_BYPASS
-    return ::operator new(size);
-#else
-    if (size == 0 || size > kPoolMaxBlock) {
+    if (kBypass || size == 0 || size > kPoolMaxBlock) {
         return ::operator new(size ? size : 1);
     }
     Pool& pool = ThePool();
-    ++pool.handedOut;
+    ++pool.handedOut;  // the global allocator's blocks are counted where they are made
     const std::size_t k = ClassOf(size);
     if (FreeBlock* b = pool.heads[k]) {
         pool.heads[k] = b->next;
@@ -66,18 +69,13 @@ void* PoolAllocate(std::size_t size) {
     void* block = pool.cursor;
     pool.cursor += bytes;
     return block;
-#endif
 }
 
 void PoolFree(void* block, std::size_t size) noexcept {
     if (!block) {
         return;
     }
-#ifdef CANOPY_POOL_BYPASS
-    (void)size;
-    ::operator delete(block);
-#else
-    if (size == 0 || size > kPoolMaxBlock) {
+    if (kBypass || size == 0 || size > kPoolMaxBlock) {
         ::operator delete(block);
         return;
     }
@@ -86,15 +84,10 @@ void PoolFree(void* block, std::size_t size) noexcept {
     auto* b = static_cast<FreeBlock*>(block);
     b->next = pool.heads[k];
     pool.heads[k] = b;
-#endif
 }
 
 std::uint64_t PoolAllocationCount() noexcept {
-#ifdef CANOPY_POOL_BYPASS
-    return 0;
-#else
     return ThePool().handedOut;
-#endif
 }
 
 }  // namespace canopy::detail
