@@ -104,6 +104,7 @@ public:
             firstShown = SteadyClock::now();
             if (stats) {
                 std::printf("First frame shown %.1f ms after start\n", MillisecondsSince(kProcessStart));
+                std::fflush(stdout);  // a script driving the window waits for this line
             }
             // Opening the audio device can take a tenth of a second (drivers probe hardware): it
             // waits until the first picture is up. Nothing has had a reason to sound yet.

@@ -45,10 +45,14 @@ protected:
     // commands), then ends the game as a window manager would.
     [[nodiscard]] std::string Drive(const std::string& args, const std::string& out,
                                     const std::string& actions) const {
-        return App() + " " + args + " --trace-touches --no-vsync --frames 100000000 > '" + out +
+        // The actions start once the first frame is up: a loaded machine (a sanitizer build) can take
+        // seconds to get there, and input sent before then lands elsewhere.
+        return App() + " " + args + " --trace-touches --stats --no-vsync --frames 100000000 > '" + out +
                "' 2>&1 & pid=$!; w=$(timeout 20 xdotool search --sync --name '^Canopy$' | head -n 1); "
-               "[ -n \"$w\" ] || { kill $pid; exit 3; }; sleep 1; " +
-               actions + "; sleep 0.5; kill $pid; wait $pid";
+               "[ -n \"$w\" ] || { kill $pid; exit 3; }; "
+               "for i in $(seq 150); do grep -q 'First frame shown' '" +
+               out + "' && break; sleep 0.2; done; sleep 0.5; " + actions +
+               "; sleep 0.5; kill $pid; wait $pid";
     }
     [[nodiscard]] std::string App() const {
         // Mesa's software driver keeps a little memory per context that it never frees; under the
