@@ -8,6 +8,8 @@
 // of the engine alone, apart from Bullet's broadphase (whose tree costs grow with its size).
 // BM_ManyContacts steps a world of N bodies, each resting inside its own trigger volume, so that
 // every step keeps N touching pairs.
+// BM_StepAmongStillColliders steps a world of one falling body among N static colliders: a step
+// must cost what the body costs, whatever the number of colliders that never move.
 // BM_MemoryBaseline is the yardstick for the others: no engine, only this machine's memory. It
 // touches every cache line of N separately allocated 1 KiB blocks (about what a piece above
 // weighs), in the order they were made. At 1k the blocks sit in cache; at 100k they do not, and a
@@ -203,6 +205,30 @@ BENCHMARK(BM_ManyContacts)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_StepAmongStillColliders(benchmark::State& state) {
+    canopy::Log::SetConsoleEnabled(false);
+    const int count = static_cast<int>(state.range(0));
+    canopy::Engine engine;
+    for (int i = 0; i < count; ++i) {
+        canopy::SceneObject& o = canopy::SceneObject::Create("Still");
+        o.transform().SetPosition(GridPosition(i));
+        o.AddComponent<canopy::BoxCollider>();
+    }
+    canopy::SceneObject& ball = canopy::SceneObject::Create("Ball");
+    ball.transform().SetPosition({1.5f, 3.0f, 1.5f});
+    ball.AddComponent<canopy::SphereCollider>();
+    ball.AddComponent<canopy::Rigidbody>();
+    engine.Frame(1.0 / 60.0);
+    canopy::PhysicsWorld& world = canopy::PhysicsWorld::Current();
+    for (int i = 0; i < 3; ++i) {
+        world.OnPhysicsStep(0.02f);
+    }
+    for (auto _ : state) {
+        world.OnPhysicsStep(0.02f);
+    }
+}
+BENCHMARK(BM_StepAmongStillColliders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_MemoryBaseline(benchmark::State& state) {
     constexpr std::size_t kBlock = 1024;
