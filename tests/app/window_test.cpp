@@ -131,8 +131,11 @@ TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
             endedY = y;
         }
     }
-    // Window y 700 is 260 from the bottom of a 960-pixel screen; 500 is 460.
-    EXPECT_NEAR(beganY, 260.0f, 1.0f) << Read(out);
+    // Window y 700 is 260 from the bottom of a 960-pixel screen; 500 is 460. A touch that begins and
+    // moves within one frame begins where the frame finds it: on a slow machine (a sanitizer build
+    // draws a few frames a second) that is part of the way up.
+    EXPECT_GE(beganY, 259.0f) << Read(out);
+    EXPECT_LT(beganY, 459.0f) << Read(out);
     EXPECT_NEAR(endedY, 460.0f, 1.0f) << Read(out);
     EXPECT_GE(moves, 1);  // motions between two frames merge into one Moved: a loaded machine shows fewer
     EXPECT_EQ(otherFingers, 0);  // no second finger from a synthetic copy of the drag
