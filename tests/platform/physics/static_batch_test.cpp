@@ -138,10 +138,11 @@ TEST_P(StaticBatchTest, ABatchThatLeavesTakesItsContactsAndKeepsTheRest) {
     BoxCollider& late = Box("Late", Cell(0), {1.0f, 1.0f, 1.0f});
     Step(1);
     EXPECT_EQ(HitBelow(Cell(0)), "Late@450");
-    Object::Destroy(late.sceneObject());
+    // Gone at once: a query in the same frame does not meet what waits to leave Bullet.
+    Object::DestroyImmediate(late.sceneObject());
+    EXPECT_EQ(HitBelow(Cell(0)), "nothing");
     Object::Destroy(boxes[static_cast<std::size_t>(count - 1)]->sceneObject());
     Step(1);
-    EXPECT_EQ(HitBelow(Cell(0)), "nothing");
     EXPECT_EQ(HitBelow(Cell(count - 1)), "nothing");
     EXPECT_EQ(HitBelow(Cell(1)), "Box1@450");
 }
