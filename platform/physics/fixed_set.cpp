@@ -106,16 +106,19 @@ void Rebuild(btDbvtBroadphase& broadphase, std::vector<btDbvtNode*>& leaves) {
     leaves.clear();
 }
 
+// Bullet's own pair order (lower id first); the cache's filter decides, and keeps pairs it has.
+void AddPair(btOverlappingPairCache& cache, btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    if (a->m_uniqueId > b->m_uniqueId) {
+        std::swap(a, b);
+    }
+    cache.addOverlappingPair(a, b);
+}
+
 struct PairAdder : btDbvt::ICollide {
     using btDbvt::ICollide::Process;
     explicit PairAdder(btOverlappingPairCache& c) : cache(c) {}
     void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-        auto* pa = static_cast<btDbvtProxy*>(a->data);
-        auto* pb = static_cast<btDbvtProxy*>(b->data);
-        if (pa->m_uniqueId > pb->m_uniqueId) {
-            std::swap(pa, pb);
-        }
-        cache.addOverlappingPair(pa, pb);  // the cache's filter decides, and keeps pairs it has
+        AddPair(cache, static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data));
     }
     btOverlappingPairCache& cache;
 };
@@ -124,13 +127,7 @@ struct LeafPairAdder : btDbvt::ICollide {
     using btDbvt::ICollide::Process;
     LeafPairAdder(btOverlappingPairCache& c, btDbvtProxy* p) : cache(c), proxy(p) {}
     void Process(const btDbvtNode* leaf) override {
-        auto* other = static_cast<btDbvtProxy*>(leaf->data);
-        btDbvtProxy* a = proxy;
-        btDbvtProxy* b = other;
-        if (a->m_uniqueId > b->m_uniqueId) {
-            std::swap(a, b);
-        }
-        cache.addOverlappingPair(a, b);
+        AddPair(cache, proxy, static_cast<btDbvtProxy*>(leaf->data));
     }
     btOverlappingPairCache& cache;
     btDbvtProxy* proxy;
