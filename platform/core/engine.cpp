@@ -10,6 +10,7 @@
 #include "platform/core/guarded_call.h"
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -253,6 +254,13 @@ void Engine::CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& o
         return;
     }
     root.activeInHierarchy_ = activate;
+    // All of this object's parts at once, before the walk needs them one after another.
+    for (const auto& c : root.components_) {
+        detail::Prefetch(c.get());
+    }
+    for (const auto& child : root.children_) {
+        detail::Prefetch(child.get());
+    }
     for (const auto& c : root.components_) {
         if (Behaviour* b = Behaviour::From(c.get())) {
             out.emplace_back(b);
@@ -368,7 +376,11 @@ void Engine::DisableBehaviour(Behaviour& b) {
 }
 
 void Engine::QueueDestroy(Object& o, EngineKey) {
-    pendingDestroy_.emplace_back(&o);
+    pendingDestroy_.push_back({Ref<Object>(&o), nullptr});
+}
+
+void Engine::QueueDestroy(SceneObject& o, EngineKey) {
+    pendingDestroy_.push_back({Ref<Object>(&o), &o});
 }
 
 void Engine::FlushDestroyed() {
@@ -378,8 +390,23 @@ void Engine::FlushDestroyed() {
     DetachBatch detach(*this);
     while (!pendingDestroy_.empty()) {
         destroyBatch_.swap(pendingDestroy_);
-        for (const Ref<Object>& ref : destroyBatch_) {
-            if (Object* o = ref.Get()) {
+        const std::size_t n = destroyBatch_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // Two stages ahead: a scene object, then (checked alive: it may have gone with an
+            // earlier entry) the arrays of its parts.
+            if (i + detail::kPrefetchAhead < n) {
+                const DestroyRequest& far = destroyBatch_[i + detail::kPrefetchAhead];
+                if (far.sceneObject) {
+                    detail::Prefetch(far.sceneObject);
+                }
+            }
+            if (i + detail::kPrefetchAhead / 2 < n) {
+                const DestroyRequest& near = destroyBatch_[i + detail::kPrefetchAhead / 2];
+                if (near.sceneObject && near.object.IsAlive()) {
+                    near.sceneObject->PrefetchParts();
+                }
+            }
+            if (Object* o = destroyBatch_[i].object.Get()) {
                 Object::DestroyImmediate(o);
             }
         }
@@ -397,38 +424,45 @@ Engine::DetachBatch::~DetachBatch() {
     }
 }
 
+void Engine::MarkForUnlink(SceneObject& o) {
+    // Noted while the object is at hand: the lists it leaves are compacted once the batch ends.
+    o.unlinkPending_ = true;
+    if (o.parent_) {
+        if (!o.parent_->childrenDirty_) {
+            o.parent_->childrenDirty_ = true;
+            dirtyParents_.emplace_back(o.parent_);
+        }
+    } else if (o.scene_ && !o.scene_->rootsDirty_) {
+        o.scene_->rootsDirty_ = true;
+        dirtyScenes_.emplace_back(o.scene_);
+    }
+}
+
 void Engine::ReleaseDetached() {
     // Each list that lost objects is compacted once, keeping its order: a whole scene's roots
     // leave in one pass instead of one search and erase each.
-    while (!detached_.empty()) {
-        detachedBatch_.swap(detached_);
-        for (const Ref<SceneObject>& ref : detachedBatch_) {
-            SceneObject* o = ref.Get();
-            if (!o) {
-                continue;  // went with an ancestor
-            }
-            if (o->parent_) {
-                if (!o->parent_->childrenDirty_) {
-                    o->parent_->childrenDirty_ = true;
-                    dirtyParents_.emplace_back(o->parent_);
-                }
-            } else if (o->scene_ && !o->scene_->rootsDirty_) {
-                o->scene_->rootsDirty_ = true;
-                dirtyScenes_.emplace_back(o->scene_);
+    // Two stages ahead over owned objects: the object, then its arrays once the object has come.
+    auto prefetchAhead = [](const auto& list, std::size_t i) {
+        detail::PrefetchAhead(list, i);
+        if (i + detail::kPrefetchAhead / 2 < list.size()) {
+            list[i + detail::kPrefetchAhead / 2]->PrefetchParts();
+        }
+    };
+    auto compact = [this, &prefetchAhead](auto& list) {
+        std::size_t kept = 0;
+        const std::size_t n = list.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            prefetchAhead(list, i);
+            auto& p = list[i];
+            if (p->unlinkPending_) {
+                graveyard_.push_back(std::move(p));
+            } else {
+                list[kept++] = std::move(p);
             }
         }
-        detachedBatch_.clear();
-        auto compact = [this](std::vector<std::unique_ptr<SceneObject>>& list) {
-            std::size_t kept = 0;
-            for (auto& p : list) {
-                if (p->unlinkPending_) {
-                    graveyard_.push_back(std::move(p));
-                } else {
-                    list[kept++] = std::move(p);
-                }
-            }
-            list.resize(kept);
-        };
+        list.resize(kept);
+    };
+    while (!dirtyScenes_.empty() || !dirtyParents_.empty()) {
         // Scenes first: a root's removal takes its whole subtree, and with it any dirty parent in it.
         for (const Ref<Scene>& ref : dirtyScenes_) {
             if (Scene* scene = ref.Get()) {
@@ -445,8 +479,15 @@ void Engine::ReleaseDetached() {
             }
         }
         dirtyParents_.clear();
-        // Freed last: destructors may run code that destroys more (handled by the next round).
-        graveyard_.clear();
+        // Freed last, in order, from a list of their own: destructors may run code that destroys
+        // more (handled by the next round).
+        dying_.swap(graveyard_);
+        const std::size_t n = dying_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            prefetchAhead(dying_, i);
+            dying_[i].reset();
+        }
+        dying_.clear();
     }
 }
 
@@ -504,13 +545,12 @@ void Engine::DestroyObjectNow(SceneObject& o) {
         return;
     }
     if (detachDepth_ > 0) {
-        o.unlinkPending_ = true;
-        detached_.emplace_back(&o);
+        MarkForUnlink(o);
         return;
     }
     // Release ownership: from the parent, or from the scene's roots.
     std::unique_ptr<SceneObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) {
+    auto take = [&](auto& list) {
         auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
         if (it != list.end()) {
             owned = std::move(*it);
@@ -601,11 +641,14 @@ void Engine::DestroyRootsNow(Scene& scene) {
     DetachBatch detach(*this);
     // Over handles: a destruction callback may destroy other roots or create new ones.
     std::vector<Ref<SceneObject>> roots;
-    for (const auto& r : scene.roots_) {
-        roots.emplace_back(r.get());
+    roots.reserve(scene.roots_.size());
+    for (std::size_t i = 0; i < scene.roots_.size(); ++i) {
+        detail::PrefetchAhead(scene.roots_, i);
+        roots.emplace_back(scene.roots_[i].get());
     }
-    for (const Ref<SceneObject>& r : roots) {
-        if (SceneObject* o = r.Get()) {
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        detail::PrefetchAhead(roots, i);
+        if (SceneObject* o = roots[i].Get()) {
             DestroyObjectNow(*o);
         }
     }

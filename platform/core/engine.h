@@ -148,7 +148,10 @@ public:
     void EnableBehaviour(Behaviour& b, EngineKey) { EnableBehaviour(b); }
     void DisableBehaviour(Behaviour& b, EngineKey) { DisableBehaviour(b); }
     void QueueDestroy(Object& o, EngineKey);
+    void QueueDestroy(SceneObject& o, EngineKey);
     void DestroyObjectNow(SceneObject& o, EngineKey) { DestroyObjectNow(o); }
+    // An object destroyed in the open batch moved to another list, which must lose it too.
+    void MarkForUnlink(SceneObject& o, EngineKey) { MarkForUnlink(o); }
     void DestroyComponentNow(Component& c, EngineKey) { DestroyComponentNow(c); }
     [[nodiscard]] Scene& SceneForNewObjects(EngineKey);
     [[nodiscard]] Scene& keptScene() { return *keptScene_; }
@@ -206,6 +209,7 @@ private:
     void JoinPending(Behaviour& b);
     // The behaviours of a subtree about to be destroyed, children first.
     static void CollectDoomed(SceneObject& o, std::vector<Ref<Behaviour>>& out);
+    void MarkForUnlink(SceneObject& o);
     void ReleaseDetached();
 
     // While one exists, destroyed scene objects stay in their lists (marked) and leave them all at
@@ -238,15 +242,18 @@ private:
     bool liveHasHoles_ = false;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Behaviour>> startBatch_;  // reused buffer
-    std::vector<Ref<Object>> pendingDestroy_;
-    std::vector<Ref<Object>> destroyBatch_;  // reused buffer
+    struct DestroyRequest {
+        Ref<Object> object;
+        SceneObject* sceneObject = nullptr;  // the same, when it is one: its parts are asked for ahead
+    };
+    std::vector<DestroyRequest> pendingDestroy_;
+    std::vector<DestroyRequest> destroyBatch_;  // reused buffer
     int batchDepth_ = 0;
     int detachDepth_ = 0;
-    std::vector<Ref<SceneObject>> detached_;
-    std::vector<Ref<SceneObject>> detachedBatch_;  // reused buffer
     std::vector<Ref<SceneObject>> dirtyParents_;
     std::vector<Ref<Scene>> dirtyScenes_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<std::unique_ptr<SceneObject>> dying_;  // reused buffer
     std::vector<Ref<Behaviour>> walkScratch_;  // behaviours of subtrees being switched on, off or destroyed
     std::vector<Ref<Behaviour>> batch_;
     std::unique_ptr<SceneState> scenes_;

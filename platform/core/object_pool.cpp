@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/core/prefetch.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define CANOPY_POOL_BYPASS 1
 #elif defined(__has_feature)
@@ -57,6 +59,9 @@ void* PoolAllocate(std::size_t size) {
     const std::size_t k = ClassOf(size);
     if (FreeBlock* b = pool.heads[k]) {
         pool.heads[k] = b->next;
+        // The next block of this size is wanted soon, and its link with it: a freed scene's
+        // blocks are cold by the time the next scene is made.
+        Prefetch(b->next);
         return b;
     }
     const std::size_t bytes = (k + 1) * kGrain;

@@ -26,4 +26,21 @@ void PoolFree(void* block, std::size_t size) noexcept;
 // Blocks handed out by the pool since the process started (the allocation figures count them).
 [[nodiscard]] std::uint64_t PoolAllocationCount() noexcept;
 
+// A standard allocator on the pool, for the small arrays that come and go with each scene object
+// (its components, its children): made beside the objects they list, they are read in the same
+// sweep of memory when a scene is walked or torn down.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() noexcept = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>& /*other*/) noexcept {}  // NOLINT: conversion as std wants
+    [[nodiscard]] T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { PoolFree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>& /*other*/) const noexcept {
+        return true;
+    }
+};
+
 }  // namespace canopy::detail

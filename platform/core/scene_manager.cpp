@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_state.h"
 
@@ -200,9 +201,10 @@ void Engine::AdvanceSceneOperations() {
             }
             // Objects of a loaded scene are active in the hierarchy from here on; the batch's end
             // delivers Awake and OnEnable in execution order.
-            for (const auto& r : raw->roots_) {
-                if (r->activeSelf()) {
-                    ActivateSubtree(*r);
+            for (std::size_t i = 0; i < raw->roots_.size(); ++i) {
+                detail::PrefetchAhead(raw->roots_, i);
+                if (raw->roots_[i]->activeSelf()) {
+                    ActivateSubtree(*raw->roots_[i]);
                 }
             }
         }

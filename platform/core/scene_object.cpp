@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
@@ -19,7 +20,21 @@ SceneObject::SceneObject(std::string name, bool rect) : Object(std::move(name)) 
     components_.push_back(std::move(t));
 }
 
+void SceneObject::PrefetchParts() const noexcept {
+    detail::Prefetch(components_.data());
+    if (!children_.empty()) {
+        detail::Prefetch(children_.data());
+    }
+}
+
 SceneObject::~SceneObject() {
+    // The children and the components are asked for now and reached one after another.
+    for (const auto& child : children_) {
+        detail::Prefetch(child.get());
+    }
+    for (const auto& c : components_) {
+        detail::Prefetch(c.get());
+    }
     // Children go first, then components in reverse order of addition, the transform last.
     children_.clear();
     while (!components_.empty()) {
@@ -130,6 +145,9 @@ void SceneObject::DontDestroyOnLoad(SceneObject& object) {
         }
     };
     Rehome::Run(*root, &kept);
+    if (root->unlinkPending_) {
+        engine.MarkForUnlink(*root, {});
+    }
     if (!wasActive && root->activeSelf_) {
         engine.ActivateSubtree(*root, {});
     }

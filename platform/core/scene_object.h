@@ -12,6 +12,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/core/object_pool.h"
 #include "platform/core/transform.h"
 
 namespace canopy {
@@ -21,6 +22,11 @@ class Scene;
 
 class SceneObject final : public Object {
 public:
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
+    using ChildList =
+        std::vector<std::unique_ptr<SceneObject>, detail::PoolAllocator<std::unique_ptr<SceneObject>>>;
+
     // Creates an object at the root of the active scene (or of the scene being built), or under a
     // parent, keeping local placement at identity. `rect` gives it a RectTransform.
     static SceneObject& Create(std::string name = "New Object", Transform* parent = nullptr,
@@ -129,9 +135,9 @@ public:
         return nullptr;
     }
 
-    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    [[nodiscard]] const ComponentList& components() const { return components_; }
     [[nodiscard]] SceneObject* parentObject() const { return parent_; }
-    [[nodiscard]] const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    [[nodiscard]] const ChildList& children() const { return children_; }
 
     // Keeps the object (its root, with everything below) alive across single scene loads.
     static void DontDestroyOnLoad(SceneObject& object);
@@ -154,9 +160,12 @@ private:
     friend class Component;
     SceneObject(std::string name, bool rect);
     void Attach(std::unique_ptr<Component> component);
+    // Asks for the arrays of its components and children, for a walk over many objects that
+    // reaches this one soon.
+    void PrefetchParts() const noexcept;
 
-    std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
-    std::vector<std::unique_ptr<SceneObject>> children_;
+    ComponentList components_;  // [0] is the transform
+    ChildList children_;
     Transform* transform_ = nullptr;
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;

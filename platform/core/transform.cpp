@@ -170,6 +170,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         };
         Walk::Run(self, scene);
     }
+    if (self.unlinkPending_) {
+        Engine::Current().MarkForUnlink(self, {});  // destroyed in the open batch: it leaves this list
+    }
 
     if (worldPositionStays) {
         if (newParent) {

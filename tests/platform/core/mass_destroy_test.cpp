@@ -28,7 +28,7 @@ protected:
     MassDestroy() { Time::SetFixedDeltaTime(1000.0f); }
     Journal journal;
 
-    static std::vector<std::string> Names(const std::vector<std::unique_ptr<SceneObject>>& list) {
+    static std::vector<std::string> Names(const SceneObject::ChildList& list) {
         std::vector<std::string> out;
         for (const auto& o : list) {
             out.push_back(o->name());
@@ -172,6 +172,40 @@ TEST_F(MassDestroy, WorkDoneInOnDestroyIsNotLost) {
     EXPECT_EQ(Names(SceneManager::GetActiveScene().roots()),
               (std::vector<std::string>{"keep", "made in OnDestroy"}));
     EXPECT_EQ(Names(keep.children()), (std::vector<std::string>{"child"}));
+}
+
+TEST_F(MassDestroy, AnObjectDestroyedEarlierInTheBatchLeavesTheListItIsMovedTo) {
+    // `gone` is destroyed first; a later OnDestroy moves it. It must leave the list it now sits in,
+    // not only the one it sat in when it was destroyed.
+    struct Case {
+        const char* name;
+        bool toKeptScene;
+    };
+    for (const Case c : {Case{"reparented under a survivor", false}, Case{"kept across loads", true}}) {
+        auto& gone = SceneObject::Create("gone");
+        auto& mover = SceneObject::Create("mover");
+        auto& keep = SceneObject::Create("keep");
+        auto& hook = mover.AddComponent<OnDestroyHook>();
+        hook.hook = [&] {
+            if (c.toKeptScene) {
+                SceneObject::DontDestroyOnLoad(gone);
+            } else {
+                gone.transform().SetParent(&keep.transform());
+            }
+        };
+        Ref<SceneObject> goneRef(gone), keepRef(keep);
+        Frame();
+        Object::Destroy(gone);
+        Object::Destroy(mover);
+        Frame();
+        EXPECT_FALSE(goneRef) << c.name;
+        ASSERT_TRUE(keepRef) << c.name;
+        EXPECT_TRUE(keep.children().empty()) << c.name;
+        for (const auto& r : SceneManager::GetActiveScene().roots()) {
+            EXPECT_NE(r->name(), "gone") << c.name;
+        }
+        Object::DestroyImmediate(&keep);
+    }
 }
 
 TEST_F(MassDestroy, ASceneReloadDestroysEveryObjectOnceAndKeepsKeptObjects) {
