@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/core/prefetch.h"
+
 namespace canopy::detail {
 namespace {
 
@@ -43,25 +45,35 @@ void Unlink(btDbvtProxy* item, btDbvtProxy*& list) {
     }
 }
 
-// Frees the tree's inner nodes and appends its leaves to `leaves`, except those `drop` says go,
-// which are freed too. An explicit stack: a tree grown one insert at a time can be deep.
+using Leaf = FixedSetScratch::Leaf;
+
+Leaf LeafOf(btDbvtNode* node) {
+    const btVector3& lo = node->volume.Mins();
+    const btVector3& hi = node->volume.Maxs();
+    return {node, {lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}};
+}
+
+// Frees the tree's inner nodes and appends its leaves to `scratch.leaves`, except those `drop` says
+// go, which are freed too. An explicit stack: a tree grown one insert at a time can be deep.
 template <class Drop>
-void TakeLeaves(btDbvt& tree, std::vector<btDbvtNode*>& leaves, Drop drop) {
+void TakeLeaves(btDbvt& tree, FixedSetScratch& scratch, Drop drop) {
     if (!tree.m_root) {
         return;
     }
-    std::vector<btDbvtNode*> stack{tree.m_root};
+    std::vector<btDbvtNode*>& stack = scratch.stack;
+    stack.assign(1, tree.m_root);
     while (!stack.empty()) {
         btDbvtNode* node = stack.back();
         stack.pop_back();
         if (node->isinternal()) {
-            stack.push_back(node->childs[0]);
+            // Left first: the order Build allocated the nodes in, which memory reads ahead in.
             stack.push_back(node->childs[1]);
+            stack.push_back(node->childs[0]);
             btAlignedFree(node);
         } else if (drop(node)) {
             btAlignedFree(node);
         } else {
-            leaves.push_back(node);
+            scratch.leaves.push_back(LeafOf(node));
         }
     }
     tree.m_root = nullptr;
@@ -69,35 +81,49 @@ void TakeLeaves(btDbvt& tree, std::vector<btDbvtNode*>& leaves, Drop drop) {
 }
 
 // Median split along the longest axis of the leaves' centres: a tree of logarithmic depth whatever
-// the order of the leaves.
-btDbvtNode* Build(btDbvtNode** first, std::size_t count, btDbvtNode* parent) {
+// the order of the leaves. `volume` is set to the bounds of the subtree built.
+btDbvtNode* Build(Leaf* first, std::size_t count, btDbvtNode* parent, btDbvtVolume& volume) {
     if (count == 1) {
-        first[0]->parent = parent;
-        return first[0];
+        first->node->parent = parent;
+        volume = btDbvtVolume::FromMM(btVector3(first->lo[0], first->lo[1], first->lo[2]),
+                                      btVector3(first->hi[0], first->hi[1], first->hi[2]));
+        return first->node;
     }
-    btVector3 lo = first[0]->volume.Center();
-    btVector3 hi = lo;
+    // Twice the centres: the same order, one addition fewer.
+    float lo[3] = {first->lo[0] + first->hi[0], first->lo[1] + first->hi[1], first->lo[2] + first->hi[2]};
+    float hi[3] = {lo[0], lo[1], lo[2]};
     for (std::size_t i = 1; i < count; ++i) {
-        const btVector3 c = first[i]->volume.Center();
-        lo.setMin(c);
-        hi.setMax(c);
+        for (int a = 0; a < 3; ++a) {
+            const float c = first[i].lo[a] + first[i].hi[a];
+            lo[a] = std::min(lo[a], c);
+            hi[a] = std::max(hi[a], c);
+        }
     }
-    const int axis = (hi - lo).maxAxis();
+    int axis = 0;
+    for (int a = 1; a < 3; ++a) {
+        if (hi[a] - lo[a] > hi[axis] - lo[axis]) {
+            axis = a;
+        }
+    }
     const std::size_t half = count / 2;
-    std::nth_element(first, first + half, first + count, [axis](const btDbvtNode* a, const btDbvtNode* b) {
-        return a->volume.Center()[axis] < b->volume.Center()[axis];
+    std::nth_element(first, first + half, first + count, [axis](const Leaf& a, const Leaf& b) {
+        return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis];
     });
     btDbvtNode* node = NewNode();
     node->parent = parent;
-    node->childs[0] = Build(first, half, node);
-    node->childs[1] = Build(first + half, count - half, node);
-    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    btDbvtVolume left, right;
+    node->childs[0] = Build(first, half, node, left);
+    node->childs[1] = Build(first + half, count - half, node, right);
+    Merge(left, right, node->volume);
+    volume = node->volume;
     return node;
 }
 
-void Rebuild(btDbvtBroadphase& broadphase, std::vector<btDbvtNode*>& leaves) {
+void Rebuild(btDbvtBroadphase& broadphase, FixedSetScratch& scratch) {
     btDbvt& tree = broadphase.m_sets[1];
-    tree.m_root = leaves.empty() ? nullptr : Build(leaves.data(), leaves.size(), nullptr);
+    std::vector<Leaf>& leaves = scratch.leaves;
+    btDbvtVolume volume;
+    tree.m_root = leaves.empty() ? nullptr : Build(leaves.data(), leaves.size(), nullptr, volume);
     tree.m_leaves = static_cast<int>(leaves.size());
     tree.m_lkhd = -1;
     tree.m_opath = 0;
@@ -185,8 +211,8 @@ void RemoveStatic(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btColl
 }
 
 void JoinFixedSet(btDbvtBroadphase& broadphase, const std::vector<btCollisionObject*>& objects,
-                  std::vector<btDbvtNode*>& scratch) {
-    scratch.clear();
+                  FixedSetScratch& scratch) {
+    scratch.leaves.clear();
     TakeLeaves(broadphase.m_sets[1], scratch, [](const btDbvtNode*) { return false; });
     for (btCollisionObject* o : objects) {
         btVector3 lo, hi;
@@ -201,26 +227,30 @@ void JoinFixedSet(btDbvtBroadphase& broadphase, const std::vector<btCollisionObj
         proxy->leaf = leaf;
         Append(proxy, broadphase.m_stageRoots[kFixed]);
         o->setBroadphaseHandle(proxy);
-        scratch.push_back(leaf);
+        scratch.leaves.push_back(LeafOf(leaf));
     }
     Rebuild(broadphase, scratch);
     PairWithMoving(broadphase);
 }
 
 void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
-                   const std::vector<btCollisionObject*>& objects, std::vector<btDbvtNode*>& scratch) {
+                   const std::vector<btCollisionObject*>& objects, FixedSetScratch& scratch) {
     // A proxy without a client object is one that leaves: its pairs go in one pass over the cache.
-    for (btCollisionObject* o : objects) {
-        o->getBroadphaseHandle()->m_clientObject = nullptr;
+    // Its leaf is marked as its own parent, for the walk over the tree to see without a look at
+    // the proxy.
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        PrefetchAhead(objects, i);
+        auto* proxy = static_cast<btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+        proxy->m_clientObject = nullptr;
+        proxy->leaf->parent = proxy->leaf;
     }
     PairDropper dropper;
     broadphase.m_paircache->processAllOverlappingPairs(&dropper, &dispatcher);
     for (btCollisionObject* o : objects) {
         Unlink(static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), broadphase.m_stageRoots[kFixed]);
     }
-    scratch.clear();
-    TakeLeaves(broadphase.m_sets[1], scratch,
-               [](const btDbvtNode* leaf) { return !static_cast<btDbvtProxy*>(leaf->data)->m_clientObject; });
+    scratch.leaves.clear();
+    TakeLeaves(broadphase.m_sets[1], scratch, [](const btDbvtNode* leaf) { return leaf->parent == leaf; });
     for (btCollisionObject* o : objects) {
         btAlignedFree(o->getBroadphaseHandle());
         o->setBroadphaseHandle(nullptr);
@@ -254,8 +284,8 @@ void MoveInFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object, boo
     // Pairs it has left are dropped by the broadphase's cleanup of pairs whose bounds part.
 }
 
-void RebuildFixedSet(btDbvtBroadphase& broadphase, std::vector<btDbvtNode*>& scratch) {
-    scratch.clear();
+void RebuildFixedSet(btDbvtBroadphase& broadphase, FixedSetScratch& scratch) {
+    scratch.leaves.clear();
     TakeLeaves(broadphase.m_sets[1], scratch, [](const btDbvtNode*) { return false; });
     Rebuild(broadphase, scratch);
     PairWithMoving(broadphase);

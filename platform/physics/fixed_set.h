@@ -28,6 +28,18 @@ namespace canopy::detail {
 // A batch at least this large, and at least as large as the fixed set, is done in bulk.
 constexpr int kFixedSetBulkMin = 256;
 
+// The bulk operations' reused buffers. A leaf's bounds are copied beside it: the tree is built by
+// partitioning this array, in place and in order, instead of following a pointer per comparison.
+struct FixedSetScratch {
+    struct Leaf {
+        btDbvtNode* node;
+        float lo[3];
+        float hi[3];
+    };
+    std::vector<Leaf> leaves;
+    std::vector<btDbvtNode*> stack;
+};
+
 // One static object in and out: its proxy, its pairs with what overlaps it, straight into the
 // fixed set.
 void AddStatic(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btCollisionObject& object);
@@ -36,12 +48,12 @@ void RemoveStatic(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btColl
 // Puts `objects` (static, without proxies) into the fixed set, rebuilds that set's tree, and finds
 // their pairs with the moving set.
 void JoinFixedSet(btDbvtBroadphase& broadphase, const std::vector<btCollisionObject*>& objects,
-                  std::vector<btDbvtNode*>& scratch);
+                  FixedSetScratch& scratch);
 
 // Takes `objects` (static, their proxies in the fixed set) out of the pair cache and the
 // broadphase, and rebuilds the fixed set's tree over what stays.
 void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
-                   const std::vector<btCollisionObject*>& objects, std::vector<btDbvtNode*>& scratch);
+                   const std::vector<btCollisionObject*>& objects, FixedSetScratch& scratch);
 
 // Gives `object` (in the fixed set) the bounds of its current placement, where Bullet would move it
 // to the moving set and back, and finds its new pairs with the moving set. With `treeLater` only the
@@ -49,6 +61,6 @@ void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
 void MoveInFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object, bool treeLater);
 
 // Rebuilds the fixed set's tree over its leaves and finds their pairs with the moving set.
-void RebuildFixedSet(btDbvtBroadphase& broadphase, std::vector<btDbvtNode*>& scratch);
+void RebuildFixedSet(btDbvtBroadphase& broadphase, FixedSetScratch& scratch);
 
 }  // namespace canopy::detail
