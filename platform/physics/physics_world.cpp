@@ -44,6 +44,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/object_pool.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -79,7 +80,8 @@ struct ColliderState : ObjectTag {
     btTransform local = btTransform::getIdentity();  // placement in the body's frame
     std::uint32_t version = 0;
     int layer = 0;
-    bool watched = false;   // static: its transform tells the world when it moves
+    bool watched = false;  // static: its transform tells the world when it moves
+    bool listed = false;  // own object in the Bullet world's list (a body's trigger), not only the broadphase
     std::size_t index = 0;  // in the world's collider list
     // Own object made but not yet in the Bullet world: it joins at the next step or query.
     bool pending = false;
@@ -235,12 +237,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<const btCollisionObject*> rayScratch;
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes a body may still use
     // Static objects whose colliders are gone, still in Bullet until the next step or query, so
-    // that a scene's worth leaves in one batch. Inert meanwhile: no tag (the pair filter refuses
-    // them) and a shape of their own.
+    // that a scene's worth leaves in one batch. Inert meanwhile: either no tag and a shape of their
+    // own, or (when the collider itself went) their state kept in `leavingStates` with no collider,
+    // which the pair filter refuses. The latter leaves the object untouched until the batch.
     btEmptyShape inertShape;
     std::vector<std::unique_ptr<btCollisionObject>> leaving;
+    std::vector<std::unique_ptr<ColliderState>> leavingStates;
     std::vector<btCollisionObject*> bulkObjects;  // reused buffers of the batch joins and leaves
-    std::vector<btDbvtNode*> bulkLeaves;
+    detail::FixedSetScratch bulkLeaves;
 
     Impl() {
         filter.impl = this;
@@ -266,7 +270,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         for (auto& c : colliders) {
             if (InWorld(*c)) {
-                RemoveFromBullet(*c->object);
+                RemoveFromBullet(*c);
             }
             c->collider->state_ = nullptr;
             c->collider->attachedBody_.Reset();
@@ -285,11 +289,16 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         return false;
     }
 
+    // The state of a collider that is gone, waiting with its object in `leavingStates`.
+    static bool Gone(const ObjectTag& t) {
+        return !t.isBody && !static_cast<const ColliderState&>(t).collider;
+    }
+
     // Whether two Bullet objects may produce a trigger or collision at all.
     bool MayInteract(const btCollisionObject* o0, const btCollisionObject* o1) const {
         const ObjectTag* t0 = TagOf(o0);
         const ObjectTag* t1 = TagOf(o1);
-        if (!t0 || !t1) {
+        if (!t0 || !t1 || Gone(*t0) || Gone(*t1)) {
             return false;
         }
         auto describe = [](const ObjectTag* t, const BodyState*& body, std::uint32_t& layers, bool& trigger) {
@@ -364,36 +373,41 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
     }
 
-    void RemoveOwnObject(ColliderState& cs) {
+    // With `stateGoes` the caller parks `cs` in `leavingStates`, where it keeps the object's tag
+    // and shape valid: the object itself is not touched here, which a scene's unload would pay a
+    // cache miss each for.
+    void RemoveOwnObject(ColliderState& cs, bool stateGoes = false) {
         if (cs.watched) {
             cs.watched = false;
             cs.collider->transform().RemoveWatch();
         }
         if (cs.pending) {
             DropPending(cs);
-        } else if (cs.object && !InWorldList(*cs.object) && InFixedSet(*cs.object)) {
-            cs.object->setUserPointer(nullptr);
-            cs.object->setCollisionShape(&inertShape);
+        } else if (cs.object && !cs.listed) {
+            if (!stateGoes) {
+                cs.object->setUserPointer(nullptr);
+                cs.object->setCollisionShape(&inertShape);
+            }
             leaving.push_back(std::move(cs.object));
         } else if (cs.object) {
-            RemoveFromBullet(*cs.object);
+            RemoveFromBullet(cs);
         }
         cs.object.reset();
     }
 
     // Static objects stay out of the world's list (fixed_set.h); the objects of bodies are in it.
-    static bool InWorldList(const btCollisionObject& o) { return o.getWorldArrayIndex() >= 0; }
-
-    void RemoveFromBullet(btCollisionObject& o) {
-        if (InWorldList(o)) {
-            world.removeCollisionObject(&o);
+    void RemoveFromBullet(ColliderState& cs) {
+        if (cs.listed) {
+            world.removeCollisionObject(cs.object.get());
         } else {
-            detail::RemoveStatic(broadphase, dispatcher, o);
+            detail::RemoveStatic(broadphase, dispatcher, *cs.object);
         }
+        cs.listed = false;
     }
 
     void AddToBullet(ColliderState& cs) {
-        if (cs.body) {
+        cs.listed = cs.body != nullptr;
+        if (cs.listed) {
             world.addCollisionObject(cs.object.get());
         } else {
             detail::AddStatic(broadphase, dispatcher, *cs.object);
@@ -411,25 +425,38 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     void FlushLeaving() {
-        if (leaving.empty()) {
+        if (leaving.empty() && leavingStates.empty()) {
             return;
         }
         // Against what the set holds after they go: a scene unloaded beside a small kept one
         // still leaves in bulk.
         const int staying = broadphase.m_sets[1].m_leaves - static_cast<int>(leaving.size());
-        if (IsBulk(leaving.size(), staying)) {
-            bulkObjects.clear();
-            for (const auto& o : leaving) {
-                bulkObjects.push_back(o.get());
-            }
-            detail::LeaveFixedSet(broadphase, dispatcher, bulkObjects, bulkLeaves);
-            bulkObjects.clear();
-        } else {
-            for (const auto& o : leaving) {
-                detail::RemoveStatic(broadphase, dispatcher, *o);
+        const bool bulk = IsBulk(leaving.size(), staying);
+        bulkObjects.clear();
+        for (std::size_t i = 0; i < leaving.size(); ++i) {
+            detail::PrefetchAhead(leaving, i);
+            btCollisionObject& o = *leaving[i];
+            // A static object whose bounds changed may sit in the moving set until Bullet moves it.
+            if (bulk && InFixedSet(o)) {
+                bulkObjects.push_back(&o);
+            } else {
+                detail::RemoveStatic(broadphase, dispatcher, o);
             }
         }
+        if (!bulkObjects.empty()) {
+            detail::LeaveFixedSet(broadphase, dispatcher, bulkObjects, bulkLeaves);
+            bulkObjects.clear();
+        }
+        for (std::size_t i = 0; i < leaving.size(); ++i) {
+            detail::PrefetchAhead(leaving, i);
+            leaving[i].reset();
+        }
         leaving.clear();
+        for (std::size_t i = 0; i < leavingStates.size(); ++i) {
+            detail::PrefetchAhead(leavingStates, i);
+            leavingStates[i].reset();
+        }
+        leavingStates.clear();
     }
 
     static bool InWorld(const ColliderState& cs) { return cs.object && !cs.pending; }
@@ -942,7 +969,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             cs.shape = std::move(shape);
             PlaceOwnObject(cs);
         } else if (cs.object) {
-            RemoveFromBullet(*cs.object);
+            RemoveFromBullet(cs);
             cs.object->setCollisionShape(shape.get());
             cs.shape = std::move(shape);
             PlaceOwnObject(cs);
@@ -1172,7 +1199,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     BodyState* body = cs->body;
     const bool wasChild = body && !c.isTrigger();
     w.DetachFromBody(*cs);
-    w.RemoveOwnObject(*cs);
+    const bool objectLeaves = cs->object && !cs->pending && !cs->listed;
+    w.RemoveOwnObject(*cs, true);
     if (wasChild) {
         w.RebuildBody(*body);
     }
@@ -1180,9 +1208,16 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c.attachedBody_.Reset();
     // Swap and pop by stored index: the list's order means nothing.
     const std::size_t at = cs->index;
-    w.colliders[at] = std::move(w.colliders.back());
-    w.colliders[at]->index = at;
+    std::unique_ptr<ColliderState> owned = std::move(w.colliders[at]);
+    if (at + 1 < w.colliders.size()) {
+        w.colliders[at] = std::move(w.colliders.back());
+        w.colliders[at]->index = at;
+    }
     w.colliders.pop_back();
+    if (objectLeaves) {
+        owned->collider = nullptr;
+        w.leavingStates.push_back(std::move(owned));
+    }
 }
 
 void PhysicsWorld::ColliderShapeChanged(Collider& c) {

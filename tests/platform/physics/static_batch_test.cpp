@@ -147,6 +147,27 @@ TEST_P(StaticBatchTest, ABatchThatLeavesTakesItsContactsAndKeepsTheRest) {
     EXPECT_EQ(HitBelow(Cell(1)), "Box1@450");
 }
 
+TEST_P(StaticBatchTest, ABodyMadeWhileCollidersWaitToLeaveNeverMeetsThem) {
+    const int count = GetParam().count;
+    std::vector<BoxCollider*> boxes = Grid(count);
+    Step(1);
+    // Resized where it stands: Bullet holds it apart from the other still objects for a while.
+    boxes[0]->SetSize({1.5f, 1.0f, 1.5f});
+    for (BoxCollider* box : boxes) {
+        Object::DestroyImmediate(box->sceneObject());
+    }
+    // Made before the step that takes the boxes out of Bullet, where they were.
+    Rigidbody& ball = Ball("Ball", Cell(0) + Vector3{0.0f, 0.9f, 0.0f}, 0.5f);
+    auto& probe = ball.sceneObject().AddComponent<ContactProbe>();
+    Rigidbody& other = Ball("Other", Cell(count - 1) + Vector3{0.0f, 0.9f, 0.0f}, 0.5f);
+    auto& otherProbe = other.sceneObject().AddComponent<ContactProbe>();
+    Step(30);
+    EXPECT_TRUE(probe.messages.empty()) << probe.messages.front();
+    EXPECT_TRUE(otherProbe.messages.empty()) << otherProbe.messages.front();
+    EXPECT_LT(ball.transform().position().y, 0.0f) << "nothing holds it up";
+    EXPECT_EQ(HitBelow(Cell(count - 1) + Vector3{1.0f, 0.0f, 0.0f}), "nothing");
+}
+
 INSTANTIATE_TEST_SUITE_P(Batches, StaticBatchTest, ::testing::ValuesIn(kBatches),
                          [](const ::testing::TestParamInfo<BatchCase>& info) {
                              return std::string(info.param.name);
