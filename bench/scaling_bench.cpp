@@ -98,6 +98,7 @@ void DestroyScene(benchmark::State& state) {
             canopy::Object::Destroy(r.Get());
         }
         engine.Frame(1.0 / 60.0);
+        engine.Frame(0.02);  // its physics step takes the static colliders out of Bullet
         const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         state.SetIterationTime(ns * 1e-9);
         totalNs += ns;
