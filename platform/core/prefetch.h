@@ -14,6 +14,10 @@ inline constexpr std::size_t kPrefetchAhead = 8;
 
 inline constexpr std::size_t kCacheLine = 64;
 
+inline void PrefetchLine(const void* p) noexcept {
+    __builtin_prefetch(p);
+}
+
 // Every cache line of `*p`: an object's fields spread over several lines.
 template <class T>
 void Prefetch(const T* p) noexcept {

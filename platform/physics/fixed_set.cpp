@@ -54,21 +54,22 @@ Leaf LeafOf(btDbvtNode* node) {
 }
 
 // Frees the tree's inner nodes and appends its leaves to `scratch.leaves`, except those `drop` says
-// go, which are freed too. An explicit stack: a tree grown one insert at a time can be deep.
+// go, which are freed too. Breadth first over a queue, each node asked for when it is queued: the
+// nodes lie anywhere in the heap, and a depth-first walk would meet their misses one by one.
 template <class Drop>
 void TakeLeaves(btDbvt& tree, FixedSetScratch& scratch, Drop drop) {
     if (!tree.m_root) {
         return;
     }
-    std::vector<btDbvtNode*>& stack = scratch.stack;
-    stack.assign(1, tree.m_root);
-    while (!stack.empty()) {
-        btDbvtNode* node = stack.back();
-        stack.pop_back();
+    std::vector<btDbvtNode*>& queue = scratch.nodes;
+    queue.assign(1, tree.m_root);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        btDbvtNode* node = queue[head];
         if (node->isinternal()) {
-            // Left first: the order Build allocated the nodes in, which memory reads ahead in.
-            stack.push_back(node->childs[1]);
-            stack.push_back(node->childs[0]);
+            for (btDbvtNode* child : node->childs) {
+                Prefetch(child);
+                queue.push_back(child);
+            }
             btAlignedFree(node);
         } else if (drop(node)) {
             btAlignedFree(node);
@@ -76,6 +77,7 @@ void TakeLeaves(btDbvt& tree, FixedSetScratch& scratch, Drop drop) {
             scratch.leaves.push_back(LeafOf(node));
         }
     }
+    queue.clear();
     tree.m_root = nullptr;
     tree.m_leaves = 0;
 }
@@ -235,26 +237,39 @@ void JoinFixedSet(btDbvtBroadphase& broadphase, const std::vector<btCollisionObj
 
 void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
                    const std::vector<btCollisionObject*>& objects, FixedSetScratch& scratch) {
-    // A proxy without a client object is one that leaves: its pairs go in one pass over the cache.
-    // Its leaf is marked as its own parent, for the walk over the tree to see without a look at
-    // the proxy.
+    // One pass over the objects. A proxy without a client object is one that leaves: its pairs go
+    // in one pass over the cache. Its leaf is marked as its own parent, for the walk over the tree
+    // to see without a look at the proxy. A proxy Bullet moved out of the fixed set leaves alone.
+    scratch.proxies.clear();
     for (std::size_t i = 0; i < objects.size(); ++i) {
         PrefetchAhead(objects, i);
-        auto* proxy = static_cast<btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+        btCollisionObject& o = *objects[i];
+        auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+        if (proxy->stage != kFixed) {
+            RemoveStatic(broadphase, dispatcher, o);
+            continue;
+        }
         proxy->m_clientObject = nullptr;
         proxy->leaf->parent = proxy->leaf;
+        o.setBroadphaseHandle(nullptr);
+        scratch.proxies.push_back(proxy);
     }
     PairDropper dropper;
     broadphase.m_paircache->processAllOverlappingPairs(&dropper, &dispatcher);
-    for (btCollisionObject* o : objects) {
-        Unlink(static_cast<btDbvtProxy*>(o->getBroadphaseHandle()), broadphase.m_stageRoots[kFixed]);
-    }
     scratch.leaves.clear();
     TakeLeaves(broadphase.m_sets[1], scratch, [](const btDbvtNode* leaf) { return leaf->parent == leaf; });
-    for (btCollisionObject* o : objects) {
-        btAlignedFree(o->getBroadphaseHandle());
-        o->setBroadphaseHandle(nullptr);
+    // The fixed stage's list holds exactly the set's proxies: made anew from those that stay,
+    // instead of unlinking each that goes from neighbours anywhere in the heap.
+    btDbvtProxy*& list = broadphase.m_stageRoots[kFixed];
+    list = nullptr;
+    for (const Leaf& leaf : scratch.leaves) {
+        Append(static_cast<btDbvtProxy*>(leaf.node->data), list);
     }
+    for (std::size_t i = 0; i < scratch.proxies.size(); ++i) {
+        PrefetchAhead(scratch.proxies, i);
+        btAlignedFree(scratch.proxies[i]);
+    }
+    scratch.proxies.clear();
     Rebuild(broadphase, scratch);
     broadphase.m_needcleanup = true;
 }

@@ -22,6 +22,7 @@ class btCollisionObject;
 class btDispatcher;
 struct btDbvtBroadphase;
 struct btDbvtNode;
+struct btDbvtProxy;
 
 namespace canopy::detail {
 
@@ -37,7 +38,8 @@ struct FixedSetScratch {
         float hi[3];
     };
     std::vector<Leaf> leaves;
-    std::vector<btDbvtNode*> stack;
+    std::vector<btDbvtNode*> nodes;
+    std::vector<btDbvtProxy*> proxies;
 };
 
 // One static object in and out: its proxy, its pairs with what overlaps it, straight into the
@@ -50,8 +52,8 @@ void RemoveStatic(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btColl
 void JoinFixedSet(btDbvtBroadphase& broadphase, const std::vector<btCollisionObject*>& objects,
                   FixedSetScratch& scratch);
 
-// Takes `objects` (static, their proxies in the fixed set) out of the pair cache and the
-// broadphase, and rebuilds the fixed set's tree over what stays.
+// Takes `objects` (static, in the broadphase) out of the pair cache and the broadphase, and
+// rebuilds the fixed set's tree over what stays there.
 void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
                    const std::vector<btCollisionObject*>& objects, FixedSetScratch& scratch);
 

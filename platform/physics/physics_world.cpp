@@ -431,24 +431,22 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         // Against what the set holds after they go: a scene unloaded beside a small kept one
         // still leaves in bulk.
         const int staying = broadphase.m_sets[1].m_leaves - static_cast<int>(leaving.size());
-        const bool bulk = IsBulk(leaving.size(), staying);
-        bulkObjects.clear();
-        for (std::size_t i = 0; i < leaving.size(); ++i) {
-            detail::PrefetchAhead(leaving, i);
-            btCollisionObject& o = *leaving[i];
-            // A static object whose bounds changed may sit in the moving set until Bullet moves it.
-            if (bulk && InFixedSet(o)) {
-                bulkObjects.push_back(&o);
-            } else {
-                detail::RemoveStatic(broadphase, dispatcher, o);
+        if (IsBulk(leaving.size(), staying)) {
+            bulkObjects.clear();
+            for (const auto& o : leaving) {
+                bulkObjects.push_back(o.get());
             }
-        }
-        if (!bulkObjects.empty()) {
             detail::LeaveFixedSet(broadphase, dispatcher, bulkObjects, bulkLeaves);
             bulkObjects.clear();
+        } else {
+            for (const auto& o : leaving) {
+                detail::RemoveStatic(broadphase, dispatcher, *o);
+            }
         }
         for (std::size_t i = 0; i < leaving.size(); ++i) {
-            detail::PrefetchAhead(leaving, i);
+            if (i + detail::kPrefetchAhead < leaving.size()) {
+                detail::PrefetchLine(leaving[i + detail::kPrefetchAhead].get());  // its vtable pointer
+            }
             leaving[i].reset();
         }
         leaving.clear();
