@@ -34,7 +34,7 @@ struct PoolAllocator {
     using value_type = T;
     PoolAllocator() noexcept = default;
     template <class U>
-    PoolAllocator(const PoolAllocator<U>& /*other*/) noexcept {}  // NOLINT: conversion as std wants
+    PoolAllocator(const PoolAllocator<U>& /*other*/) noexcept {}  // implicit, as allocators convert
     [[nodiscard]] T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { PoolFree(p, n * sizeof(T)); }
     template <class U>
