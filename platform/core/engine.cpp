@@ -36,6 +36,82 @@ bool Engine::RunsBefore(const Component* a, const Component* b) {
     return a->creationIndex_ < b->creationIndex_;
 }
 
+template <class T, class Get>
+void Engine::SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get component) {
+    const std::size_t n = list.size();
+    if (n < 2) {
+        return;
+    }
+    // One pass: the distinct execution orders (few, in practice), whether each one's entries come
+    // in creation order, and whether the whole list is in run order already.
+    constexpr std::size_t kMaxOrders = 16;
+    int orders[kMaxOrders];
+    std::uint64_t lastCreation[kMaxOrders];
+    std::size_t counts[kMaxOrders] = {};
+    std::size_t distinct = 0;
+    bool bucketable = true;
+    bool sorted = true;
+    runSlots_.resize(n);
+    const Component* previous = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + detail::kPrefetchAhead < n) {
+            detail::Prefetch(component(list[i + detail::kPrefetchAhead]));
+        }
+        const Component* c = component(list[i]);
+        if (previous && RunsBefore(c, previous)) {
+            sorted = false;
+        }
+        previous = c;
+        if (!bucketable) {
+            continue;
+        }
+        std::size_t slot = 0;
+        while (slot < distinct && orders[slot] != c->order_) {
+            ++slot;
+        }
+        if (slot == distinct) {
+            if (distinct == kMaxOrders) {
+                bucketable = false;
+                continue;
+            }
+            orders[slot] = c->order_;
+            lastCreation[slot] = c->creationIndex_;
+            ++distinct;
+        } else if (c->creationIndex_ < lastCreation[slot]) {
+            bucketable = false;
+            continue;
+        }
+        lastCreation[slot] = c->creationIndex_;
+        ++counts[slot];
+        runSlots_[i] = static_cast<std::uint8_t>(slot);
+    }
+    if (sorted) {
+        return;
+    }
+    if (!bucketable) {
+        std::stable_sort(list.begin(), list.end(),
+                         [&](const T& a, const T& b) { return RunsBefore(component(a), component(b)); });
+        return;
+    }
+    // Each order's entries keep their (creation) order; the orders go lowest first.
+    std::size_t start[kMaxOrders];
+    for (std::size_t s = 0; s < distinct; ++s) {
+        start[s] = 0;
+        for (std::size_t t = 0; t < distinct; ++t) {
+            if (orders[t] < orders[s]) {
+                start[s] += counts[t];
+            }
+        }
+    }
+    scratch.clear();
+    scratch.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        scratch[start[runSlots_[i]]++] = std::move(list[i]);
+    }
+    list.swap(scratch);
+    scratch.clear();
+}
+
 Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
     : clock_(std::move(clock)),
       preferences_(std::make_unique<PreferenceStore>()),
@@ -181,7 +257,7 @@ void Engine::MergeLive() {
     liveHasHoles_ = false;
     std::erase(pendingLive_, nullptr);
     const auto before = [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); };
-    std::stable_sort(pendingLive_.begin(), pendingLive_.end(), before);
+    SortInRunOrder(pendingLive_, mergeScratch_, [](const Behaviour* b) { return b; });
     // One pass for any number of joiners and leavers: a whole scene joins at once after a load.
     mergeScratch_.clear();
     mergeScratch_.reserve(live_.size() + pendingLive_.size());
@@ -210,10 +286,7 @@ void Engine::RunStarts() {
         startBatch_.swap(startQueue_);
         // Entries of behaviours destroyed since they were queued stay behind: drop them first.
         std::erase_if(startBatch_, [](const Ref<Behaviour>& r) { return !r; });
-        std::stable_sort(startBatch_.begin(), startBatch_.end(),
-                         [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
-                             return RunsBefore(a.GetUnchecked(), b.GetUnchecked());
-                         });
+        SortInRunOrder(startBatch_, sortScratch_, [](const Ref<Behaviour>& r) { return r.GetUnchecked(); });
         for (const Ref<Behaviour>& ref : startBatch_) {
             Behaviour* b = ref.Get();
             if (!b) {
@@ -313,9 +386,7 @@ void Engine::EndBatch() {
     // Entries may have died while the batch was open.
     list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Behaviour>& r) { return !r; }),
                list.end());
-    std::stable_sort(list.begin(), list.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
-        return RunsBefore(a.GetUnchecked(), b.GetUnchecked());
-    });
+    SortInRunOrder(list, sortScratch_, [](const Ref<Behaviour>& r) { return r.GetUnchecked(); });
     RunActivation(list);
 }
 

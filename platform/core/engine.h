@@ -196,6 +196,11 @@ private:
     void DestroyComponentNow(Component& c);
     // Execution order (read once when the component was added), then creation order.
     static bool RunsBefore(const Component* a, const Component* b);
+    // Puts `list` in run order (RunsBefore), `component` giving each entry's component; `scratch`
+    // is a reused buffer. Linear when the entries of each execution order are already in creation
+    // order, as a scene's walk gives them.
+    template <class T, class Get>
+    void SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get component);
     void CallModules(void (EngineModule::*hook)());
     void RunPhysicsSteps();
     void MergeLive();
@@ -256,6 +261,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> dying_;  // reused buffer
     std::vector<Ref<Behaviour>> walkScratch_;  // behaviours of subtrees being switched on, off or destroyed
     std::vector<Ref<Behaviour>> batch_;
+    std::vector<Ref<Behaviour>> sortScratch_;  // reused buffers of SortInRunOrder
+    std::vector<std::uint8_t> runSlots_;
     std::unique_ptr<SceneState> scenes_;
     Scene* keptScene_ = nullptr;
     std::uint64_t nextCreationIndex_ = 0;

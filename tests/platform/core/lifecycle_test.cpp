@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -122,6 +129,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LifecycleCase>& info) {
                              return std::string(info.param.id);
                          });
+
+TEST_F(Lifecycle, ManyBehavioursRunByExecutionOrderThenCreationHoweverTheyJoin) {
+    // The engine orders a scene's worth of joiners in one pass when each order's come in creation
+    // order, and by a full sort otherwise: both must give the one run order.
+    struct Case {
+        const char* name;
+        int count;
+        std::function<int(int)> order;  // of the i-th made
+        bool rejoinBackwards;           // all switched off, then on again newest first
+    };
+    const Case cases[] = {
+        {"three orders, interleaved", 30, [](int i) { return (i % 3 == 0) ? 5 : (i % 3 == 1 ? -1 : 0); },
+         false},
+        {"more orders than the one-pass way keeps", 20, [](int i) { return 40 - i; }, false},
+        {"joined newest first", 12, [](int i) { return i % 2; }, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<SceneObject*> objects;
+        std::vector<std::pair<int, int>> expected;  // (order, i)
+        for (int i = 0; i < c.count; ++i) {
+            auto& o = SceneObject::Create("o");
+            o.AddComponent<Probe>(&journal, std::to_string(i), c.order(i));
+            objects.push_back(&o);
+            expected.emplace_back(c.order(i), i);
+        }
+        Frame();
+        if (c.rejoinBackwards) {
+            for (SceneObject* o : objects) {
+                o->SetActive(false);
+            }
+            Frame();
+            for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+                (*it)->SetActive(true);
+            }
+        }
+        Frame();
+        journal.clear();
+        Frame();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        Journal updates;
+        for (const auto& [order, i] : expected) {
+            updates.push_back(std::to_string(i) + ".Update");
+        }
+        Journal seen;
+        std::copy_if(journal.begin(), journal.end(), std::back_inserter(seen),
+                     [](const std::string& m) { return m.ends_with(".Update"); });
+        EXPECT_EQ(seen, updates) << c.name;
+        for (SceneObject* o : objects) {
+            Object::DestroyImmediate(o);
+        }
+        journal.clear();
+    }
+}
 
 TEST_F(Lifecycle, ActivationWakesOnceAndStartsOnce) {
     auto& o = SceneObject::Create("a");
