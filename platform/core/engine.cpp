@@ -309,7 +309,6 @@ void Engine::RunStarts() {
 void Engine::OnComponentAdded(Component& c, EngineKey) {
     c.creationIndex_ = ++nextCreationIndex_;
     c.order_ = c.ExecutionOrder();
-    c.isBehaviour_ = dynamic_cast<Behaviour*>(&c) != nullptr;  // the one cast; walks read the flag
     Behaviour* b = Behaviour::From(&c);
     if (!b || !c.sceneObject().activeInHierarchy_) {
         return;
@@ -327,18 +326,11 @@ void Engine::CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& o
         return;
     }
     root.activeInHierarchy_ = activate;
-    // All of this object's parts at once, before the walk needs them one after another.
-    for (const auto& c : root.components_) {
-        detail::Prefetch(c.get());
-    }
+    // The children asked for at once, before the walk needs them one after another.
     for (const auto& child : root.children_) {
         detail::Prefetch(child.get());
     }
-    for (const auto& c : root.components_) {
-        if (Behaviour* b = Behaviour::From(c.get())) {
-            out.emplace_back(b);
-        }
-    }
+    root.ForEachBehaviour([&out](Behaviour& b) { out.emplace_back(&b); });
     for (const auto& child : root.children_) {
         CollectBehaviours(*child, out, activate);
     }
@@ -570,11 +562,7 @@ void Engine::CollectDoomed(SceneObject& o, std::vector<Ref<Behaviour>>& out) {
             CollectDoomed(*child, out);
         }
     }
-    for (const auto& c : o.components_) {
-        if (Behaviour* b = Behaviour::From(c.get())) {
-            out.emplace_back(b);
-        }
-    }
+    o.ForEachBehaviour([&out](Behaviour& b) { out.emplace_back(&b); });
 }
 
 void Engine::DestroyObjectNow(SceneObject& o) {
@@ -661,6 +649,7 @@ void Engine::DestroyComponentNow(Component& c) {
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) {
+        c.owner_->ComponentLeaving(static_cast<std::size_t>(it - list.begin()));
         std::unique_ptr<Component> owned = std::move(*it);
         list.erase(it);
     }
@@ -691,11 +680,7 @@ void Engine::Quit() {
     SceneManager::ForEachLoadedScene([&](Scene& s) {
         s.ForEachObject([&](SceneObject& o) {
             if (o.activeInHierarchy()) {
-                for (const auto& c : o.components()) {
-                    if (Behaviour* b = Behaviour::From(c.get())) {
-                        all.emplace_back(b);
-                    }
-                }
+                o.ForEachBehaviour([&all](Behaviour& b) { all.emplace_back(&b); });
             }
         });
     });

@@ -2,6 +2,8 @@
 // SceneObject: a named node of a scene, with a layer, a tag, an active flag, a transform and
 // components. Its scene owns it (or its parent does); everyone else holds Ref<SceneObject>.
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -163,8 +165,27 @@ private:
     // Asks for the arrays of its components and children, for a walk over many objects that
     // reaches this one soon.
     void PrefetchParts() const noexcept;
+    // Calls `f` with each behaviour among the components, in order, reading only those.
+    template <class F>
+    void ForEachBehaviour(F f) const {
+        for (std::uint64_t bits = behaviourBits_; bits != 0; bits &= bits - 1) {
+            f(*static_cast<Behaviour*>(components_[static_cast<std::size_t>(std::countr_zero(bits))].get()));
+        }
+        for (std::size_t i = kBehaviourBits; i < components_.size(); ++i) {
+            if (Behaviour* b = Behaviour::From(components_[i].get())) {
+                f(*b);
+            }
+        }
+    }
+    // Keeps `behaviourBits_` right when component `index` leaves.
+    void ComponentLeaving(std::size_t index) noexcept;
 
     ComponentList components_;  // [0] is the transform
+    // Bit i: components_[i] is a behaviour, for the first kBehaviourBits. The engine's walks over
+    // many objects read this instead of every component: an object with only its transform is
+    // passed over without a look at its components.
+    static constexpr std::size_t kBehaviourBits = 64;
+    std::uint64_t behaviourBits_ = 0;
     ChildList children_;
     Transform* transform_ = nullptr;
     SceneObject* parent_ = nullptr;

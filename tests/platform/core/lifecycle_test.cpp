@@ -184,6 +184,39 @@ TEST_F(Lifecycle, ManyBehavioursRunByExecutionOrderThenCreationHoweverTheyJoin) 
     }
 }
 
+// A component that is not a behaviour.
+class Plain : public Component {};
+
+TEST_F(Lifecycle, SwitchingOffReachesEveryBehaviourLeftAfterComponentsGo) {
+    // Behaviours among plain components, more than 64 in all, some taken out from the middle: the
+    // walks that switch an object off and on must still meet exactly the behaviours left.
+    auto& o = SceneObject::Create("o");
+    std::vector<Component*> made;
+    for (int i = 0; i < 80; ++i) {
+        if (i % 3 == 1) {
+            made.push_back(&o.AddComponent<Plain>());
+        } else {
+            made.push_back(&o.AddComponent<Probe>(&journal, std::to_string(i)));
+        }
+    }
+    Frame();
+    Journal left;
+    for (int i = 0; i < 80; ++i) {
+        const bool taken = i == 0 || i == 30 || i == 62 || i == 63 || i == 64 || i == 70;
+        if (taken) {
+            Object::DestroyImmediate(made[static_cast<std::size_t>(i)]);
+        } else if (i % 3 != 1) {
+            left.push_back(std::to_string(i) + ".OnDisable");
+        }
+    }
+    journal.clear();
+    o.SetActive(false);
+    EXPECT_EQ(journal, left);
+    journal.clear();
+    o.SetActive(true);
+    EXPECT_EQ(journal.size(), left.size()) << "each left behaviour enabled again";
+}
+
 TEST_F(Lifecycle, ActivationWakesOnceAndStartsOnce) {
     auto& o = SceneObject::Create("a");
     o.SetActive(false);
