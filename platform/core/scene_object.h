@@ -138,6 +138,18 @@ public:
     }
 
     [[nodiscard]] const ComponentList& components() const { return components_; }
+    // Calls `f` with each behaviour among the components, in order, reading only those.
+    template <class F>
+    void ForEachBehaviour(F f) const {
+        for (std::uint64_t bits = behaviourBits_; bits != 0; bits &= bits - 1) {
+            f(*static_cast<Behaviour*>(components_[static_cast<std::size_t>(std::countr_zero(bits))].get()));
+        }
+        for (std::size_t i = kBehaviourBits; i < components_.size(); ++i) {
+            if (Behaviour* b = Behaviour::From(components_[i].get())) {
+                f(*b);
+            }
+        }
+    }
     [[nodiscard]] SceneObject* parentObject() const { return parent_; }
     [[nodiscard]] const ChildList& children() const { return children_; }
 
@@ -165,18 +177,6 @@ private:
     // Asks for the arrays of its components and children, for a walk over many objects that
     // reaches this one soon.
     void PrefetchParts() const noexcept;
-    // Calls `f` with each behaviour among the components, in order, reading only those.
-    template <class F>
-    void ForEachBehaviour(F f) const {
-        for (std::uint64_t bits = behaviourBits_; bits != 0; bits &= bits - 1) {
-            f(*static_cast<Behaviour*>(components_[static_cast<std::size_t>(std::countr_zero(bits))].get()));
-        }
-        for (std::size_t i = kBehaviourBits; i < components_.size(); ++i) {
-            if (Behaviour* b = Behaviour::From(components_[i].get())) {
-                f(*b);
-            }
-        }
-    }
     // Keeps `behaviourBits_` right when component `index` leaves.
     void ComponentLeaving(std::size_t index) noexcept;
 

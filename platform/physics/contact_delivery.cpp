@@ -87,11 +87,11 @@ ContactDelivery::PairRecord& ContactDelivery::RecordFor(Collider* a, Collider* b
 }
 
 void ContactDelivery::CollectReceivers(SceneObject& o) {
-    for (const auto& c : o.components()) {
-        if (Behaviour* b = Behaviour::From(c.get()); b && b->isActiveAndEnabled()) {
-            receivers.emplace_back(b);
+    o.ForEachBehaviour([this](Behaviour& b) {
+        if (b.isActiveAndEnabled()) {
+            receivers.emplace_back(&b);
         }
-    }
+    });
 }
 
 // The behaviours of the collider's object and of the object that carries its rigid body.

@@ -193,6 +193,11 @@ void MoveToFixedSet(btDbvtBroadphase& broadphase, btCollisionObject& object) {
 
 }  // namespace
 
+bool InFixedSet(const btCollisionObject& object) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    return proxy && proxy->stage == kFixed;
+}
+
 void AddStatic(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btCollisionObject& object) {
     btVector3 lo, hi;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);

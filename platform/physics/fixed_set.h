@@ -42,6 +42,9 @@ struct FixedSetScratch {
     std::vector<btDbvtProxy*> proxies;
 };
 
+// Whether the object's proxy is in the broadphase's fixed set.
+[[nodiscard]] bool InFixedSet(const btCollisionObject& object);
+
 // One static object in and out: its proxy, its pairs with what overlaps it, straight into the
 // fixed set.
 void AddStatic(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btCollisionObject& object);

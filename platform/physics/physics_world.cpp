@@ -414,11 +414,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
     }
 
-    static bool InFixedSet(const btCollisionObject& o) {
-        const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
-        return proxy && proxy->stage == btDbvtBroadphase::STAGECOUNT;
-    }
-
     static bool IsBulk(std::size_t batch, int setSize) {
         return batch >= static_cast<std::size_t>(detail::kFixedSetBulkMin) &&
                batch >= static_cast<std::size_t>(setSize);
@@ -869,7 +864,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             RebuildOwnShape(cs);
         }
         PlaceOwnObject(cs);
-        if (InFixedSet(*cs.object)) {
+        if (detail::InFixedSet(*cs.object)) {
             detail::MoveInFixedSet(broadphase, *cs.object, treeLater);
         } else {
             world.updateSingleAabb(cs.object.get());
