@@ -6,7 +6,9 @@
 // block is merged with its free neighbours and its neighbours unlinked from bins spread over the
 // heap: a whole scene's unload then costs a cache miss or more per block, a cost that grows with the
 // heap. Here a freed block goes to the head of its size's list, written where it already is.
-// Blocks are carved from 64 KiB chunks that are kept for the next scene, never given back.
+// Blocks are carved from 2 MiB chunks that are kept for the next scene, never given back. Where the
+// system allows, a chunk is one huge page: a sweep over a scene of 100k objects, some 200 MB, then
+// misses in the address translation cache once a chunk rather than once every 4 KiB.
 //
 // Main thread only, as everything the engine owns. Under AddressSanitizer every block comes from
 // the global allocator instead, so that a use after free is still caught.
@@ -19,9 +21,13 @@ namespace canopy::detail {
 // Blocks above this size go to the global allocator.
 inline constexpr std::size_t kPoolMaxBlock = 1024;
 
-[[nodiscard]] void* PoolAllocate(std::size_t size);
-// `size` is the size the block was asked for with.
-void PoolFree(void* block, std::size_t size) noexcept;
+// Each arena has free lists and chunks of its own. Physics keeps its library's many blocks apart,
+// so that a scene's objects lie as densely as they were made and a sweep over them reads less.
+enum class PoolArena : unsigned char { kObjects, kPhysics };
+
+[[nodiscard]] void* PoolAllocate(std::size_t size, PoolArena arena = PoolArena::kObjects);
+// `size` and `arena` are those the block was asked for with.
+void PoolFree(void* block, std::size_t size, PoolArena arena = PoolArena::kObjects) noexcept;
 
 // Blocks handed out by the pool since the process started (the allocation figures count them).
 [[nodiscard]] std::uint64_t PoolAllocationCount() noexcept;

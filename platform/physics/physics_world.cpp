@@ -48,6 +48,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/contact_delivery.h"
@@ -57,6 +58,12 @@
 #include "platform/physics/rigidbody.h"
 
 namespace canopy {
+namespace {
+
+// Before main, so before any Bullet block is made: each is freed by the allocator that made it.
+[[maybe_unused]] const bool g_bulletRouted = (detail::RouteBulletMemory(), true);
+
+}  // namespace
 namespace detail {
 
 struct BodyState;
