@@ -69,9 +69,12 @@ namespace detail {
 struct BodyState;
 
 struct ObjectTag {
-    // Made and freed with their colliders and bodies, by the scene: from the engine's pool.
-    static void* operator new(std::size_t size) { return PoolAllocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { PoolFree(block, size); }
+    // Made and freed with their colliders and bodies, by the scene: from the pool's physics arena,
+    // beside the Bullet objects they hold, which the physics passes read with them.
+    static void* operator new(std::size_t size) { return PoolAllocate(size, PoolArena::kPhysics); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        PoolFree(block, size, PoolArena::kPhysics);
+    }
     bool isBody = false;
 };
 
