@@ -59,7 +59,8 @@ loading = screen('Loading', 'Menus.Loading', {'progress': {'ref': loading_bar}},
         ui('Bar', rect(**FULL), [image(BAR, cid=loading_bar, filled=True)])]),
 ], LOADING)
 
-caption, game_bar, start_area, start_hint = nid(), nid(), nid(), nid()
+caption, game_bar, start_area = nid(), nid(), nid()
+start_hint = 2059  # added after the ids from 2052 on were given out
 start_trigger = trigger('pointerDown', GAME, 'StartGame')
 start_trigger['fields']['pointerDown'].append({'target': {'ref': start_hint}, 'method': 'DeactivateObject'})
 game = screen('Game', 'Menus.Game', {'level': {'ref': caption}, 'progress': {'ref': game_bar}, 'start': {'ref': start_area}}, [
@@ -128,6 +129,16 @@ scene = {'objects': [
         {'id': 81, 'type': 'VirtualCamera', 'fields': {'followOffset': [4, 2, 5], 'fieldOfView': 45}},
         {'type': 'ManagedVirtualCamera', 'fields': {'virtualCameraBase': {'ref': 81}, 'virtualCamera': {'ref': 81}}}]},
     menus,
+    # The look of the world around the levels: sky and fog, the sun, and the sea far below.
+    {'id': 2053, 'name': 'Environment', 'transform': {'localPosition': [0, 0, 0]}, 'components': [
+        {'id': 2052, 'type': 'RenderSettings', 'fields': {
+            'skyTopColor': [0.3, 0.58, 0.96, 1], 'skyHorizonColor': [0.8, 0.9, 0.99, 1],
+            'ambientColor': [0.47, 0.5, 0.62, 1], 'fogStart': 40, 'fogEnd': 130}}]},
+    {'id': 2055, 'name': 'Sun', 'transform': {'localPosition': [0, 0, 0], 'localRotation': [48, -35, 0]}, 'components': [
+        {'id': 2054, 'type': 'Light', 'fields': {'color': [1, 0.96, 0.88, 1], 'intensity': 0.72}}]},
+    {'id': 2058, 'name': 'Sea', 'transform': {'localPosition': [0, -30, 150]}, 'components': [
+        {'id': 2056, 'type': 'MeshFilter', 'fields': {'shape': 'Plane', 'size': [1500, 0, 1500], 'segments': 1}},
+        {'id': 2057, 'type': 'MeshRenderer', 'fields': {'color': [0.42, 0.7, 0.86, 1]}}]},
 ]}
 os.makedirs(f'{OUT}/scenes', exist_ok=True)
 with open(f'{OUT}/scenes/main.json', 'w') as f:
