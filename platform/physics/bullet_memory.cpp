@@ -23,18 +23,10 @@ bool Pooled(std::size_t total, std::size_t alignment) {
     return alignment == kHeader && total <= kPoolMaxBlock;
 }
 
-void* Allocate(std::size_t size, int alignment) {
-    return BulletAllocate(size, alignment);
-}
-
-void Free(void* block) {
-    BulletFree(block);
-}
-
 }  // namespace
 
 void RouteBulletMemory() noexcept {
-    btAlignedAllocSetCustomAligned(&Allocate, &Free);
+    btAlignedAllocSetCustomAligned(&BulletAllocate, &BulletFree);
 }
 
 void* BulletAllocate(std::size_t size, int alignment) {

@@ -385,12 +385,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     // With `stateGoes` the caller parks `cs` in `leavingStates`, where it keeps the object's tag
     // and shape valid: the object itself is not touched here, which a scene's unload would pay a
-    // cache miss each for.
-    void RemoveOwnObject(ColliderState& cs, bool stateGoes = false) {
+    // cache miss each for. Returns whether the object waits in `leaving`.
+    bool RemoveOwnObject(ColliderState& cs, bool stateGoes = false) {
         if (cs.watched) {
             cs.watched = false;
             cs.collider->transform().RemoveWatch();
         }
+        bool waits = false;
         if (cs.pending) {
             DropPending(cs);
         } else if (cs.object && !cs.listed) {
@@ -399,10 +400,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 cs.object->setCollisionShape(&inertShape);
             }
             leaving.push_back(std::move(cs.object));
+            waits = true;
         } else if (cs.object) {
             RemoveFromBullet(cs);
         }
         cs.object.reset();
+        return waits;
     }
 
     // Static objects stay out of the world's list (fixed_set.h); the objects of bodies are in it.
@@ -1202,8 +1205,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     BodyState* body = cs->body;
     const bool wasChild = body && !c.isTrigger();
     w.DetachFromBody(*cs);
-    const bool objectLeaves = cs->object && !cs->pending && !cs->listed;
-    w.RemoveOwnObject(*cs, true);
+    const bool objectLeaves = w.RemoveOwnObject(*cs, true);
     if (wasChild) {
         w.RebuildBody(*body);
     }
