@@ -3,6 +3,9 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "platform/core/prefetch.h"
@@ -82,40 +85,107 @@ void TakeLeaves(btDbvt& tree, FixedSetScratch& scratch, Drop drop) {
     tree.m_leaves = 0;
 }
 
-// Median split along the longest axis of the leaves' centres: a tree of logarithmic depth whatever
-// the order of the leaves. `volume` is set to the bounds of the subtree built.
-btDbvtNode* Build(Leaf* first, std::size_t count, btDbvtNode* parent, btDbvtVolume& volume) {
+// Spreads the low 10 bits of `v` to every third bit of the result.
+std::uint32_t Spread(std::uint32_t v) {
+    v &= 0x3FFu;
+    v = (v | (v << 16)) & 0x030000FFu;
+    v = (v | (v << 8)) & 0x0300F00Fu;
+    v = (v | (v << 4)) & 0x030C30C3u;
+    v = (v | (v << 2)) & 0x09249249u;
+    return v;
+}
+
+// Sorts the leaves along a Morton curve through their centres, in linear time: three passes of a
+// stable radix sort over 30-bit keys. All axes share one scale, so that along a long, narrow level
+// the curve follows the level's length first, as a split should.
+void SortAlongCurve(FixedSetScratch& scratch) {
+    std::vector<Leaf>& leaves = scratch.leaves;
+    const std::size_t n = leaves.size();
+    float lo[3] = {leaves[0].lo[0] + leaves[0].hi[0], leaves[0].lo[1] + leaves[0].hi[1],
+                   leaves[0].lo[2] + leaves[0].hi[2]};
+    float hi[3] = {lo[0], lo[1], lo[2]};
+    for (const Leaf& leaf : leaves) {
+        for (int a = 0; a < 3; ++a) {
+            const float c = leaf.lo[a] + leaf.hi[a];  // twice the centre: the same order
+            lo[a] = std::min(lo[a], c);
+            hi[a] = std::max(hi[a], c);
+        }
+    }
+    const float extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    const float scale = extent > 0.0f ? 1023.0f / extent : 0.0f;
+    // Key in the high half, the leaf's index in the low half.
+    std::vector<std::uint64_t>& keys = scratch.keys;
+    std::vector<std::uint64_t>& other = scratch.sortScratch;
+    keys.resize(n);
+    other.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t code = 0;
+        for (int a = 0; a < 3; ++a) {
+            const float c = (leaves[i].lo[a] + leaves[i].hi[a] - lo[a]) * scale;
+            const float cell = c >= 0.0f ? std::min(c, 1023.0f) : 0.0f;  // not a number: the first
+            code |= Spread(static_cast<std::uint32_t>(cell)) << (2 - a);
+        }
+        keys[i] = (static_cast<std::uint64_t>(code) << 32) | i;
+    }
+    constexpr int kDigit = 10;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    std::size_t counts[kBuckets];
+    for (int shift = 32; shift < 32 + 30; shift += kDigit) {
+        std::fill(std::begin(counts), std::end(counts), 0);
+        for (const std::uint64_t k : keys) {
+            ++counts[(k >> shift) & (kBuckets - 1)];
+        }
+        std::size_t at = 0;
+        for (std::size_t& c : counts) {
+            const std::size_t here = c;
+            c = at;
+            at += here;
+        }
+        for (const std::uint64_t k : keys) {
+            other[counts[(k >> shift) & (kBuckets - 1)]++] = k;
+        }
+        keys.swap(other);
+    }
+    std::vector<Leaf>& sorted = scratch.sorted;
+    sorted.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        sorted[i] = leaves[static_cast<std::uint32_t>(keys[i])];
+    }
+    leaves.swap(sorted);
+}
+
+// Where a run of leaves sorted along the curve splits: at the first leaf on the far side of the
+// highest bit in which the run's codes differ, so that each half covers a box of its own; in halves
+// where all codes are the same.
+std::size_t SplitAt(const std::uint64_t* keys, std::size_t count) {
+    const auto first = static_cast<std::uint32_t>(keys[0] >> 32);
+    const auto last = static_cast<std::uint32_t>(keys[count - 1] >> 32);
+    if (first == last) {
+        return count / 2;
+    }
+    const std::uint32_t bit = std::uint32_t{1} << (31 - std::countl_zero(first ^ last));
+    const std::uint64_t* at = std::partition_point(keys, keys + count, [bit](std::uint64_t k) {
+        return (static_cast<std::uint32_t>(k >> 32) & bit) == 0;
+    });
+    return static_cast<std::size_t>(at - keys);
+}
+
+// The tree over a run of leaves sorted along the curve, built in linear time; `volume` is set to
+// the bounds of the subtree built.
+btDbvtNode* Build(const Leaf* first, const std::uint64_t* keys, std::size_t count, btDbvtNode* parent,
+                  btDbvtVolume& volume) {
     if (count == 1) {
         first->node->parent = parent;
         volume = btDbvtVolume::FromMM(btVector3(first->lo[0], first->lo[1], first->lo[2]),
                                       btVector3(first->hi[0], first->hi[1], first->hi[2]));
         return first->node;
     }
-    // Twice the centres: the same order, one addition fewer.
-    float lo[3] = {first->lo[0] + first->hi[0], first->lo[1] + first->hi[1], first->lo[2] + first->hi[2]};
-    float hi[3] = {lo[0], lo[1], lo[2]};
-    for (std::size_t i = 1; i < count; ++i) {
-        for (int a = 0; a < 3; ++a) {
-            const float c = first[i].lo[a] + first[i].hi[a];
-            lo[a] = std::min(lo[a], c);
-            hi[a] = std::max(hi[a], c);
-        }
-    }
-    int axis = 0;
-    for (int a = 1; a < 3; ++a) {
-        if (hi[a] - lo[a] > hi[axis] - lo[axis]) {
-            axis = a;
-        }
-    }
-    const std::size_t half = count / 2;
-    std::nth_element(first, first + half, first + count, [axis](const Leaf& a, const Leaf& b) {
-        return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis];
-    });
+    const std::size_t half = SplitAt(keys, count);
     btDbvtNode* node = NewNode();
     node->parent = parent;
     btDbvtVolume left, right;
-    node->childs[0] = Build(first, half, node, left);
-    node->childs[1] = Build(first + half, count - half, node, right);
+    node->childs[0] = Build(first, keys, half, node, left);
+    node->childs[1] = Build(first + half, keys + half, count - half, node, right);
     Merge(left, right, node->volume);
     volume = node->volume;
     return node;
@@ -125,7 +195,12 @@ void Rebuild(btDbvtBroadphase& broadphase, FixedSetScratch& scratch) {
     btDbvt& tree = broadphase.m_sets[1];
     std::vector<Leaf>& leaves = scratch.leaves;
     btDbvtVolume volume;
-    tree.m_root = leaves.empty() ? nullptr : Build(leaves.data(), leaves.size(), nullptr, volume);
+    if (leaves.empty()) {
+        tree.m_root = nullptr;
+    } else {
+        SortAlongCurve(scratch);
+        tree.m_root = Build(leaves.data(), scratch.keys.data(), leaves.size(), nullptr, volume);
+    }
     tree.m_leaves = static_cast<int>(leaves.size());
     tree.m_lkhd = -1;
     tree.m_opath = 0;

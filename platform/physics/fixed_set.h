@@ -9,13 +9,15 @@
 // One at a time, each leaf that joins or leaves btDbvt walks a root-to-leaf path of nodes spread
 // over the heap: a scene of 100k static colliders takes 17 or so cache misses per collider to load
 // and again to unload. A batch as large as the set itself is cheaper rebuilt: the leaves are
-// gathered in one walk and a balanced tree is built over them top-down, its nodes allocated in
-// the order a query walks them. Objects never pair with one another inside the fixed set (the pair
-// filter wants a body on one side), so the only pairs to find are those with the moving set.
+// gathered in one walk, sorted along a curve through space, and a tree is built over them top-down
+// in linear time, its nodes allocated in the order a query walks them. Objects never pair with
+// one another inside the fixed set (the pair filter wants a body on one side), so the only pairs to
+// find are those with the moving set.
 //
 // These helpers do what btDbvtBroadphase::createProxy/destroyProxy do, with the same allocations,
 // so that Bullet's own calls keep working on what they leave behind.
 
+#include <cstdint>
 #include <vector>
 
 class btCollisionObject;
@@ -29,8 +31,8 @@ namespace canopy::detail {
 // A batch at least this large, and at least as large as the fixed set, is done in bulk.
 constexpr int kFixedSetBulkMin = 256;
 
-// The bulk operations' reused buffers. A leaf's bounds are copied beside it: the tree is built by
-// partitioning this array, in place and in order, instead of following a pointer per comparison.
+// The bulk operations' reused buffers. A leaf's bounds are copied beside it: the tree is built over
+// this array sorted along a curve through space, without following a pointer per leaf.
 struct FixedSetScratch {
     struct Leaf {
         btDbvtNode* node;
@@ -38,6 +40,9 @@ struct FixedSetScratch {
         float hi[3];
     };
     std::vector<Leaf> leaves;
+    std::vector<Leaf> sorted;
+    std::vector<std::uint64_t> keys;  // each leaf's place on the curve and its index, sorted
+    std::vector<std::uint64_t> sortScratch;
     std::vector<btDbvtNode*> nodes;
     std::vector<btDbvtProxy*> proxies;
 };

@@ -168,6 +168,34 @@ TEST_P(StaticBatchTest, ABodyMadeWhileCollidersWaitToLeaveNeverMeetsThem) {
     EXPECT_EQ(HitBelow(Cell(count - 1) + Vector3{1.0f, 0.0f, 0.0f}), "nothing");
 }
 
+// A batch whose boxes share one place, or lie in a speck beside one far away, is sorted through
+// space no better than by chance: it must still be found where it is.
+using StaticBatchLayoutTest = StaticBatchTest;
+
+TEST_F(StaticBatchLayoutTest, PiledBoxesAndOneFarAwayAreAllFound) {
+    constexpr int kPiled = 300;
+    constexpr int kInRow = 300;
+    const Vector3 far{1.0e6f, 0.0f, 0.0f};
+    for (int i = 0; i < kPiled; ++i) {
+        Box("Piled", Cell(0), {1.0f, 1.0f, 1.0f});
+    }
+    for (int i = 1; i <= kInRow; ++i) {
+        Box(Name(i), Cell(i), {1.0f, 1.0f, 1.0f});
+    }
+    Box("Far", far, {1.0f, 1.0f, 1.0f});
+    Rigidbody& ball = Ball("Ball", far + Vector3{0.0f, 1.5f, 0.0f}, 0.5f);
+    auto& probe = ball.sceneObject().AddComponent<ContactProbe>();
+    Step(40);
+
+    EXPECT_EQ(HitBelow(Cell(0)), "Piled@450");
+    for (const int i : {1, kInRow / 2, kInRow}) {
+        EXPECT_EQ(HitBelow(Cell(i)), Name(i) + "@450");
+    }
+    EXPECT_EQ(HitBelow(far + Vector3{0.4f, 0.0f, 0.4f}), "Far@450");  // beside the ball on it
+    ASSERT_EQ(probe.Count("CollisionEnter"), 1);
+    EXPECT_EQ(probe.messages.front(), "CollisionEnter:Far");
+}
+
 INSTANTIATE_TEST_SUITE_P(Batches, StaticBatchTest, ::testing::ValuesIn(kBatches),
                          [](const ::testing::TestParamInfo<BatchCase>& info) {
                              return std::string(info.param.name);
