@@ -67,10 +67,15 @@ void TakeLeaves(btDbvt& tree, FixedSetScratch& scratch, Drop drop) {
     std::vector<btDbvtNode*>& queue = scratch.nodes;
     queue.assign(1, tree.m_root);
     for (std::size_t head = 0; head < queue.size(); ++head) {
+        // Near the leaves the queue is as long as a level: a node asked for when it was queued has
+        // left the cache by its turn. It is asked for again a few turns before.
+        PrefetchAhead(queue, head);
         btDbvtNode* node = queue[head];
         if (node->isinternal()) {
             for (btDbvtNode* child : node->childs) {
-                Prefetch(child);
+                if (queue.size() <= head + kPrefetchAhead) {
+                    Prefetch(child);
+                }
                 queue.push_back(child);
             }
             btAlignedFree(node);
@@ -320,9 +325,22 @@ void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
     // One pass over the objects. A proxy without a client object is one that leaves: its pairs go
     // in one pass over the cache. Its leaf is marked as its own parent, for the walk over the tree
     // to see without a look at the proxy. A proxy Bullet moved out of the fixed set leaves alone.
+    // Each object leads to its proxy and the proxy to its leaf: three misses one after another,
+    // overlapped by asking for each a stage ahead of the next.
     scratch.proxies.clear();
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        PrefetchAhead(objects, i);
+    const std::size_t n = objects.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kPrefetchAhead < n) {
+            Prefetch(objects[i + 2 * kPrefetchAhead]);
+        }
+        if (i + kPrefetchAhead < n) {
+            Prefetch(static_cast<const btDbvtProxy*>(objects[i + kPrefetchAhead]->getBroadphaseHandle()));
+        }
+        if (i + kPrefetchAhead / 2 < n) {
+            const auto* ahead =
+                static_cast<const btDbvtProxy*>(objects[i + kPrefetchAhead / 2]->getBroadphaseHandle());
+            Prefetch(ahead->leaf);
+        }
         btCollisionObject& o = *objects[i];
         auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
         if (proxy->stage != kFixed) {

@@ -460,6 +460,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         leaving.clear();
         for (std::size_t i = 0; i < leavingStates.size(); ++i) {
             detail::PrefetchAhead(leavingStates, i);
+            if (i + detail::kPrefetchAhead / 2 < leavingStates.size()) {
+                // Its shape, known once the state has come: the shape's vtable pointer.
+                detail::PrefetchLine(leavingStates[i + detail::kPrefetchAhead / 2]->shape.get());
+            }
             leavingStates[i].reset();
         }
         leavingStates.clear();
