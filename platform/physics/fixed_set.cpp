@@ -69,11 +69,14 @@ void TakeLeaves(btDbvt& tree, FixedSetScratch& scratch, Drop drop) {
     for (std::size_t head = 0; head < queue.size(); ++head) {
         // Near the leaves the queue is as long as a level: a node asked for when it was queued has
         // left the cache by its turn. It is asked for again a few turns before.
-        PrefetchAhead(queue, head);
+        constexpr std::size_t kAhead = 4 * kPrefetchAhead;  // a turn here is a few instructions
+        if (head + kAhead < queue.size()) {
+            Prefetch(queue[head + kAhead]);
+        }
         btDbvtNode* node = queue[head];
         if (node->isinternal()) {
             for (btDbvtNode* child : node->childs) {
-                if (queue.size() <= head + kPrefetchAhead) {
+                if (queue.size() <= head + kAhead) {
                     Prefetch(child);
                 }
                 queue.push_back(child);
