@@ -18,9 +18,24 @@ constexpr int kFixed = btDbvtBroadphase::STAGECOUNT;
 constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 
-btDbvtNode* NewNode() {
-    // As btDbvt allocates its nodes, so that its own removals can free ours.
-    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode;
+// A block for a node or a proxy: a spare one if there is one, else one made as btDbvt makes its
+// own, so that Bullet's removals can free ours. The spares are taken from the top, and the one a
+// few takes later is asked for now: a scene's blocks freed long ago are cold.
+template <class T>
+void* TakeBlock(std::vector<T*>& spare) {
+    if (spare.empty()) {
+        return btAlignedAlloc(sizeof(T), 16);
+    }
+    T* block = spare.back();
+    spare.pop_back();
+    if (spare.size() > kPrefetchAhead) {
+        Prefetch(spare[spare.size() - 1 - kPrefetchAhead]);
+    }
+    return block;
+}
+
+btDbvtNode* NewNode(FixedSetScratch& scratch) {
+    auto* node = new (TakeBlock(scratch.spareNodes)) btDbvtNode;
     node->parent = nullptr;
     node->childs[0] = nullptr;
     node->childs[1] = nullptr;
@@ -81,9 +96,9 @@ void TakeLeaves(btDbvt& tree, FixedSetScratch& scratch, Drop drop) {
                 }
                 queue.push_back(child);
             }
-            btAlignedFree(node);
+            scratch.spareNodes.push_back(node);
         } else if (drop(node)) {
-            btAlignedFree(node);
+            scratch.spareNodes.push_back(node);
         } else {
             scratch.leaves.push_back(LeafOf(node));
         }
@@ -180,8 +195,8 @@ std::size_t SplitAt(const std::uint64_t* keys, std::size_t count) {
 
 // The tree over a run of leaves sorted along the curve, built in linear time; `volume` is set to
 // the bounds of the subtree built.
-btDbvtNode* Build(const Leaf* first, const std::uint64_t* keys, std::size_t count, btDbvtNode* parent,
-                  btDbvtVolume& volume) {
+btDbvtNode* Build(FixedSetScratch& scratch, const Leaf* first, const std::uint64_t* keys, std::size_t count,
+                  btDbvtNode* parent, btDbvtVolume& volume) {
     if (count == 1) {
         first->node->parent = parent;
         volume = btDbvtVolume::FromMM(btVector3(first->lo[0], first->lo[1], first->lo[2]),
@@ -189,11 +204,11 @@ btDbvtNode* Build(const Leaf* first, const std::uint64_t* keys, std::size_t coun
         return first->node;
     }
     const std::size_t half = SplitAt(keys, count);
-    btDbvtNode* node = NewNode();
+    btDbvtNode* node = NewNode(scratch);
     node->parent = parent;
     btDbvtVolume left, right;
-    node->childs[0] = Build(first, keys, half, node, left);
-    node->childs[1] = Build(first + half, keys + half, count - half, node, right);
+    node->childs[0] = Build(scratch, first, keys, half, node, left);
+    node->childs[1] = Build(scratch, first + half, keys + half, count - half, node, right);
     Merge(left, right, node->volume);
     volume = node->volume;
     return node;
@@ -207,7 +222,7 @@ void Rebuild(btDbvtBroadphase& broadphase, FixedSetScratch& scratch) {
         tree.m_root = nullptr;
     } else {
         SortAlongCurve(scratch);
-        tree.m_root = Build(leaves.data(), scratch.keys.data(), leaves.size(), nullptr, volume);
+        tree.m_root = Build(scratch, leaves.data(), scratch.keys.data(), leaves.size(), nullptr, volume);
     }
     tree.m_leaves = static_cast<int>(leaves.size());
     tree.m_lkhd = -1;
@@ -281,6 +296,17 @@ bool InFixedSet(const btCollisionObject& object) {
     return proxy && proxy->stage == kFixed;
 }
 
+void ReleaseSpares(FixedSetScratch& scratch) {
+    for (btDbvtNode* node : scratch.spareNodes) {
+        btAlignedFree(node);
+    }
+    scratch.spareNodes.clear();
+    for (btDbvtProxy* proxy : scratch.spareProxies) {
+        btAlignedFree(proxy);
+    }
+    scratch.spareProxies.clear();
+}
+
 void AddStatic(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btCollisionObject& object) {
     btVector3 lo, hi;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
@@ -307,11 +333,10 @@ void JoinFixedSet(btDbvtBroadphase& broadphase, const std::vector<btCollisionObj
     for (btCollisionObject* o : objects) {
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-        auto* proxy =
-            new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(lo, hi, o, kStaticGroup, kStaticMask);
+        auto* proxy = new (TakeBlock(scratch.spareProxies)) btDbvtProxy(lo, hi, o, kStaticGroup, kStaticMask);
         proxy->stage = kFixed;
         proxy->m_uniqueId = ++broadphase.m_gid;
-        btDbvtNode* leaf = NewNode();
+        btDbvtNode* leaf = NewNode(scratch);
         leaf->volume = btDbvtVolume::FromMM(lo, hi);
         leaf->data = proxy;
         proxy->leaf = leaf;
@@ -321,6 +346,8 @@ void JoinFixedSet(btDbvtBroadphase& broadphase, const std::vector<btCollisionObj
     }
     Rebuild(broadphase, scratch);
     PairWithMoving(broadphase);
+    // What a scene that came after a leave did not take back goes: spares last one such turn.
+    ReleaseSpares(scratch);
 }
 
 void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
@@ -366,10 +393,8 @@ void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
     for (const Leaf& leaf : scratch.leaves) {
         Append(static_cast<btDbvtProxy*>(leaf.node->data), list);
     }
-    for (std::size_t i = 0; i < scratch.proxies.size(); ++i) {
-        PrefetchAhead(scratch.proxies, i);
-        btAlignedFree(scratch.proxies[i]);
-    }
+    // Kept for the next scene's proxies, unread: a proxy is plain data.
+    scratch.spareProxies.insert(scratch.spareProxies.end(), scratch.proxies.begin(), scratch.proxies.end());
     scratch.proxies.clear();
     Rebuild(broadphase, scratch);
     broadphase.m_needcleanup = true;

@@ -45,7 +45,15 @@ struct FixedSetScratch {
     std::vector<std::uint64_t> sortScratch;
     std::vector<btDbvtNode*> nodes;
     std::vector<btDbvtProxy*> proxies;
+    // Blocks of the nodes and proxies a bulk leave or rebuild let go, for the next bulk join or
+    // build to take: a scene reloaded reuses its own blocks without a round trip through the
+    // allocator, which could hand them back only one cold block at a time.
+    std::vector<btDbvtNode*> spareNodes;
+    std::vector<btDbvtProxy*> spareProxies;
 };
+
+// Frees the spare blocks. A join frees those it did not take; the world, those left at its end.
+void ReleaseSpares(FixedSetScratch& scratch);
 
 // Whether the object's proxy is in the broadphase's fixed set.
 [[nodiscard]] bool InFixedSet(const btCollisionObject& object);

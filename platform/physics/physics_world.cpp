@@ -269,6 +269,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     ~Impl() {
         FlushLeaving();
+        detail::ReleaseSpares(bulkLeaves);
         for (auto& c : colliders) {
             if (c->watched) {
                 c->collider->transform().RemoveWatch();

@@ -168,6 +168,36 @@ TEST_P(StaticBatchTest, ABodyMadeWhileCollidersWaitToLeaveNeverMeetsThem) {
     EXPECT_EQ(HitBelow(Cell(count - 1) + Vector3{1.0f, 0.0f, 0.0f}), "nothing");
 }
 
+TEST_P(StaticBatchTest, ASceneMadeAgainWhereOneLeftIsFoundAndTheOldOneIsNot) {
+    const int count = GetParam().count;
+    const Vector3 shift{0.0f, 0.0f, 1.0f};
+    std::vector<BoxCollider*> boxes = Grid(count);
+    Step(1);
+    // Each round, as a level restarting: the old boxes go, and new ones come a little further on.
+    for (int round = 1; round <= 3; ++round) {
+        for (BoxCollider* box : boxes) {
+            Object::Destroy(box->sceneObject());
+        }
+        Step(1);
+        boxes.clear();
+        for (int i = 0; i < count; ++i) {
+            boxes.push_back(&Box(Name(i) + "r" + std::to_string(round),
+                                 Cell(i) + shift * static_cast<float>(round), {1.0f, 1.0f, 1.0f}));
+        }
+        Step(1);
+        const Vector3 at = shift * static_cast<float>(round);
+        for (const int i : {0, count / 2, count - 1}) {
+            EXPECT_EQ(HitBelow(Cell(i) + at), Name(i) + "r" + std::to_string(round) + "@450") << round;
+            EXPECT_EQ(HitBelow(Cell(i) + at - shift), "nothing") << round;
+        }
+    }
+    Rigidbody& ball = Ball("Ball", Cell(1) + shift * 3.0f + Vector3{0.0f, 1.5f, 0.0f}, 0.5f);
+    auto& probe = ball.sceneObject().AddComponent<ContactProbe>();
+    Step(30);
+    ASSERT_EQ(probe.Count("CollisionEnter"), 1);
+    EXPECT_EQ(probe.messages.front(), "CollisionEnter:" + Name(1) + "r3");
+}
+
 // A batch whose boxes share one place, or lie in a speck beside one far away, is sorted through
 // space no better than by chance: it must still be found where it is.
 using StaticBatchLayoutTest = StaticBatchTest;
