@@ -201,8 +201,16 @@ void Engine::AdvanceSceneOperations() {
             }
             // Objects of a loaded scene are active in the hierarchy from here on; the batch's end
             // delivers Awake and OnEnable in execution order.
-            for (std::size_t i = 0; i < raw->roots_.size(); ++i) {
-                detail::PrefetchAhead(raw->roots_, i);
+            // Three stages ahead: a root, its arrays, then its components and children.
+            const auto& roots = raw->roots_;
+            for (std::size_t i = 0; i < roots.size(); ++i) {
+                detail::PrefetchAhead(roots, i);
+                if (i + detail::kPrefetchAhead / 2 < roots.size()) {
+                    roots[i + detail::kPrefetchAhead / 2]->PrefetchParts();
+                }
+                if (i + detail::kPrefetchAhead / 4 < roots.size()) {
+                    roots[i + detail::kPrefetchAhead / 4]->PrefetchComponentsAndChildren();
+                }
                 if (raw->roots_[i]->activeSelf()) {
                     ActivateSubtree(*raw->roots_[i]);
                 }

@@ -41,6 +41,15 @@ void SceneObject::PrefetchParts() const noexcept {
     }
 }
 
+void SceneObject::PrefetchComponentsAndChildren() const noexcept {
+    for (const auto& c : components_) {
+        detail::PrefetchLine(c.get());  // where its handle and flags are
+    }
+    for (const auto& child : children_) {
+        detail::Prefetch(child.get());
+    }
+}
+
 SceneObject::~SceneObject() {
     // The children and the components are asked for now and reached one after another.
     for (const auto& child : children_) {

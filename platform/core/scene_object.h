@@ -177,6 +177,8 @@ private:
     // Asks for the arrays of its components and children, for a walk over many objects that
     // reaches this one soon.
     void PrefetchParts() const noexcept;
+    // The next stage: its components and children themselves, once the arrays have come.
+    void PrefetchComponentsAndChildren() const noexcept;
     // Keeps `behaviourBits_` right when component `index` leaves.
     void ComponentLeaving(std::size_t index) noexcept;
 
