@@ -18,14 +18,19 @@ inline void PrefetchLine(const void* p) noexcept {
     __builtin_prefetch(p);
 }
 
+// Every cache line of the `bytes` from `p` on.
+inline void PrefetchBytes(const void* p, std::size_t bytes) noexcept {
+    const char* first = static_cast<const char*>(p);
+    for (std::size_t offset = 0; offset < bytes; offset += kCacheLine) {
+        __builtin_prefetch(first + offset);
+    }
+    __builtin_prefetch(first + bytes - 1);  // the line it ends in, when it starts mid-line
+}
+
 // Every cache line of `*p`: an object's fields spread over several lines.
 template <class T>
 void Prefetch(const T* p) noexcept {
-    const char* first = reinterpret_cast<const char*>(p);
-    for (std::size_t offset = 0; offset < sizeof(T); offset += kCacheLine) {
-        __builtin_prefetch(first + offset);
-    }
-    __builtin_prefetch(first + sizeof(T) - 1);  // the line it ends in, when it starts mid-line
+    PrefetchBytes(p, sizeof(T));
 }
 
 // Asks for the object that entry `i + kPrefetchAhead` of `list` points to, if there is one. The

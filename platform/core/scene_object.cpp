@@ -43,7 +43,8 @@ void SceneObject::PrefetchParts() const noexcept {
 
 void SceneObject::PrefetchComponentsAndChildren() const noexcept {
     for (const auto& c : components_) {
-        detail::PrefetchLine(c.get());  // where its handle and flags are
+        // As far as a behaviour's flags: its handle and those are what a walk reads first.
+        detail::PrefetchBytes(c.get(), sizeof(Behaviour));
     }
     for (const auto& child : children_) {
         detail::Prefetch(child.get());
