@@ -2,7 +2,8 @@
 // objects and reports ns_per_object; the 100k figure should be at most twice the 1k figure.
 //
 // BM_DestroyScene destroys every root of a scene (front to back, the order a level's pieces go)
-// whose objects carry a child, a behaviour running a routine, and a static collider.
+// whose objects carry a child, a behaviour running a routine, and a static collider; its
+// ns_per_object_in_step is the part spent in the physics step that takes the colliders out.
 // BM_SceneReload reloads a scene of such objects (every restart of a run does it).
 // The *_WithoutColliders variants build the same scenes without the static colliders: the figures
 // of the engine alone, apart from Bullet's broadphase (whose tree costs grow with its size).
@@ -80,6 +81,7 @@ void DestroyScene(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     canopy::Engine engine;
     double totalNs = 0;
+    double stepNs = 0;
     std::vector<canopy::Ref<canopy::SceneObject>> roots;
     roots.reserve(static_cast<std::size_t>(count));
     for (auto _ : state) {
@@ -98,12 +100,18 @@ void DestroyScene(benchmark::State& state) {
             canopy::Object::Destroy(r.Get());
         }
         engine.Frame(1.0 / 60.0);
+        const auto stepStart = Clock::now();
         engine.Frame(0.02);  // its physics step takes the static colliders out of Bullet
-        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        const auto end = Clock::now();
+        const double ns = std::chrono::duration<double, std::nano>(end - start).count();
         state.SetIterationTime(ns * 1e-9);
         totalNs += ns;
+        stepNs += std::chrono::duration<double, std::nano>(end - stepStart).count();
     }
     SetPerObject(state, totalNs, count);
+    // The part of it that the physics step's leave takes (none without colliders).
+    const double n = static_cast<double>(state.iterations()) * count;
+    state.counters["ns_per_object_in_step"] = n > 0 ? stepNs / n : 0.0;
 }
 void BM_DestroyScene(benchmark::State& state) {
     DestroyScene<true>(state);
