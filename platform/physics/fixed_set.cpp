@@ -353,10 +353,9 @@ void JoinFixedSet(btDbvtBroadphase& broadphase, const std::vector<btCollisionObj
 void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
                    const std::vector<btCollisionObject*>& objects, FixedSetScratch& scratch) {
     // One pass over the objects. A proxy without a client object is one that leaves: its pairs go
-    // in one pass over the cache. Its leaf is marked as its own parent, for the walk over the tree
-    // to see without a look at the proxy. A proxy Bullet moved out of the fixed set leaves alone.
-    // Each object leads to its proxy and the proxy to its leaf: three misses one after another,
-    // overlapped by asking for each a stage ahead of the next.
+    // in one pass over the cache. A proxy Bullet moved out of the fixed set leaves alone. Each
+    // object leads to its proxy: two misses one after another, overlapped by asking for each a
+    // stage ahead of the next.
     scratch.proxies.clear();
     const std::size_t n = objects.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -366,11 +365,6 @@ void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
         if (i + kPrefetchAhead < n) {
             Prefetch(static_cast<const btDbvtProxy*>(objects[i + kPrefetchAhead]->getBroadphaseHandle()));
         }
-        if (i + kPrefetchAhead / 2 < n) {
-            const auto* ahead =
-                static_cast<const btDbvtProxy*>(objects[i + kPrefetchAhead / 2]->getBroadphaseHandle());
-            Prefetch(ahead->leaf);
-        }
         btCollisionObject& o = *objects[i];
         auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
         if (proxy->stage != kFixed) {
@@ -378,14 +372,29 @@ void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
             continue;
         }
         proxy->m_clientObject = nullptr;
-        proxy->leaf->parent = proxy->leaf;
         o.setBroadphaseHandle(nullptr);
         scratch.proxies.push_back(proxy);
     }
     PairDropper dropper;
     broadphase.m_paircache->processAllOverlappingPairs(&dropper, &dispatcher);
     scratch.leaves.clear();
-    TakeLeaves(broadphase.m_sets[1], scratch, [](const btDbvtNode* leaf) { return leaf->parent == leaf; });
+    btDbvt& tree = broadphase.m_sets[1];
+    if (scratch.proxies.size() == static_cast<std::size_t>(tree.m_leaves)) {
+        // The whole set goes (a scene unloading): the walk needs no mark to tell leavers apart.
+        TakeLeaves(tree, scratch, [](const btDbvtNode*) { return true; });
+    } else {
+        // A leaver's leaf is marked as its own parent, for the walk to see without a look at
+        // the proxy.
+        for (std::size_t i = 0; i < scratch.proxies.size(); ++i) {
+            PrefetchAhead(scratch.proxies, i);
+            if (i + kPrefetchAhead / 2 < scratch.proxies.size()) {
+                Prefetch(scratch.proxies[i + kPrefetchAhead / 2]->leaf);
+            }
+            btDbvtNode* leaf = scratch.proxies[i]->leaf;
+            leaf->parent = leaf;
+        }
+        TakeLeaves(tree, scratch, [](const btDbvtNode* leaf) { return leaf->parent == leaf; });
+    }
     // The fixed stage's list holds exactly the set's proxies: made anew from those that stay,
     // instead of unlinking each that goes from neighbours anywhere in the heap.
     btDbvtProxy*& list = broadphase.m_stageRoots[kFixed];
