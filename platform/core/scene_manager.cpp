@@ -211,8 +211,8 @@ void Engine::AdvanceSceneOperations() {
                 if (i + detail::kPrefetchAhead / 4 < roots.size()) {
                     roots[i + detail::kPrefetchAhead / 4]->PrefetchComponentsAndChildren();
                 }
-                if (raw->roots_[i]->activeSelf()) {
-                    ActivateSubtree(*raw->roots_[i]);
+                if (roots[i]->activeSelf()) {
+                    ActivateSubtree(*roots[i]);
                 }
             }
         }
