@@ -65,6 +65,11 @@ void Unlink(btDbvtProxy* item, btDbvtProxy*& list) {
 
 using Leaf = FixedSetScratch::Leaf;
 
+// Where an object keeps its proxy: the one line of it a bulk leave reads.
+struct HandleOf : btCollisionObject {
+    static const void* In(const btCollisionObject* o) { return &(o->*(&HandleOf::m_broadphaseHandle)); }
+};
+
 Leaf LeafOf(btDbvtNode* node) {
     const btVector3& lo = node->volume.Mins();
     const btVector3& hi = node->volume.Maxs();
@@ -360,7 +365,7 @@ void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
     const std::size_t n = objects.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 * kPrefetchAhead < n) {
-            Prefetch(objects[i + 2 * kPrefetchAhead]);
+            PrefetchLine(HandleOf::In(objects[i + 2 * kPrefetchAhead]));
         }
         if (i + kPrefetchAhead < n) {
             Prefetch(static_cast<const btDbvtProxy*>(objects[i + kPrefetchAhead]->getBroadphaseHandle()));

@@ -460,9 +460,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         leaving.clear();
         for (std::size_t i = 0; i < leavingStates.size(); ++i) {
-            detail::PrefetchAhead(leavingStates, i);
+            // Two stages ahead: the lines of a state its destructor reads, then its shape (the
+            // shape's vtable pointer), known once the state has come.
+            if (i + detail::kPrefetchAhead < leavingStates.size()) {
+                const ColliderState* far = leavingStates[i + detail::kPrefetchAhead].get();
+                detail::PrefetchLine(&far->shape);
+                detail::PrefetchLine(&far->object);
+            }
             if (i + detail::kPrefetchAhead / 2 < leavingStates.size()) {
-                // Its shape, known once the state has come: the shape's vtable pointer.
                 detail::PrefetchLine(leavingStates[i + detail::kPrefetchAhead / 2]->shape.get());
             }
             leavingStates[i].reset();
