@@ -455,8 +455,8 @@ void Engine::FlushDestroyed() {
         destroyBatch_.swap(pendingDestroy_);
         const std::size_t n = destroyBatch_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            // Two stages ahead: a scene object, then (checked alive: it may have gone with an
-            // earlier entry) the arrays of its parts.
+            // Three stages ahead: a scene object, then (checked alive: it may have gone with an
+            // earlier entry) the arrays of its parts, then its behaviours.
             if (i + detail::kPrefetchAhead < n) {
                 const DestroyRequest& far = destroyBatch_[i + detail::kPrefetchAhead];
                 if (far.sceneObject) {
@@ -467,6 +467,12 @@ void Engine::FlushDestroyed() {
                 const DestroyRequest& near = destroyBatch_[i + detail::kPrefetchAhead / 2];
                 if (near.sceneObject && near.object.IsAlive()) {
                     near.sceneObject->PrefetchParts();
+                }
+            }
+            if (i + detail::kPrefetchAhead / 4 < n) {
+                const DestroyRequest& next = destroyBatch_[i + detail::kPrefetchAhead / 4];
+                if (next.sceneObject && next.object.IsAlive()) {
+                    next.sceneObject->PrefetchBehaviours();
                 }
             }
             if (Object* o = destroyBatch_[i].object.Get()) {
