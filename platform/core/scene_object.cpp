@@ -46,6 +46,9 @@ void SceneObject::PrefetchBehaviours() const noexcept {
         detail::PrefetchBytes(components_[static_cast<std::size_t>(std::countr_zero(bits))].get(),
                               sizeof(Behaviour));
     }
+    for (const auto& child : children_) {
+        detail::Prefetch(child.get());
+    }
 }
 
 void SceneObject::PrefetchComponentsAndChildren() const noexcept {

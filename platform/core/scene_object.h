@@ -179,7 +179,7 @@ private:
     void PrefetchParts() const noexcept;
     // The next stage: its components and children themselves, once the arrays have come.
     void PrefetchComponentsAndChildren() const noexcept;
-    // Or its behaviours alone, as far as their flags: what a destroy reads of them first.
+    // Or its behaviours alone, as far as their flags, and its children: what a destroy reads first.
     void PrefetchBehaviours() const noexcept;
     // Keeps `behaviourBits_` right when component `index` leaves.
     void ComponentLeaving(std::size_t index) noexcept;
