@@ -62,12 +62,14 @@ void SceneObject::PrefetchComponentsAndChildren() const noexcept {
 }
 
 SceneObject::~SceneObject() {
-    // The children and the components are asked for now and reached one after another.
+    // The children and the components are asked for now and reached one after another: only
+    // their first lines, which each destructor reads first (asking for whole objects costs more
+    // than it saves in a scene too large for the cache).
     for (const auto& child : children_) {
-        detail::Prefetch(child.get());
+        detail::PrefetchBytes(child.get(), sizeof(Object));
     }
     for (const auto& c : components_) {
-        detail::Prefetch(c.get());
+        detail::PrefetchBytes(c.get(), sizeof(Object));
     }
     // Children go first, then components in reverse order of addition, the transform last.
     children_.clear();
