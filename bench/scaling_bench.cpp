@@ -70,9 +70,10 @@ void BuildPiece(int i, bool collider = true) {
     canopy::SceneObject::Create("Detail", &root.transform());
 }
 
-void SetPerObject(benchmark::State& state, double totalNs, std::int64_t objects) {
+void SetPerObject(benchmark::State& state, double totalNs, std::int64_t objects,
+                  const char* counter = "ns_per_object") {
     const double n = static_cast<double>(state.iterations()) * static_cast<double>(objects);
-    state.counters["ns_per_object"] = n > 0 ? totalNs / n : 0.0;
+    state.counters[counter] = n > 0 ? totalNs / n : 0.0;
 }
 
 template <bool kColliders>
@@ -110,8 +111,7 @@ void DestroyScene(benchmark::State& state) {
     }
     SetPerObject(state, totalNs, count);
     // The part of it that the physics step's leave takes (none without colliders).
-    const double n = static_cast<double>(state.iterations()) * count;
-    state.counters["ns_per_object_in_step"] = n > 0 ? stepNs / n : 0.0;
+    SetPerObject(state, stepNs, count, "ns_per_object_in_step");
 }
 void BM_DestroyScene(benchmark::State& state) {
     DestroyScene<true>(state);

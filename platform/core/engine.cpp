@@ -472,7 +472,7 @@ void Engine::FlushDestroyed() {
             if (i + detail::kPrefetchAhead / 4 < n) {
                 const DestroyRequest& next = destroyBatch_[i + detail::kPrefetchAhead / 4];
                 if (next.sceneObject && next.object.IsAlive()) {
-                    next.sceneObject->PrefetchBehaviours();
+                    next.sceneObject->PrefetchComponentsAndChildren(true);
                 }
             }
             if (Object* o = destroyBatch_[i].object.Get()) {

@@ -41,20 +41,14 @@ void SceneObject::PrefetchParts() const noexcept {
     }
 }
 
-void SceneObject::PrefetchBehaviours() const noexcept {
-    for (std::uint64_t bits = behaviourBits_; bits != 0; bits &= bits - 1) {
-        detail::PrefetchBytes(components_[static_cast<std::size_t>(std::countr_zero(bits))].get(),
-                              sizeof(Behaviour));
-    }
-    for (const auto& child : children_) {
-        detail::Prefetch(child.get());
-    }
-}
-
-void SceneObject::PrefetchComponentsAndChildren() const noexcept {
-    for (const auto& c : components_) {
-        // As far as a behaviour's flags: its handle and those are what a walk reads first.
-        detail::PrefetchBytes(c.get(), sizeof(Behaviour));
+void SceneObject::PrefetchComponentsAndChildren(bool behavioursOnly) const noexcept {
+    // As far as a behaviour's flags: its handle and those are what a walk reads first.
+    if (behavioursOnly) {
+        ForEachBehaviour([](const Behaviour& b) { detail::PrefetchBytes(&b, sizeof(Behaviour)); });
+    } else {
+        for (const auto& c : components_) {
+            detail::PrefetchBytes(c.get(), sizeof(Behaviour));
+        }
     }
     for (const auto& child : children_) {
         detail::Prefetch(child.get());

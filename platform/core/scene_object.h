@@ -177,10 +177,9 @@ private:
     // Asks for the arrays of its components and children, for a walk over many objects that
     // reaches this one soon.
     void PrefetchParts() const noexcept;
-    // The next stage: its components and children themselves, once the arrays have come.
-    void PrefetchComponentsAndChildren() const noexcept;
-    // Or its behaviours alone, as far as their flags, and its children: what a destroy reads first.
-    void PrefetchBehaviours() const noexcept;
+    // The next stage: its components (or, for a destroy, its behaviours alone) and its children
+    // themselves, once the arrays have come.
+    void PrefetchComponentsAndChildren(bool behavioursOnly = false) const noexcept;
     // Keeps `behaviourBits_` right when component `index` leaves.
     void ComponentLeaving(std::size_t index) noexcept;
 
