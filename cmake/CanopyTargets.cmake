@@ -40,6 +40,22 @@ function(canopy_use_warnings target)
   target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:canopy_warnings>)
 endfunction()
 
+# canopy_use_precompiled_headers(TARGET [HEADERS...]): the headers that most of our files include,
+# parsed once per target instead of once per file, privately, so a parent project's files never see
+# them. Clang builds only (the clang and fuzz presets), where they save a quarter of the compile
+# time. GCC 12 loses the system-header status of what it reads from a precompiled header and then
+# reports libstdc++'s own false -Warray-bounds as errors; the GCC builds also keep every file
+# honest about its includes, which a precompiled header would hide.
+function(canopy_use_precompiled_headers target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <fmt/format.h> <algorithm>
+                              <cstdint> <functional> <memory> <string> <string_view> <vector> ${ARGN})
+    # Without a build time stamp in it, the same header builds the same file, which ccache can
+    # then match for every file that includes it.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
 # canopy_add_library(NAME FOLDER [PUBLIC deps...] [PRIVATE deps...]): a library made of every
 # source below FOLDER, so that a new file needs no CMake edit. Its include root is the repository
 # root. Dependencies given without a keyword are public.
@@ -53,6 +69,7 @@ function(canopy_add_library name folder)
   target_include_directories(${name}_archive PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
   target_link_libraries(${name}_archive PUBLIC canopy_options)
   canopy_use_warnings(${name}_archive)
+  canopy_use_precompiled_headers(${name}_archive)
   set(deps ${ARGN})
   if(deps)
     list(GET deps 0 first)

@@ -33,7 +33,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j6
+cmake --build --preset fuzz
 
 out=build/fuzz
 mkdir -p "$out/logs"
