@@ -264,8 +264,11 @@ bool SerializationManager::ResolvePathConflict(const std::string& filePath, std:
     std::error_code ec;
     if (!directory.empty() && !std::filesystem::is_directory(directory, ec)) {
         std::filesystem::create_directories(directory, ec);
-        if (ec || !std::filesystem::is_directory(directory)) {
-            throw std::system_error(ec ? ec : std::make_error_code(std::errc::not_a_directory),
+        std::error_code statError;
+        if (ec || !std::filesystem::is_directory(directory, statError)) {
+            throw std::system_error(ec          ? ec
+                                    : statError ? statError
+                                                : std::make_error_code(std::errc::not_a_directory),
                                     "[Save] Error creating the directory " + directory);
         }
     }
