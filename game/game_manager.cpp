@@ -1,7 +1,10 @@
 #include "game/game_manager.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "game/end_line.h"
@@ -10,6 +13,7 @@
 #include "game/player_controller.h"
 #include "game/save_problems.h"
 #include "platform/camera/virtual_camera_base.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
@@ -78,9 +82,28 @@ void GameManager::Start() {
     }
     _save = GameSaveData::Create("Save");
     if (!_save->Load()) {
+        KeepDamagedSaveAside();
         _save->CreateDefault();
     }
     LoadLevel();
+}
+
+void GameManager::KeepDamagedSaveAside() {
+    // Whatever stands at the save's name and could not be loaded (a damaged file, a FIFO, a link to
+    // a device) is moved aside before the new game's first save, so no progress is written over.
+    const std::string path = _save->saveFileConfig()->GetFilePath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return;  // a first run: nothing there
+    }
+    std::string problem;
+    if (const std::optional<std::string> aside = canopy::FileSystem::SetAside(path, problem)) {
+        canopy::Log::Warning("The save '{}' could not be loaded; it is kept as '{}' and a new game begins",
+                             path, *aside);
+    } else {
+        canopy::Log::Error("The save '{}' could not be loaded nor set aside ({}); a new game begins", path,
+                           problem);
+    }
 }
 
 void GameManager::LoadLevel() {

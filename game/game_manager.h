@@ -41,6 +41,7 @@ public:
 private:
     void RunFinished();
     void LoadLevel();
+    void KeepDamagedSaveAside();
     void OnLevelReady();
     [[nodiscard]] bool IsRegistered() const { return s_instance.Get() == this; }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -347,6 +348,26 @@ std::error_code AppendToRegularFile(const std::string& path, std::string_view by
         return kind;
     }
     return WriteAll(fd, bytes);
+}
+
+std::optional<std::string> SetAside(const std::string& path, std::string& problem) {
+    for (int n = 0; n < 1000; ++n) {
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) about "." + std::string at -O3.
+        std::string aside = path + ".bad";
+        if (n > 0) {
+            aside += '.';
+            aside += std::to_string(n);
+        }
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            return aside;
+        }
+        if (errno != EEXIST) {
+            problem = LastError().message();
+            return std::nullopt;
+        }
+    }
+    problem = "every name from .bad to .bad.999 is taken";
+    return std::nullopt;
 }
 
 std::string Join(std::string_view directory, std::string_view name) {

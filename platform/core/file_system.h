@@ -67,6 +67,11 @@ bool EnsureDirectory(const std::string& path);
 // one); the error otherwise, for instance when the path names a file or a read-only directory.
 [[nodiscard]] std::error_code CheckWritableDirectory(const std::string& path);
 
+// Renames what stands at `path` (a damaged file, or a FIFO or link by a file's name) to the first
+// free name of "PATH.bad", "PATH.bad.1", ... "PATH.bad.999", never replacing anything there. The
+// new name, or nullopt with the reason in `problem`.
+[[nodiscard]] std::optional<std::string> SetAside(const std::string& path, std::string& problem);
+
 // `directory` joined with `name` by one separator.
 [[nodiscard]] std::string Join(std::string_view directory, std::string_view name);
 
