@@ -85,6 +85,11 @@ void GameManager::Start() {
         KeepDamagedSaveAside();
         _save->CreateDefault();
     }
+    if (const std::optional<std::int32_t> unsaved = SaveProblems::Unsaved();
+        unsaved && *unsaved > _save->realLevelIndex) {
+        _save->realLevelIndex = *unsaved;  // reached in this run, not yet on disk
+        SaveProgress();
+    }
     LoadLevel();
 }
 
@@ -103,6 +108,17 @@ void GameManager::KeepDamagedSaveAside() {
     } else {
         canopy::Log::Error("The save '{}' could not be loaded nor set aside ({}); a new game begins", path,
                            problem);
+    }
+}
+
+void GameManager::SaveProgress() {
+    try {
+        _save->Save();
+        SaveProblems::KeepUnsaved(std::nullopt);
+    } catch (const std::system_error& e) {
+        // The player still sees the win and plays the next level; only the record on disk is behind.
+        SaveProblems::KeepUnsaved(_save->realLevelIndex);
+        SaveProblems::Report(fmt::format("GameManager: the progress could not be saved: {}.", e.what()));
     }
 }
 
@@ -181,12 +197,7 @@ void GameManager::RunFinished() {
         finish->Transition(kFinishCameraBlend, {});
     }
     _save->UpdateLevel();
-    try {
-        _save->Save();
-    } catch (const std::system_error& e) {
-        // The player still sees the win; only the record on disk is behind.
-        SaveProblems::Report(fmt::format("GameManager: the progress could not be saved: {}.", e.what()));
-    }
+    SaveProgress();
     canopy::Tweens::DelayedCall(
         kWinScreenDelay,
         [] {

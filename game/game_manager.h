@@ -42,6 +42,7 @@ private:
     void RunFinished();
     void LoadLevel();
     void KeepDamagedSaveAside();
+    void SaveProgress();
     void OnLevelReady();
     [[nodiscard]] bool IsRegistered() const { return s_instance.Get() == this; }
 
