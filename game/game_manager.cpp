@@ -1,7 +1,10 @@
 #include "game/game_manager.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "game/end_line.h"
@@ -10,6 +13,7 @@
 #include "game/player_controller.h"
 #include "game/save_problems.h"
 #include "platform/camera/virtual_camera_base.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
@@ -78,9 +82,44 @@ void GameManager::Start() {
     }
     _save = GameSaveData::Create("Save");
     if (!_save->Load()) {
+        KeepDamagedSaveAside();
         _save->CreateDefault();
     }
+    if (const std::optional<std::int32_t> unsaved = SaveProblems::Unsaved();
+        unsaved && *unsaved > _save->realLevelIndex) {
+        _save->realLevelIndex = *unsaved;  // reached in this run, not yet on disk
+        SaveProgress();
+    }
     LoadLevel();
+}
+
+void GameManager::KeepDamagedSaveAside() {
+    // Whatever stands at the save's name and could not be loaded (a damaged file, a FIFO, a link to
+    // a device) is moved aside before the new game's first save, so no progress is written over.
+    const std::string path = _save->saveFileConfig()->GetFilePath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return;  // a first run: nothing there
+    }
+    std::string problem;
+    if (const std::optional<std::string> aside = canopy::FileSystem::SetAside(path, problem)) {
+        canopy::Log::Warning("The save '{}' could not be loaded; it is kept as '{}' and a new game begins",
+                             path, *aside);
+    } else {
+        canopy::Log::Error("The save '{}' could not be loaded nor set aside ({}); a new game begins", path,
+                           problem);
+    }
+}
+
+void GameManager::SaveProgress() {
+    try {
+        _save->Save();
+        SaveProblems::KeepUnsaved(std::nullopt);
+    } catch (const std::system_error& e) {
+        // The player still sees the win and plays the next level; only the record on disk is behind.
+        SaveProblems::KeepUnsaved(_save->realLevelIndex);
+        SaveProblems::Report(fmt::format("GameManager: the progress could not be saved: {}.", e.what()));
+    }
 }
 
 void GameManager::LoadLevel() {
@@ -158,12 +197,7 @@ void GameManager::RunFinished() {
         finish->Transition(kFinishCameraBlend, {});
     }
     _save->UpdateLevel();
-    try {
-        _save->Save();
-    } catch (const std::system_error& e) {
-        // The player still sees the win; only the record on disk is behind.
-        SaveProblems::Report(fmt::format("GameManager: the progress could not be saved: {}.", e.what()));
-    }
+    SaveProgress();
     canopy::Tweens::DelayedCall(
         kWinScreenDelay,
         [] {

@@ -41,6 +41,8 @@ public:
 private:
     void RunFinished();
     void LoadLevel();
+    void KeepDamagedSaveAside();
+    void SaveProgress();
     void OnLevelReady();
     [[nodiscard]] bool IsRegistered() const { return s_instance.Get() == this; }
 

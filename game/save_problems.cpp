@@ -15,3 +15,11 @@ void SaveProblems::Report(std::string_view message) {
 bool SaveProblems::Reported() {
     return canopy::Engine::Current().Module<SaveProblems>().reported_;
 }
+
+void SaveProblems::KeepUnsaved(std::optional<std::int32_t> realLevelIndex) {
+    canopy::Engine::Current().Module<SaveProblems>().unsaved_ = realLevelIndex;
+}
+
+std::optional<std::int32_t> SaveProblems::Unsaved() {
+    return canopy::Engine::Current().Module<SaveProblems>().unsaved_;
+}

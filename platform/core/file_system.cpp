@@ -7,11 +7,83 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/log.h"
+
 namespace canopy::FileSystem {
+
+namespace {
+
+class FileKindCategoryImpl final : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "canopy file kind"; }
+    // Compared with the portable conditions, each is an invalid argument, as before it had a kind.
+    [[nodiscard]] std::error_condition default_error_condition(int) const noexcept override {
+        return std::errc::invalid_argument;
+    }
+    [[nodiscard]] std::string message(int value) const override {
+        switch (static_cast<FileKindError>(value)) {
+            case FileKindError::kDirectory:
+                return "a directory is there, not a regular file";
+            case FileKindError::kSymlink:
+                return "a symbolic link is there, not a regular file; links are not followed";
+            case FileKindError::kFifo:
+                return "a FIFO is there, not a regular file";
+            case FileKindError::kCharacterDevice:
+                return "a character device is there, not a regular file";
+            case FileKindError::kBlockDevice:
+                return "a block device is there, not a regular file";
+            case FileKindError::kSocket:
+                return "a socket is there, not a regular file";
+            case FileKindError::kTemporaryBlocked:
+                return "its temporary file (\".NAME.tmp\" beside it) is blocked by something that is "
+                       "not a regular file";
+            case FileKindError::kOther:
+                break;
+        }
+        return "something that is not a regular file is there";
+    }
+};
+
+}  // namespace
+
+const std::error_category& FileKindCategory() {
+    static const FileKindCategoryImpl category;
+    return category;
+}
+
+std::error_code make_error_code(FileKindError e) {
+    return {static_cast<int>(e), FileKindCategory()};
+}
+
+std::error_code CheckRegularFileMode(unsigned mode) {
+    if (S_ISREG(mode)) {
+        return {};
+    }
+    if (S_ISDIR(mode)) {
+        return FileKindError::kDirectory;
+    }
+    if (S_ISLNK(mode)) {
+        return FileKindError::kSymlink;
+    }
+    if (S_ISFIFO(mode)) {
+        return FileKindError::kFifo;
+    }
+    if (S_ISCHR(mode)) {
+        return FileKindError::kCharacterDevice;
+    }
+    if (S_ISBLK(mode)) {
+        return FileKindError::kBlockDevice;
+    }
+    if (S_ISSOCK(mode)) {
+        return FileKindError::kSocket;
+    }
+    return FileKindError::kOther;
+}
 
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -63,8 +135,8 @@ BoundedRead ReadRegularFile(const std::string& path, std::uintmax_t maxBytes) {
         const std::error_code ec = LastError();
         return fail(ec, ec.message());
     }
-    if (!S_ISREG(st.st_mode)) {
-        return fail(std::make_error_code(std::errc::invalid_argument), "not a regular file");
+    if (const std::error_code kind = CheckRegularFileMode(st.st_mode)) {
+        return fail(kind, kind.message());
     }
     auto tooBig = [&](std::uintmax_t bytes) {
         return fail(std::make_error_code(std::errc::file_too_large),
@@ -124,21 +196,43 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
     return {};
 }
 
-// Removes the randomly named temporary files that earlier versions left beside `name` when a
-// write was cut short (".NAME.tmp-" and six characters).
-void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::string& name) {
+// Removes the files named `prefix` and six characters in `dir`: the randomly named temporaries
+// that earlier versions left beside a file when a write was cut short (".NAME.tmp-"), and the
+// probes of a write check cut short (".write-check-"). Only regular files and links are removed.
+void RemoveLeftovers(const std::string& dir, std::string_view prefix) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) {
         return;
     }
-    const std::string prefix = "." + name + ".tmp-";
     while (const dirent* e = ::readdir(d)) {
         const std::string_view entry(e->d_name);
-        if (entry.size() == prefix.size() + 6 && entry.substr(0, prefix.size()) == prefix) {
+        struct stat st {};
+        if (entry.size() == prefix.size() + 6 && entry.substr(0, prefix.size()) == prefix &&
+            ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
             ::unlinkat(::dirfd(d), e->d_name, 0);
         }
     }
     ::closedir(d);
+}
+
+// A link or an empty directory at our temporary name (left by a crash, or planted) would make
+// every write fail: a link is removed (never followed), an empty directory too. Anything else
+// there is refused, naming the temporary file.
+std::error_code ClearTemporaryName(const std::string& tmp) {
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) != 0) {
+        return errno == ENOENT ? std::error_code{} : LastError();
+    }
+    if (S_ISREG(st.st_mode)) {
+        return {};  // truncated by the write that follows
+    }
+    if (S_ISLNK(st.st_mode) ? ::unlink(tmp.c_str()) == 0 : S_ISDIR(st.st_mode) && ::rmdir(tmp.c_str()) == 0) {
+        return {};
+    }
+    Log::Error("[File] '{}' is in the way of every write beside it: {}; remove it", tmp,
+               CheckRegularFileMode(st.st_mode).message());
+    return FileKindError::kTemporaryBlocked;
 }
 
 }  // namespace
@@ -151,10 +245,19 @@ std::error_code WriteFileAtomic(const std::string& path, std::string_view bytes)
     tmp += "/.";
     tmp += name;
     tmp += ".tmp";
-    // An existing file keeps its mode; a new one is for the user alone.
+    // Only a regular file is ours to replace; an existing one keeps its mode, a new one is for the
+    // user alone.
     mode_t mode = S_IRUSR | S_IWUSR;
-    if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (struct stat st{}; ::lstat(path.c_str(), &st) == 0) {
+        if (const std::error_code kind = CheckRegularFileMode(st.st_mode)) {
+            return kind;
+        }
         mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return LastError();
+    }
+    if (const std::error_code ec = ClearTemporaryName(tmp)) {
+        return ec;
     }
     // O_NOFOLLOW: a link planted at the temporary name is not written through.
     const int fd =
@@ -188,7 +291,7 @@ std::error_code WriteFileAtomic(const std::string& path, std::string_view bytes)
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    RemoveStaleTemporaries(dir, name);
+    RemoveLeftovers(dir.string(), "." + name + ".tmp-");
     return {};
 }
 
@@ -202,11 +305,18 @@ std::error_code CheckWritableDirectory(const std::string& path) {
     if (path.empty()) {
         return std::make_error_code(std::errc::invalid_argument);
     }
+    // Every call takes an error code: a path from outside may be too long, hold a name over the
+    // system's limit or loop through links, and each of those is an answer, not an exception.
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (!std::filesystem::is_directory(path)) {
-        return ec ? ec : std::make_error_code(std::errc::not_a_directory);
+    std::error_code statError;
+    if (!std::filesystem::is_directory(path, statError)) {
+        if (ec) {
+            return ec;
+        }
+        return statError ? statError : std::make_error_code(std::errc::not_a_directory);
     }
+    RemoveLeftovers(path, ".write-check-");
     std::string probe = Join(path, ".write-check-XXXXXX");
     const int fd = ::mkstemp(probe.data());
     if (fd < 0) {
@@ -215,6 +325,49 @@ std::error_code CheckWritableDirectory(const std::string& path) {
     ::close(fd);
     ::unlink(probe.c_str());
     return {};
+}
+
+std::error_code AppendToRegularFile(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        const int error = errno;
+        // A link answers ELOOP and a FIFO without a reader ENXIO: name what is there instead.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            return CheckRegularFileMode(st.st_mode);
+        }
+        return {error, std::generic_category()};
+    }
+    FdCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return LastError();
+    }
+    if (const std::error_code kind = CheckRegularFileMode(st.st_mode)) {
+        return kind;
+    }
+    return WriteAll(fd, bytes);
+}
+
+std::optional<std::string> SetAside(const std::string& path, std::string& problem) {
+    for (int n = 0; n < 1000; ++n) {
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) about "." + std::string at -O3.
+        std::string aside = path + ".bad";
+        if (n > 0) {
+            aside += '.';
+            aside += std::to_string(n);
+        }
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            return aside;
+        }
+        if (errno != EEXIST) {
+            problem = LastError().message();
+            return std::nullopt;
+        }
+    }
+    problem = "every name from .bad to .bad.999 is taken";
+    return std::nullopt;
 }
 
 std::string Join(std::string_view directory, std::string_view name) {

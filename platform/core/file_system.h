@@ -9,6 +9,26 @@
 
 namespace canopy::FileSystem {
 
+// Errors of ours, beside the system's: what stands at a path where a regular file is wanted. Their
+// messages name the kind ("a FIFO is there, not a regular file"), so a caller's report says it.
+enum class FileKindError {
+    kDirectory = 1,
+    kSymlink,
+    kFifo,
+    kCharacterDevice,
+    kBlockDevice,
+    kSocket,
+    kOther,
+    kTemporaryBlocked,  // the write's temporary name is taken by what it may not sweep
+};
+[[nodiscard]] const std::error_category& FileKindCategory();
+// Found by argument-dependent lookup, so a FileKindError converts to an error_code.
+[[nodiscard]] std::error_code make_error_code(FileKindError e);
+
+// The error for a file of mode `mode` (as lstat or fstat gives it) where a regular file is wanted;
+// no error for a regular file.
+[[nodiscard]] std::error_code CheckRegularFileMode(unsigned mode);
+
 // The whole file, or nullopt when it cannot be opened or read.
 [[nodiscard]] std::optional<std::string> ReadFile(const std::string& path);
 
@@ -30,8 +50,15 @@ struct BoundedRead {
 // temporary file is renamed over the target. Returns an error (and leaves the old file whole)
 // when any step fails. The temporary file has one fixed name per target (".NAME.tmp"), so a write
 // cut short is replaced by the next one instead of piling up. An existing file keeps its mode; a
-// new one is private to the user.
+// new one is private to the user. Only a regular file (or nothing) is ever replaced: a directory,
+// a link, a FIFO or a device at the path is refused with a FileKindError and left as it is. A link
+// or an empty directory left at the temporary name is swept first; anything else there is refused.
 [[nodiscard]] std::error_code WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Appends the bytes to a regular file, creating it (private to the user) when it is absent. Opened
+// without following a link and without blocking, so that a link, a FIFO or a device by that name
+// is refused (with a FileKindError) instead of written through or waited on.
+[[nodiscard]] std::error_code AppendToRegularFile(const std::string& path, std::string_view bytes);
 
 // Creates the directory and its parents; true when it exists afterwards.
 bool EnsureDirectory(const std::string& path);
@@ -40,7 +67,15 @@ bool EnsureDirectory(const std::string& path);
 // one); the error otherwise, for instance when the path names a file or a read-only directory.
 [[nodiscard]] std::error_code CheckWritableDirectory(const std::string& path);
 
+// Renames what stands at `path` (a damaged file, or a FIFO or link by a file's name) to the first
+// free name of "PATH.bad", "PATH.bad.1", ... "PATH.bad.999", never replacing anything there. The
+// new name, or nullopt with the reason in `problem`.
+[[nodiscard]] std::optional<std::string> SetAside(const std::string& path, std::string& problem);
+
 // `directory` joined with `name` by one separator.
 [[nodiscard]] std::string Join(std::string_view directory, std::string_view name);
 
 }  // namespace canopy::FileSystem
+
+template <>
+struct std::is_error_code_enum<canopy::FileSystem::FileKindError> : std::true_type {};

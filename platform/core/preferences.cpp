@@ -20,24 +20,15 @@ namespace {
 
 constexpr const char* kFileName = "preferences.json";
 
-// Moves a broken file out of the way under a name no other set-aside file has.
+// Moves a broken file out of the way, so that the next save does not replace it.
 void SetAside(const std::string& path) {
-    for (int n = 0; n < 1000; ++n) {
-        // Built by appending: GCC 12 warns falsely (-Wrestrict) about "." + std::string at -O3.
-        std::string aside = path + ".bad";
-        if (n > 0) {
-            aside += '.';
-            aside += std::to_string(n);
-        }
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
-            Log::Warning("The broken preferences file is kept as '{}'", aside);
-            return;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
+    std::string problem;
+    if (const std::optional<std::string> aside = FileSystem::SetAside(path, problem)) {
+        Log::Warning("The broken preferences file is kept as '{}'", *aside);
+    } else {
+        Log::Error("Cannot set the broken preferences file '{}' aside ({}); it will be replaced", path,
+                   problem);
     }
-    Log::Error("Cannot set the broken preferences file '{}' aside; it will be replaced", path);
 }
 
 // The store's kind for a value of the file, or the value kept as it is.

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
 
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -31,21 +33,38 @@ std::string Analytics::FilePath() {
     return FileSystem::Join(Application::persistentDataPath(), kFileName);
 }
 
+void Analytics::RotateIfFull(const std::string& path, std::size_t adding) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) + adding <= kRotateBytes) {
+        return;
+    }
+    // One older file is kept, and only a regular file (or nothing) of ours is replaced by it.
+    const std::string older = path + ".1";
+    struct stat olderSt {};
+    if (::lstat(older.c_str(), &olderSt) == 0 && !S_ISREG(olderSt.st_mode)) {
+        return;
+    }
+    ::rename(path.c_str(), older.c_str());
+}
+
 bool Analytics::Append(const std::string& line) {
     const std::string path = FilePath();
-    bool ok = FileSystem::EnsureDirectory(Application::persistentDataPath());
-    if (ok) {
-        std::ofstream out(path, std::ios::app | std::ios::binary);
-        out << line << '\n';
-        out.close();
-        ok = static_cast<bool>(out);
+    std::error_code ec;
+    if (!FileSystem::EnsureDirectory(Application::persistentDataPath())) {
+        ec = std::make_error_code(std::errc::not_a_directory);
+    } else {
+        RotateIfFull(path, line.size() + 1);
+        std::string text = line;
+        text += '\n';
+        ec = FileSystem::AppendToRegularFile(path, text);
     }
-    if (!ok && !warned_) {
+    if (ec && !warned_) {
         warned_ = true;
         Log::Warning("[Analytics] cannot write {}: {}; analytics events are only logged from now on", path,
-                     std::strerror(errno));
+                     ec.message());
     }
-    return ok;
+    return !ec;
 }
 
 void LevelTracker::ProgressionStart() {

@@ -7,7 +7,8 @@
 //
 // "time" is real time since start-up; PostTime's "seconds" is the real time since the level's
 // latest ProgressionStart (0 when it never started). A tracker that cannot write warns once and
-// keeps the game running.
+// keeps the game running. The file is opened without following a link or blocking on a FIFO; a
+// file that would pass kRotateBytes becomes "analytics.jsonl.1" (the one older file kept) first.
 
 #include <cstddef>
 #include <map>
@@ -43,6 +44,9 @@ public:
     // number ever played would make memory grow with the levels played.
     static constexpr std::size_t kMaxTrackers = 64;
 
+    // About 16,000 events a file: a long run keeps two files of this size at most.
+    static constexpr std::size_t kRotateBytes = std::size_t{1} << 20;
+
     // The tracker of a level number, created on first use. Once kMaxTrackers are kept, making a
     // new one drops the tracker of the lowest level number (the one played longest ago), so a
     // reference stays valid until that many other level numbers have been asked for.
@@ -53,6 +57,8 @@ public:
     bool Append(const std::string& line);
 
 private:
+    static void RotateIfFull(const std::string& path, std::size_t adding);
+
     std::map<int, std::unique_ptr<LevelTracker>> trackers_;
     bool warned_ = false;
 };

@@ -161,13 +161,20 @@ TEST(GameProcessTest, AnUnwritableSaveIsReportedOnceAndTheGamePlaysOn) {
         ChildOptions options;
         const char* says;
         const char* firstLevel;
+        const char* lastLevel;  // each win moves on, though the disk never takes it
     } cases[] = {
         {"full disk",
          data.path(),
          {.fileSizeLimit = 0, .killAfter = std::nullopt},
          "could not be saved",
+         "level 3: won",
+         "level 5: won"},
+        {"parent is a file",
+         data.File("file") + "/data",
+         {},
+         "cannot be written",
+         "level 1: won",
          "level 3: won"},
-        {"parent is a file", data.File("file") + "/data", {}, "cannot be written", "level 1: won"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +184,7 @@ TEST(GameProcessTest, AnUnwritableSaveIsReportedOnceAndTheGamePlaysOn) {
         EXPECT_EQ(Count(run.output, "progress is not saved"), 1) << run.output;
         EXPECT_EQ(Count(run.output, ": won in"), 3) << run.output;
         EXPECT_NE(run.output.find(c.firstLevel), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.lastLevel), std::string::npos) << run.output;
         EXPECT_EQ(SavedIndex(data.path()), 2);
     }
 }

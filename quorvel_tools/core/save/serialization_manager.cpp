@@ -1,5 +1,7 @@
 #include "quorvel_tools/core/save/serialization_manager.h"
 
+#include <sys/stat.h>
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -196,6 +198,13 @@ std::optional<nlohmann::json> SerializationManager::LoadFromJson(const std::stri
 }
 
 std::optional<std::string> SerializationManager::ReadForLoad(const std::string& filePath, Missing missing) {
+    // A FIFO, a device or a folder by the save's name is there, but is no save: say what it is.
+    if (struct stat st{};
+        !filePath.empty() && !SavePaths::FileExists(filePath) && ::lstat(filePath.c_str(), &st) == 0) {
+        const std::error_code kind = canopy::FileSystem::CheckRegularFileMode(st.st_mode);
+        ReportLoadFailure(filePath, kind ? kind.message() : "it cannot be read");
+        return std::nullopt;
+    }
     if (!SavePaths::FileExists(filePath)) {
         switch (missing) {
             case Missing::WarningDoesNotExist:
@@ -264,8 +273,11 @@ bool SerializationManager::ResolvePathConflict(const std::string& filePath, std:
     std::error_code ec;
     if (!directory.empty() && !std::filesystem::is_directory(directory, ec)) {
         std::filesystem::create_directories(directory, ec);
-        if (ec || !std::filesystem::is_directory(directory)) {
-            throw std::system_error(ec ? ec : std::make_error_code(std::errc::not_a_directory),
+        std::error_code statError;
+        if (ec || !std::filesystem::is_directory(directory, statError)) {
+            throw std::system_error(ec          ? ec
+                                    : statError ? statError
+                                                : std::make_error_code(std::errc::not_a_directory),
                                     "[Save] Error creating the directory " + directory);
         }
     }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "tests/support/engine_fixture.h"
 
@@ -48,6 +50,107 @@ TEST(AtomicWrite, TemporariesOfWritesCutShortAreGoneAfterTheNextWrite) {
     }
     EXPECT_EQ(names, (std::set<std::string>{"save.json", ".other.json.tmp-a1B2c3"}));
     EXPECT_EQ(FileSystem::ReadFile(dir.File("save.json")).value_or(""), "whole");
+}
+
+// What may stand where a file of ours is written, and what each write must say of it.
+struct NotOurs {
+    const char* name;
+    FileSystem::FileKindError kind;
+};
+
+// Makes each kind of thing a write must not replace, in `dir`; a device only where mknod is
+// allowed (as root).
+std::vector<NotOurs> MakeThingsThatAreNotOurs(const TempDir& dir) {
+    std::vector<NotOurs> made;
+    EXPECT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    made.push_back({"fifo", FileSystem::FileKindError::kFifo});
+    fs::create_directory(dir.File("folder"));
+    made.push_back({"folder", FileSystem::FileKindError::kDirectory});
+    std::ofstream(dir.File("outside")) << "not ours";
+    fs::create_symlink(dir.File("outside"), dir.File("link"));
+    made.push_back({"link", FileSystem::FileKindError::kSymlink});
+    fs::create_symlink("/dev/null", dir.File("null-link"));
+    made.push_back({"null-link", FileSystem::FileKindError::kSymlink});
+    if (::mknod(dir.File("null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0) {
+        made.push_back({"null", FileSystem::FileKindError::kCharacterDevice});
+    }
+    return made;
+}
+
+TEST(AtomicWrite, ReplacesOnlyARegularFileAndSaysWhatElseIsThere) {
+    TempDir dir;
+    const auto things = MakeThingsThatAreNotOurs(dir);
+    for (const NotOurs& thing : things) {
+        SCOPED_TRACE(thing.name);
+        const std::string path = dir.File(thing.name);
+        const fs::file_type before = fs::symlink_status(path).type();
+        for (const bool append : {false, true}) {
+            const std::error_code ec = append ? FileSystem::AppendToRegularFile(path, "line\n")
+                                              : FileSystem::WriteFileAtomic(path, "bytes");
+            EXPECT_EQ(ec, FileSystem::make_error_code(thing.kind)) << ec.message();
+            EXPECT_EQ(ec, std::errc::invalid_argument);
+            EXPECT_EQ(fs::symlink_status(path).type(), before) << "left as it was";
+        }
+    }
+    EXPECT_EQ(FileSystem::ReadFile(dir.File("outside")).value_or(""), "not ours");
+    EXPECT_EQ(FileSystem::make_error_code(FileSystem::FileKindError::kFifo).message(),
+              "a FIFO is there, not a regular file");
+    EXPECT_FALSE(fs::exists(dir.File(".fifo.tmp"))) << "no temporary left behind";
+
+    // A regular file, or nothing, is written as before.
+    ASSERT_FALSE(FileSystem::AppendToRegularFile(dir.File("log"), "a\n"));
+    ASSERT_FALSE(FileSystem::AppendToRegularFile(dir.File("log"), "b\n"));
+    EXPECT_EQ(FileSystem::ReadFile(dir.File("log")).value_or(""), "a\nb\n");
+    EXPECT_EQ(ModeOf(dir.File("log")), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(AtomicWrite, ALinkOrEmptyFolderAtTheTemporaryNameIsSweptAnythingElseIsNamed) {
+    TempDir dir;
+    std::ofstream(dir.File("victim")) << "not ours";
+    fs::create_symlink(dir.File("victim"), dir.File(".a.save.tmp"));  // planted, or left by a crash
+    fs::create_directory(dir.File(".b.save.tmp"));
+    fs::create_directories(dir.File(".c.save.tmp/inside"));
+    ASSERT_EQ(::mkfifo(dir.File(".d.save.tmp").c_str(), 0600), 0);
+
+    EXPECT_FALSE(FileSystem::WriteFileAtomic(dir.File("a.save"), "a"));
+    EXPECT_FALSE(FileSystem::WriteFileAtomic(dir.File("b.save"), "b"));
+    EXPECT_EQ(FileSystem::ReadFile(dir.File("a.save")).value_or(""), "a");
+    EXPECT_EQ(FileSystem::ReadFile(dir.File("victim")).value_or(""), "not ours") << "never written through";
+    for (const char* blocked : {"c.save", "d.save"}) {
+        SCOPED_TRACE(blocked);
+        const std::error_code ec = FileSystem::WriteFileAtomic(dir.File(blocked), "x");
+        EXPECT_EQ(ec, FileSystem::make_error_code(FileSystem::FileKindError::kTemporaryBlocked));
+        EXPECT_NE(ec.message().find(".NAME.tmp"), std::string::npos) << ec.message();
+        EXPECT_FALSE(fs::exists(dir.File(blocked)));
+    }
+    EXPECT_TRUE(fs::exists(dir.File(".c.save.tmp/inside"))) << "a folder with something in it is kept";
+}
+
+TEST(WritableDirectory, SweepsTheProbesOfChecksCutShortAndAnswersBadPathsWithoutThrowing) {
+    TempDir dir;
+    std::ofstream(dir.File(".write-check-a1B2c3")) << "";
+    std::ofstream(dir.File(".write-check-keep")) << "";  // not a probe's name
+    EXPECT_FALSE(FileSystem::CheckWritableDirectory(dir.path()));
+    EXPECT_FALSE(fs::exists(dir.File(".write-check-a1B2c3")));
+    EXPECT_TRUE(fs::exists(dir.File(".write-check-keep")));
+
+    fs::create_symlink(dir.File("loop-b"), dir.File("loop-a"));
+    fs::create_symlink(dir.File("loop-a"), dir.File("loop-b"));
+    // Under a regular file, so that nothing is made on the way to the limit.
+    std::ofstream(dir.File("plain-file")) << "";
+    std::string deep = dir.File("plain-file");
+    while (deep.size() < 5000) {
+        deep += "/segment";
+    }
+    const std::string paths[] = {dir.File(std::string(300, 'n')), deep, dir.File("loop-a/inside"),
+                                 dir.File("loop-a")};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path.substr(0, 80));
+        std::error_code ec;
+        EXPECT_NO_THROW(ec = FileSystem::CheckWritableDirectory(path));
+        EXPECT_TRUE(ec);
+        EXPECT_NO_THROW((void)FileSystem::EnsureDirectory(path));
+    }
 }
 
 TEST(BoundedRead, ReadsOnlyRegularFilesWithinTheCap) {

@@ -1,6 +1,7 @@
 #include "platform/services/analytics.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -88,6 +89,40 @@ TEST_F(AnalyticsTest, UnwritableFileWarnsOnceAndKeepsRunning) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Analytics] cannot write"));
     EXPECT_EQ(log.Count(LogLevel::Info), 3) << "events are still logged";
     Frame();
+}
+
+TEST_F(AnalyticsTest, AFifoOrALinkByTheFilesNameIsLeftAloneAndTheGamePlaysOn) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "fifo" : "link");
+        const std::string path = Analytics::FilePath();
+        std::filesystem::remove(path);
+        const TempDir elsewhere;
+        const std::string outside = elsewhere.File("outside");
+        std::ofstream(outside) << "";
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink(outside, path);
+        }
+        Analytics analytics;  // a fresh module warns anew
+        EXPECT_FALSE(analytics.Append("{\"event\":\"x\"}")) << "returns at once, no reader needed";
+        EXPECT_EQ(std::filesystem::file_size(outside), 0u) << "never written through a link";
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, fifo ? "a FIFO is there" : "a symbolic link is there"));
+    }
+}
+
+TEST_F(AnalyticsTest, AFullFileBecomesTheOneOlderFile) {
+    Analytics analytics;
+    const std::string line(1000, 'x');
+    const std::size_t perFile = Analytics::kRotateBytes / (line.size() + 1);
+    for (std::size_t i = 0; i < 2 * perFile + 10; ++i) {
+        ASSERT_TRUE(analytics.Append(line));
+    }
+    const std::string path = Analytics::FilePath();
+    EXPECT_LE(std::filesystem::file_size(path), Analytics::kRotateBytes);
+    EXPECT_LE(std::filesystem::file_size(path + ".1"), Analytics::kRotateBytes);
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+    EXPECT_EQ(std::filesystem::file_size(path), 10 * (line.size() + 1)) << "the lines after the last turn";
 }
 
 }  // namespace
