@@ -166,5 +166,25 @@ TEST_F(GameFlowTest, ALevelOfAnotherClassIsReportedAndTheLoadingScreenStays) {
     EXPECT_FALSE(Screens().Game()->IsDisplayed());
 }
 
+// A runner that falls through a gap's lose volume goes on falling onto the catch-all floor far
+// below: one lost run, one failure reported, one fail screen.
+TEST_F(GameFlowTest, OneFallIsOneFailureThoughTheRunnerCrossesTwoLoseVolumes) {
+    Boot();
+    TapToStart();
+    DropIntoGap();
+    ASSERT_TRUE(FramesUntil([] { return Shown(Screens().Fail()); }));
+    const float below = PlayerController::Instance()->transform().position().y;
+    RunFor(8.0);
+    ASSERT_LT(PlayerController::Instance()->transform().position().y, below - 30.0f)
+        << "the runner fell on through the floor's volume";
+    const std::string analytics = AnalyticsFile();
+    std::size_t failures = 0;
+    for (auto at = analytics.find("ProgressionFailed"); at != std::string::npos;
+         at = analytics.find("ProgressionFailed", at + 1)) {
+        ++failures;
+    }
+    EXPECT_EQ(failures, 1u);
+}
+
 }  // namespace
 }  // namespace game::testing
