@@ -23,6 +23,7 @@ void FtueDismiss::OnEnable() {
     // Only travel after the hint came up counts, whatever the fingers did before.
     _travel.fill({});
     _pressedWhileUp.fill(false);
+    _waiting = false;
     if (TouchManager* touches = TouchInputHandler::TOUCH_MANAGER()) {
         touches->OnTouchDown.Add(this, &FtueDismiss::OnTouchDown);
         touches->OnTouchHeld.Add(this, &FtueDismiss::OnTouchHeld);
@@ -38,9 +39,14 @@ void FtueDismiss::OnDisable() {
     }
 }
 
-bool FtueDismiss::Waiting() const {
+bool FtueDismiss::Waiting() {
     const FTUE* s = screen.Get();
-    return s && s->IsShownOrAlmost() && s->HasListener();
+    const bool waiting = s && s->IsShownOrAlmost() && s->HasListener();
+    if (waiting && !_waiting) {
+        _travel.fill({});
+    }
+    _waiting = waiting;
+    return waiting;
 }
 
 void FtueDismiss::Dismiss() {
@@ -95,6 +101,7 @@ void FtueDismiss::OnTouchUp(const FingerTouch& finger) {
 
 void FtueDismiss::Update() {
     FTUE* s = screen.Get();
+    const bool waiting = Waiting();
     if (!s || !s->IsDisplayed()) {
         return;
     }
@@ -102,7 +109,7 @@ void FtueDismiss::Update() {
     const PlayerController* player = PlayerController::Instance();
     const bool over =
         player && (player->State() == ECharacterState::Win || player->State() == ECharacterState::Fall);
-    if (over && Waiting()) {
+    if (over && waiting) {
         Dismiss();
     }
 }

@@ -43,14 +43,16 @@ private:
     void OnTouchDown(const FingerTouch& finger);
     void OnTouchHeld(const FingerTouch& finger);
     void OnTouchUp(const FingerTouch& finger);
-    // Whether the screen is up with a dismissal to run (not while it fades out).
-    [[nodiscard]] bool Waiting() const;
+    // Whether the screen is up with a dismissal to run (not while it fades out). A new hint
+    // (the screen shown again during its fade-out, so never switched off) starts from no travel.
+    [[nodiscard]] bool Waiting();
     void Dismiss();
 
     // Per finger slot: travel since the hint came up (or since the finger's press, if later), and
     // whether the finger went down while the hint was up (its release is then a tap).
     std::array<canopy::Vector2, kSlots> _travel{};
     std::array<bool, kSlots> _pressedWhileUp{};
+    bool _waiting = false;  // Waiting() when last asked
 };
 
 }  // namespace Menus

@@ -121,7 +121,7 @@ TEST_F(GameFlowTest, ATutorialStepSlowsTimeUntilThePlayerLiftsTheFinger) {
     script->Release(0);
     Frames(7);
     EXPECT_EQ(PlayerController::Instance()->UmbrellaOpenVal(), 1.0f) << "the same swipe opened the umbrella";
-    EXPECT_FALSE(tutorial->HasListener()) << "dismissed on the lift";
+    EXPECT_FALSE(tutorial->HasListener()) << "dismissed by the swipe";
     RunFor(2.0);
     EXPECT_FLOAT_EQ(canopy::Time::timeScale(), 1.0f);
     EXPECT_FALSE(tutorial->IsDisplayed());

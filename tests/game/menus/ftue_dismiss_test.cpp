@@ -77,6 +77,33 @@ TEST_F(FtueDismissTest, AHintGoesWithTheDragItShowsFromAnyFingerAlsoOneAlreadyDo
     }
 }
 
+// A step entered while the previous hint still fades out shows the screen again without switching
+// it off and on: the new hint asks for a drag of its own, not the rest of the last one.
+TEST_F(FtueDismissTest, AHintShownDuringTheLastOnesFadeNeedsItsOwnDrag) {
+    Boot();
+    script->Press(0, kCentre);
+    Frames(3);
+    Menus::FTUE* tutorial = Tutorial();
+    tutorial->ShowImmediately({}, false);
+    tutorial->SetAnimation(EFtueAnim::SwipeUp);
+    tutorial->AddListener([tutorial] {
+        tutorial->Hide({}, nullptr, true);
+        tutorial->RemoveListener();
+    });
+    Frame();
+    const canopy::Vector2 up{0.0f, 60.0f};
+    script->MoveTo(0, kCentre + up, 6);
+    Frames(7);
+    ASSERT_EQ(tutorial->State(), QuorvelTools::Menus::Menu::States::Hide) << "the first hint fades out";
+    ShowHint(EFtueAnim::SwipeUp);
+    script->MoveTo(0, kCentre + up + canopy::Vector2{0.0f, 20.0f}, 3);
+    Frames(4);
+    EXPECT_EQ(dismissals, 0);
+    script->MoveTo(0, kCentre + up + canopy::Vector2{0.0f, 80.0f}, 4);
+    Frames(5);
+    EXPECT_GT(dismissals, 0);
+}
+
 // The same drag that dismisses a hint steers the umbrella: the dismissal takes nothing from it.
 TEST_F(FtueDismissTest, TheDismissingDragAlsoOpensTheUmbrella) {
     Boot();
