@@ -3,13 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "game/autoplay_run.h"
 #include "game/ftue_trigger.h"
 #include "game/obstacle.h"
+#include "platform/core/rect_transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/texture_2d.h"
+#include "platform/ui/image.h"
 #include "tests/game/main_scene_fixture.h"
 
 namespace game::testing {
@@ -151,6 +155,45 @@ TEST_F(TutorialTest, ANewPlayerHoldingTheFingerPlaysLevelOneNearlyAsFastAsTheBot
     EXPECT_LE(took, botFinish - botStart + 3.0) << "the bot took " << botFinish - botStart << " s";
     EXPECT_FLOAT_EQ(canopy::Time::timeScale(), 1.0f);
     script->Release(0);
+}
+
+// The shipped swipe hint: the hand picture, moved by the screen's animation state along the swipe
+// it names, round and round while the hint is up.
+TEST_F(TutorialTest, TheSwipeHintIsTheHandPictureSlidingTheWayItsStateNames) {
+    Boot();
+    Menus::FTUE* tutorial = Tutorial();
+    tutorial->ShowImmediately({}, false);
+    tutorial->SetAnimation(EFtueAnim::SwipeUp);
+    canopy::SceneObject* handObject = canopy::SceneObject::Find("Hand");  // finds active objects only
+    ASSERT_NE(handObject, nullptr);
+    auto* hand = handObject->GetComponent<canopy::Image>();
+    ASSERT_NE(hand, nullptr);
+    for (const EFtueAnim anim : {EFtueAnim::SwipeUp, EFtueAnim::SwipeDown}) {
+        SCOPED_TRACE(static_cast<int>(anim));
+        tutorial->SetAnimation(anim);
+        Frame();
+        ASSERT_NE(hand->texture(), nullptr) << "the picture made by make_hand.py";
+        EXPECT_GE(hand->texture()->width(), 128);
+        const float cycle = tutorial->animator->runtimeAnimatorController()->FindState("SwipeUp")->length;
+        float lowest = 1e9f;
+        float highest = -1e9f;
+        float travelled = 0.0f;  // signed, along the swipe only
+        float lastY = hand->rectTransform()->anchoredPosition().y;
+        const int frames = static_cast<int>(2.0f * cycle / kFrame);  // two cycles at time scale 1
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            const float y = hand->rectTransform()->anchoredPosition().y;
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+            if (std::fabs(y - lastY) < 100.0f) {  // not the jump back to the start
+                travelled += y - lastY;
+            }
+            lastY = y;
+        }
+        EXPECT_GT(highest - lowest, 300.0f) << "the hand travels a real swipe";
+        const float direction = anim == EFtueAnim::SwipeUp ? 1.0f : -1.0f;
+        EXPECT_GT(travelled * direction, 600.0f) << "two cycles the way the hint names, none back";
+    }
 }
 
 }  // namespace
