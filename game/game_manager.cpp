@@ -184,9 +184,10 @@ void GameManager::AddFinishListener(EndLine& endLine) {
 }
 
 void GameManager::RunFinished() {
-    if (!_save) {
-        return;  // before this manager's first frame, or a second manager: there is no attempt
+    if (!_save || _runEnded) {
+        return;  // no attempt (before this manager's first frame, or a second manager), or it is over
     }
+    _runEnded = true;
     canopy::LevelTracker& tracker = canopy::Analytics::GetLevel(_save->FakeLevelIndex());
     tracker.ProgressionComplete();
     tracker.PostTime();
@@ -210,9 +211,10 @@ void GameManager::RunFinished() {
 }
 
 void GameManager::RunFailed() {
-    if (!_save) {
-        return;  // before this manager's first frame, or a second manager: there is no attempt
+    if (!_save || _runEnded) {
+        return;  // no attempt (before this manager's first frame, or a second manager), or it is over
     }
+    _runEnded = true;
     canopy::LevelTracker& tracker = canopy::Analytics::GetLevel(_save->FakeLevelIndex());
     tracker.ProgressionFailed();
     tracker.PostTime();

@@ -50,4 +50,7 @@ private:
 
     std::unique_ptr<GameSaveData> _save;
     canopy::Ref<GamePrefabLevel> _currentLevel;
+    // An attempt ends once: a runner falling through a gap's lose volume goes on to the catch-all
+    // floor below, and that second loss (or a loss after the finish) must not be reported again.
+    bool _runEnded = false;
 };

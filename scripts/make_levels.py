@@ -9,11 +9,12 @@ DATA = os.path.join(ROOT, 'data', 'levels')
 os.makedirs(DATA, exist_ok=True)
 
 # Segment kinds: ('run', L), ('gap', L, drop), ('fans', L, rise), ('against', L), ('rain', L),
-# ('gems', n) (collectables along the next stretch), ('ftue', text, anim)
+# ('gems', n) (collectables along the next stretch), ('ftue', text, anim) (a tutorial step for the
+# next hazard: the builder places it FTUE_LEAD metres before that hazard, see place_ftue)
 LEVELS = {
- 1: [('run', 35), ('ftue', 'Swipe up to open your umbrella', 'SwipeUp'), ('run', 10), ('gap', 5, 1.5), ('run', 35), ('gap', 5, 1.5), ('run', 40)],
- 2: [('run', 35), ('gap', 5, 1.5), ('run', 20), ('ftue', 'Swipe down to close it', 'SwipeDown'), ('run', 10), ('against', 12), ('run', 15), ('gap', 5, 1.5), ('run', 25)],
- 3: [('run', 25), ('gap', 5, 1.5), ('run', 15), ('against', 12), ('run', 15), ('ftue', 'Keep it open in the rain', 'SwipeUp'), ('run', 10), ('rain', 14), ('run', 15), ('gap', 6, 1.5), ('run', 25)],
+ 1: [('ftue', 'Swipe up to open your umbrella', 'SwipeUp'), ('run', 45), ('gap', 5, 1.5), ('run', 35), ('gap', 5, 1.5), ('run', 40)],
+ 2: [('run', 35), ('gap', 5, 1.5), ('ftue', 'Swipe down to close it in the wind', 'SwipeDown'), ('run', 30), ('against', 12), ('run', 15), ('gap', 5, 1.5), ('run', 25)],
+ 3: [('run', 25), ('gap', 5, 1.5), ('run', 15), ('against', 12), ('ftue', 'Swipe up: keep it open in the rain', 'SwipeUp'), ('run', 25), ('rain', 14), ('run', 15), ('gap', 6, 1.5), ('run', 25)],
  4: [('run', 25), ('gap', 5, 1.5), ('run', 20), ('fans', 10, 2), ('run', 25), ('gap', 6, 1.5), ('run', 20), ('against', 12), ('run', 25)],
  5: [('run', 25), ('gap', 5, 1.5), ('run', 12), ('rain', 14), ('run', 12), ('against', 12), ('run', 12), ('gap', 6, 1.5), ('run', 12), ('rain', 12), ('run', 25)],
  6: [('run', 25), ('gap', 5, 1.5), ('run', 20), ('gems', 4), ('gap', 12, 4), ('run', 20), ('against', 12), ('run', 15), ('gems', 3), ('gap', 10, 3.5), ('run', 25)],
@@ -25,6 +26,12 @@ LEVELS = {
  12: [('run', 20), ('gap', 6, 1.5), ('run', 7), ('against', 14), ('run', 7), ('rain', 14), ('run', 7), ('gems', 2), ('fans', 10, 2), ('run', 8), ('gems', 3), ('gap', 11, 4), ('run', 7), ('against', 12), ('run', 7), ('gap', 6, 1.5), ('run', 7), ('rain', 14), ('run', 7), ('gems', 2), ('fans', 12, 2.5), ('run', 8), ('against', 10), ('run', 7), ('gap', 6, 1.5), ('run', 25)],
 }
 
+# A tutorial step comes this far ahead of the hazard it teaches: 5 s at the runner's 6 m/s, so that
+# the hint is up for at least 4 s of (slowed) game time before the hazard, with room for the drag.
+FTUE_LEAD = 30.0
+FTUE_MIN_LEAD = 24.5     # 4 s at 6 m/s, and the half metre from touching the step to being inside it
+RUNNER_START = 0.0
+
 class Builder:
     def __init__(self):
         self.next_id = 100
@@ -34,6 +41,8 @@ class Builder:
         self.platform_start = -5.0
         self.pending_gems = 0
         self.counts = {}
+        self.pending_ftue = None
+        self.hazard_end = RUNNER_START
     def nid(self):
         self.next_id += 1
         return self.next_id
@@ -67,20 +76,35 @@ class Builder:
         # A flight costs umbrella size; the landing pays some back.
         for dz in (4, 6):
             self.instance('templates/collectable.json', 'Collectable', [0, self.h + 0.9, self.z + dz])
-    def seg(self, s):
+    def place_ftue(self, level):
+        # Called as a hazard begins at self.z: the pending tutorial step goes FTUE_LEAD before it,
+        # but not inside the previous hazard (a hint never shows while another demand is on) nor
+        # behind the runner's start.
+        if self.pending_ftue is None:
+            return
+        text, anim = self.pending_ftue
+        self.pending_ftue = None
+        z = max(self.z - FTUE_LEAD, self.hazard_end, RUNNER_START + 4)
+        if self.z - z < FTUE_MIN_LEAD:
+            raise SystemExit(f'level {level}: the tutorial "{text}" has only {self.z - z:.1f} m before its hazard '
+                             f'(at least {FTUE_MIN_LEAD} needed): lengthen the run before it')
+        oid = self.nid()
+        self.children.append({'id': oid, 'name': self.name('Tutorial'),
+            'transform': {'localPosition': [0, round(self.h + 2, 3), round(z, 3)]},
+            'components': [
+                {'id': self.nid(), 'type': 'BoxCollider', 'fields': {'size': [4, 4, 0.5]}},
+                {'id': self.nid(), 'type': 'FtueTrigger', 'fields': {'layerMask': ['Character'],
+                    'color': [0, 0.6, 1, 0.3], 'text': text, 'anim': anim}}]})
+    def seg(self, s, level):
         kind = s[0]
+        if kind in ('gap', 'fans', 'against', 'rain'):
+            self.place_ftue(level)
         if kind == 'run':
             self.z += s[1]
         elif kind == 'gems':
             self.pending_gems = s[1]
         elif kind == 'ftue':
-            oid = self.nid()
-            self.children.append({'id': oid, 'name': self.name('Tutorial'),
-                'transform': {'localPosition': [0, round(self.h + 2, 3), round(self.z, 3)]},
-                'components': [
-                    {'id': self.nid(), 'type': 'BoxCollider', 'fields': {'size': [4, 4, 0.5]}},
-                    {'id': self.nid(), 'type': 'FtueTrigger', 'fields': {'layerMask': ['Character'],
-                        'color': [0, 0.6, 1, 0.3], 'text': s[1], 'anim': s[2]}}]})
+            self.pending_ftue = (s[1], s[2])
         elif kind == 'gap':
             L, drop = s[1], s[2]
             self.close_platform()
@@ -92,6 +116,7 @@ class Builder:
             # Collectables on the glide line of an open umbrella (net 1.81 m/s^2 down at 6 m/s).
             self.gems_along(z0, self.z, lambda t: h0 + 0.9 - 0.5 * 1.81 * (t * L / 6) ** 2)
             self.platform_start = self.z
+            self.hazard_end = self.z
             self.landing_gems()
         elif kind == 'fans':
             L, rise = s[1], s[2]
@@ -109,6 +134,7 @@ class Builder:
             self.z += L
             self.h += rise
             self.platform_start = self.z
+            self.hazard_end = self.z
             self.landing_gems()
         elif kind in ('against', 'rain'):
             L = s[1]
@@ -116,6 +142,7 @@ class Builder:
             self.instance(path, 'FansAgainst' if kind == 'against' else 'RainCloud', [0, self.h, self.z], [1, 1, round(L / 10, 3)])
             self.gems_along(self.z, self.z + L, lambda t: self.h + 0.9)
             self.z += L
+            self.hazard_end = self.z
     def finish(self):
         self.instance('templates/end_line.json', 'EndLine', [0, self.h, self.z])
         self.z += 15
@@ -127,7 +154,9 @@ for n, segs in LEVELS.items():
     b = Builder()
     b.instance('templates/character.json', 'Character', [0, 0.9, 0])
     for s in segs:
-        b.seg(s)
+        b.seg(s, n)
+    if b.pending_ftue is not None:
+        raise SystemExit(f'level {n}: the tutorial "{b.pending_ftue[0]}" has no hazard after it')
     b.finish()
     root = {'root': {'id': 1, 'name': f'Level{n:02d}', 'components': [{'id': 2, 'type': 'GamePrefabLevel'}],
                      'children': b.children}}

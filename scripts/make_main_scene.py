@@ -68,20 +68,32 @@ game = screen('Game', 'Menus.Game', {'level': {'ref': caption}, 'progress': {'re
     # The hint goes with the first touch.
     ui('StartArea', rect(**FULL), [image((1, 1, 1, 0), raycast=True),
                                    dict(start_trigger, id=start_area)], [
-        ui('StartHint', rect(size=[1000, 160], pos=[0, -300]), [text('Hold and swipe to play', 70, cid=start_hint)])]),
+        ui('StartHint', rect(size=[1000, 160], pos=[0, -300]), [text('Tap to start', 80, cid=start_hint)])]),
     ui('Level', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[800, 140], pos=[0, -140]), [text('Level 1', 90, cid=caption)]),
     ui('ProgressBack', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[700, 36], pos=[0, -250]), [image(BAR_BG)], [
         ui('Progress', rect(**FULL), [image(BAR, cid=game_bar, filled=True)])]),
 ], GAME)
 
-hint_text, hint_anim = nid(), nid()
+hint_text, hint_anim, hand_image, hand_trail = nid(), nid(), nid(), nid()
 ftue = screen('FTUE', 'Menus.FTUE', {'text': {'ref': hint_text}, 'animator': {'ref': hint_anim}}, [
-    # Lifting the finger, after the swipe the hint asks for, dismisses it.
-    ui('Dismiss', rect(**FULL), [image((0, 0, 0, 0.15), raycast=True), trigger('pointerUp', FTUE, 'HideEvent')]),
+    # The player dismisses the hint by doing what it shows, with any finger, also one already down.
+    # A faint shade says the game waits; it catches no pointer, so nothing under it is blocked.
+    ui('Dismiss', rect(**FULL), [image((0, 0, 0, 0.15)),
+                                 {'type': 'Menus.FtueDismiss', 'fields': {'screen': {'ref': FTUE}, 'dragPixels': 50}}]),
     ui('Hint', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[1000, 200], pos=[0, -520]), [text('', 72, cid=hint_text)]),
-    ui('SwipeHand', rect(size=[160, 160], pos=[0, -100]), [
-        image((1, 1, 1, 0.9)),
-        {'id': hint_anim, 'type': 'Animator', 'fields': {'controller': {'path': 'animation/swipe_hint.json'}}}]),
+    # The hand slides along the swipe on a loop, off to the side of the runner, with a trail behind
+    # its fingertip; the animator's state says which way.
+    ui('SwipeHand', rect(size=[120, 560], pos=[300, -120]), [
+        {'id': hint_anim, 'type': 'Animator', 'fields': {'controller': {'path': 'animation/swipe_hint.json'}}},
+        {'type': 'Menus.SwipeHand', 'fields': {'animator': {'ref': hint_anim}, 'hand': {'ref': hand_image},
+                                               'trail': {'ref': hand_trail}, 'low': [0, -220], 'high': [0, 220]}}], [
+        ui('Trail', rect(size=[44, 440]), [{'id': hand_trail, 'type': 'Image', 'fields': {
+            'color': [1, 1, 1, 0.45], 'raycastTarget': False, 'type': 'Filled', 'fillMethod': 'Vertical',
+            'fillAmount': 0, 'fillOrigin': 0}}]),
+        # The picture's pivot is its fingertip, so the position given is where the finger touches.
+        ui('Hand', rect(size=[300, 300], pos=[0, -220], pivot=[0.45, 0.93]), [{'id': hand_image, 'type': 'Image', 'fields': {
+            'color': [1, 1, 1, 1], 'raycastTarget': False, 'texture': 'ui/hand.png'}}]),
+    ]),
 ], FTUE)
 
 def end_screen(name, kind, title, button, sid):

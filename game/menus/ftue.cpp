@@ -5,6 +5,7 @@
 namespace Menus {
 
 void FTUE::SetAnimation(EFtueAnim anim) {
+    _anim = anim;
     canopy::Animator* hint = animator.Get();
     if (!hint) {
         return;

@@ -22,6 +22,8 @@ public:
     canopy::Ref<canopy::Animator> animator;  // editor: the swipe hint; its object is switched on and off
 
     void SetAnimation(EFtueAnim anim);
+    // The hint last set: which drag dismisses the screen (FtueDismiss).
+    [[nodiscard]] EFtueAnim Animation() const { return _anim; }
     void SetText(std::string m);
     // Replaces any earlier listener.
     void AddListener(std::function<void()> hide);
@@ -38,6 +40,7 @@ protected:
 
 private:
     std::function<void()> _hideAction;
+    EFtueAnim _anim = EFtueAnim::None;
 };
 
 }  // namespace Menus

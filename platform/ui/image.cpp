@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/rect_transform.h"
+#include "platform/render/texture_loader.h"
 #include "platform/ui/ui_mesh_builder.h"
 
 namespace canopy {
@@ -19,6 +21,20 @@ CANOPY_REGISTER_TYPE(Image, "Image") {
     type.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
     type.Property("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin);
     type.Property("fillClockwise", &Image::fillClockwise, &Image::SetFillClockwise);
+    // Read as a plain field: the picture itself loads on Awake, once the content folder is known.
+    type.Field("texture", &Image::texturePath_);
+}
+
+void Image::Awake() {
+    Graphic::Awake();
+    if (!texturePath_.empty() && !texture_) {
+        SetTexture(TextureLoader::Load(texturePath_));
+    }
+}
+
+void Image::SetTexturePath(std::string path) {
+    texturePath_ = std::move(path);
+    SetTexture(texturePath_.empty() ? nullptr : TextureLoader::Load(texturePath_));
 }
 
 void Image::SetTexture(const Texture2D* texture) {

@@ -2,6 +2,8 @@
 // Image: a rectangle of colour, optionally textured, optionally filled only in part (fill amount
 // 0..1, horizontally, vertically or radially) for progress bars and timers.
 
+#include <string>
+
 #include "platform/content/type_registry.h"
 #include "platform/ui/graphic.h"
 
@@ -17,6 +19,10 @@ public:
     [[nodiscard]] const Texture2D* texture() const { return texture_; }
     // The texture must outlive the image's use of it; nullptr draws plain colour.
     void SetTexture(const Texture2D* texture);
+    // A picture under the content folder ("ui/hand.png"), shared through the texture loader; an
+    // empty path draws plain colour. Content sets it as the field "texture".
+    [[nodiscard]] const std::string& texturePath() const { return texturePath_; }
+    void SetTexturePath(std::string path);
     [[nodiscard]] Type type() const { return type_; }
     void SetType(Type t);
     [[nodiscard]] FillMethod fillMethod() const { return fillMethod_; }
@@ -33,11 +39,15 @@ public:
 
     void BuildMesh(UiMeshBuilder& builder, float alpha) const override;
 
+protected:
+    void Awake() override;
+
 private:
     CANOPY_SERIALIZABLE(Image);
     void BuildRadial(UiMeshBuilder& builder, Rect r, Color c) const;
 
     const Texture2D* texture_ = nullptr;
+    std::string texturePath_;
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Horizontal;
     float fillAmount_ = 1.0f;

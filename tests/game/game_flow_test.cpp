@@ -121,7 +121,7 @@ TEST_F(GameFlowTest, ATutorialStepSlowsTimeUntilThePlayerLiftsTheFinger) {
     script->Release(0);
     Frames(7);
     EXPECT_EQ(PlayerController::Instance()->UmbrellaOpenVal(), 1.0f) << "the same swipe opened the umbrella";
-    EXPECT_FALSE(tutorial->HasListener()) << "dismissed on the lift";
+    EXPECT_FALSE(tutorial->HasListener()) << "dismissed by the swipe";
     RunFor(2.0);
     EXPECT_FLOAT_EQ(canopy::Time::timeScale(), 1.0f);
     EXPECT_FALSE(tutorial->IsDisplayed());
@@ -164,6 +164,26 @@ TEST_F(GameFlowTest, ALevelOfAnotherClassIsReportedAndTheLoadingScreenStays) {
     EXPECT_TRUE(log.Contains(canopy::LogLevel::Error, "not a GamePrefabLevel"));
     EXPECT_TRUE(Shown(Screens().Loading()));
     EXPECT_FALSE(Screens().Game()->IsDisplayed());
+}
+
+// A runner that falls through a gap's lose volume goes on falling onto the catch-all floor far
+// below: one lost run, one failure reported, one fail screen.
+TEST_F(GameFlowTest, OneFallIsOneFailureThoughTheRunnerCrossesTwoLoseVolumes) {
+    Boot();
+    TapToStart();
+    DropIntoGap();
+    ASSERT_TRUE(FramesUntil([] { return Shown(Screens().Fail()); }));
+    const float below = PlayerController::Instance()->transform().position().y;
+    RunFor(8.0);
+    ASSERT_LT(PlayerController::Instance()->transform().position().y, below - 30.0f)
+        << "the runner fell on through the floor's volume";
+    const std::string analytics = AnalyticsFile();
+    std::size_t failures = 0;
+    for (auto at = analytics.find("ProgressionFailed"); at != std::string::npos;
+         at = analytics.find("ProgressionFailed", at + 1)) {
+        ++failures;
+    }
+    EXPECT_EQ(failures, 1u);
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+#include "game/menus/ftue_dismiss.h"
+
+#include <cmath>
+
+#include "game/menus/ftue.h"
+#include "game/player_controller.h"
+#include "quorvel_tools/menus/menu_manager.h"
+#include "quorvel_tools/touch_input/touch_input_handler.h"
+
+namespace Menus {
+
+using QuorvelTools::Menus::Menu;
+using QuorvelTools::TouchInput::TouchInputHandler;
+using QuorvelTools::TouchInput::TouchManager;
+
+namespace {
+bool InSlots(int id, std::size_t slots) {
+    return id >= 0 && static_cast<std::size_t>(id) < slots;
+}
+}  // namespace
+
+void FtueDismiss::OnEnable() {
+    // Only travel after the hint came up counts, whatever the fingers did before.
+    _travel.fill({});
+    _pressedWhileUp.fill(false);
+    _waiting = false;
+    if (TouchManager* touches = TouchInputHandler::TOUCH_MANAGER()) {
+        touches->OnTouchDown.Add(this, &FtueDismiss::OnTouchDown);
+        touches->OnTouchHeld.Add(this, &FtueDismiss::OnTouchHeld);
+        touches->OnTouchUp.Add(this, &FtueDismiss::OnTouchUp);
+    }
+}
+
+void FtueDismiss::OnDisable() {
+    if (TouchManager* touches = TouchInputHandler::FindTouchManager()) {
+        touches->OnTouchDown.Remove(this, &FtueDismiss::OnTouchDown);
+        touches->OnTouchHeld.Remove(this, &FtueDismiss::OnTouchHeld);
+        touches->OnTouchUp.Remove(this, &FtueDismiss::OnTouchUp);
+    }
+}
+
+bool FtueDismiss::Waiting() {
+    const FTUE* s = screen.Get();
+    const bool waiting = s && s->IsShownOrAlmost() && s->HasListener();
+    if (waiting && !_waiting) {
+        _travel.fill({});
+    }
+    _waiting = waiting;
+    return waiting;
+}
+
+void FtueDismiss::Dismiss() {
+    if (FTUE* s = screen.Get()) {
+        s->HideEvent();
+    }
+}
+
+void FtueDismiss::OnTouchDown(const FingerTouch& finger) {
+    if (!InSlots(finger.id, _travel.size())) {
+        return;
+    }
+    _travel[static_cast<std::size_t>(finger.id)] = {};
+    _pressedWhileUp[static_cast<std::size_t>(finger.id)] = true;
+}
+
+void FtueDismiss::OnTouchHeld(const FingerTouch& finger) {
+    if (!InSlots(finger.id, _travel.size()) || !Waiting()) {
+        return;
+    }
+    canopy::Vector2& travel = _travel[static_cast<std::size_t>(finger.id)];
+    travel = travel + finger.delta();
+    bool done = false;
+    switch (screen->Animation()) {
+        case EFtueAnim::SwipeUp:
+            done = travel.y >= dragPixels;
+            break;
+        case EFtueAnim::SwipeDown:
+            done = travel.y <= -dragPixels;
+            break;
+        default:
+            done = std::hypot(travel.x, travel.y) >= dragPixels;
+            break;
+    }
+    if (done) {
+        Dismiss();
+    }
+}
+
+void FtueDismiss::OnTouchUp(const FingerTouch& finger) {
+    if (!InSlots(finger.id, _travel.size())) {
+        return;
+    }
+    const bool tap = _pressedWhileUp[static_cast<std::size_t>(finger.id)];
+    _pressedWhileUp[static_cast<std::size_t>(finger.id)] = false;
+    // A swipe hint asks for its drag; lifting or tapping is not it.
+    if (tap && Waiting() && screen->Animation() != EFtueAnim::SwipeUp &&
+        screen->Animation() != EFtueAnim::SwipeDown) {
+        Dismiss();
+    }
+}
+
+void FtueDismiss::Update() {
+    FTUE* s = screen.Get();
+    const bool waiting = Waiting();
+    if (!s || !s->IsDisplayed()) {
+        return;
+    }
+    // Once the run is won or lost the hint has nothing left to teach: it goes, and time comes back.
+    const PlayerController* player = PlayerController::Instance();
+    const bool over =
+        player && (player->State() == ECharacterState::Win || player->State() == ECharacterState::Fall);
+    if (over && waiting) {
+        Dismiss();
+    }
+}
+
+void FtueDismiss::LateUpdate() {
+    // After the frame's delayed calls, which show the end screens, and before it is drawn: whatever
+    // showed the hint, it is never drawn over an end screen.
+    FTUE* s = screen.Get();
+    if (!s || !s->IsDisplayed()) {
+        return;
+    }
+    auto* menus = QuorvelTools::Menus::MenuManager::Instance();
+    const Menu* win = menus ? menus->MenuList().Win() : nullptr;
+    const Menu* fail = menus ? menus->MenuList().Fail() : nullptr;
+    if ((win && win->IsDisplayed()) || (fail && fail->IsDisplayed())) {
+        s->RemoveListener();
+        s->HideImmediately({});
+    }
+}
+
+CANOPY_REGISTER_TYPE(FtueDismiss, "Menus.FtueDismiss") {
+    type.Field("screen", &FtueDismiss::screen).Field("dragPixels", &FtueDismiss::dragPixels);
+}
+
+}  // namespace Menus
