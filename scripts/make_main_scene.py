@@ -69,10 +69,10 @@ game = screen('Game', 'Menus.Game', {'level': {'ref': caption}, 'progress': {'re
     ui('StartArea', rect(**FULL), [image((1, 1, 1, 0), raycast=True),
                                    dict(start_trigger, id=start_area)], [
         ui('StartHint', rect(size=[1000, 160], pos=[0, -560]), [text('Hold and swipe to play', 70, cid=start_hint)])]),
-    # The HUD keeps to the top band of the safe area, above where the far track comes into view,
-    # and leaves the corners free for buttons.
-    ui('Level', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[520, 80], pos=[0, -50]), [text('Level 1', 56, cid=caption)]),
-    ui('ProgressBack', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[520, 24], pos=[0, -110]), [image(BAR_BG)], [
+    # The HUD is one row in the top band of the safe area, the caption left of the bar: above where
+    # the far track and the clouds ahead come into view, and clear of the corners for buttons.
+    ui('Level', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[220, 70], pos=[-190, -50]), [text('Level 1', 50, cid=caption)]),
+    ui('ProgressBack', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[360, 24], pos=[110, -50]), [image(BAR_BG)], [
         ui('Progress', rect(**FULL), [image(BAR, cid=game_bar, filled=True)])]),
 ], GAME)
 
