@@ -44,16 +44,27 @@ void GrowGlyph(const std::vector<unsigned char>& fill, std::vector<unsigned char
     }();
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const unsigned char c = fill[static_cast<std::size_t>(y) * kAtlasWidth + x];
+            const std::size_t at = static_cast<std::size_t>(y) * kAtlasWidth + static_cast<std::size_t>(x);
+            const unsigned char c = fill[at];
             if (c == 0) {
+                continue;
+            }
+            // Inside the ink a neighbour one step nearer any outside pixel gives at least as much:
+            // only the edge needs spreading.
+            if (c == 255 && fill[at - 1] == 255 && fill[at + 1] == 255 && fill[at - kAtlasWidth] == 255 &&
+                fill[at + kAtlasWidth] == 255) {
+                outline[at] = 255;
                 continue;
             }
             const float coverage = static_cast<float>(c) / 255.0f;
             for (const Offset& o : disk) {
-                const float v = std::clamp(Font::kOutlineSize + coverage - o.distance, 0.0f, 1.0f);
-                unsigned char& out = outline[static_cast<std::size_t>(y + o.dy) * kAtlasWidth +
-                                             static_cast<std::size_t>(x + o.dx)];
-                out = std::max(out, static_cast<unsigned char>(std::lround(v * 255.0f)));
+                const float v = std::min(1.0f, Font::kOutlineSize + coverage - o.distance);
+                if (v <= 0.0f) {
+                    continue;
+                }
+                unsigned char& out = outline[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) +
+                                                                      o.dy * kAtlasWidth + o.dx)];
+                out = std::max(out, static_cast<unsigned char>(v * 255.0f + 0.5f));
             }
         }
     }
@@ -126,15 +137,19 @@ bool Font::Load(const std::string& path) {
     }
 
     auto atlas = std::make_unique<Texture2D>(kAtlasWidth, kAtlasHeight, TextureFormat::RGBA32, false);
+    std::vector<Color> pixels(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight,
+                              Color{1.0f, 1.0f, 1.0f, 0.0f});
     for (int y = 0; y < kHalfHeight; ++y) {
         for (int x = 0; x < kAtlasWidth; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * kAtlasWidth + static_cast<std::size_t>(x);
-            atlas->SetPixel(x, kAtlasHeight - 1 - y,
-                            Color{1.0f, 1.0f, 1.0f, static_cast<float>(bitmap[at]) / 255.0f});
-            atlas->SetPixel(x, kHalfHeight - 1 - y,
-                            Color{1.0f, 1.0f, 1.0f, static_cast<float>(grown[at]) / 255.0f});
+            const auto row = [&](int textureRow) {
+                return static_cast<std::size_t>(textureRow) * kAtlasWidth + static_cast<std::size_t>(x);
+            };
+            pixels[row(kAtlasHeight - 1 - y)].a = static_cast<float>(bitmap[at]) / 255.0f;
+            pixels[row(kHalfHeight - 1 - y)].a = static_cast<float>(grown[at]) / 255.0f;
         }
     }
+    atlas->SetPixels(pixels);
     atlas->Apply(false);
     atlas->SetName("FontAtlas");
     atlas_ = std::move(atlas);
