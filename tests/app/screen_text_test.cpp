@@ -2,9 +2,9 @@
 // the real renderer into an offscreen window of the default size (SDL's offscreen driver on Mesa's
 // software renderer), so no display is needed.
 //
-// A text is found by drawing the same frame with and without it; its letters are the changed
-// pixels in its own colour, and what surrounds them is the ring of pixels two steps outside the
-// letters, which is where an eye tells a letter from what is behind it.
+// A text is found by drawing the same frame with and without it; its letters are the pixels of
+// solid ink, and what surrounds them is a thin ring just past the letters' soft edge, which is
+// where an eye tells a letter from what is behind it.
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,13 +24,16 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_window.h"
 #include "platform/render/png_file.h"
+#include "platform/ui/font.h"
 #include "tests/game/main_scene_fixture.h"
 
 namespace game::testing {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-// Mesa's software driver keeps a little memory per context that the leak checker cannot trace.
+// Mesa's software driver keeps a little memory per context, and per program it compiles while
+// drawing, that the leak checker cannot trace. Every frame of these tests draws, so the check is
+// off for the whole test; the same game runs leak-checked in the tests without a context.
 using DriverAllocations = __lsan::ScopedDisabler;
 #else
 struct DriverAllocations {
@@ -75,7 +78,6 @@ protected:
 
     void SetUp() override {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        DriverAllocations driver;
         canopy::gl::WindowSettings settings;
         settings.width = kWidth;
         settings.height = kHeight;
@@ -99,7 +101,6 @@ protected:
         }
     }
     void TearDown() override {
-        DriverAllocations driver;
         if (renderer_) {
             renderer_->Shutdown();
         }
@@ -109,7 +110,6 @@ protected:
 
     // Draws a frame in which no time passes, so two draws differ only by what the test changed.
     Shot Draw() {
-        DriverAllocations driver;
         renderer_->SetViewport(kWidth, kHeight);
         MainSceneFixture::Frame(0.0);
         Shot f;
@@ -174,7 +174,11 @@ protected:
         }
         const float n = static_cast<float>(reading.letters);
         const Color letters{sum.r / n, sum.g / n, sum.b / n, 1};
-        // The ring: pixels whose nearest letter pixel is two steps away (chessboard distance).
+        // The ring: pixels whose nearest letter pixel is `ring` steps away (chessboard distance),
+        // just past the soft edge, which widens as the glyphs are drawn larger than they were baked.
+        const float magnified =
+            text.fontSize() * (static_cast<float>(kHeight) / 1920.0f) / canopy::Font::kBakedSize;
+        const int ring = 1 + static_cast<int>(std::ceil(magnified));
         const auto within = [&](int x, int y, int r) {
             for (int py = std::max(0, y - r); py <= std::min(kHeight - 1, y + r); ++py) {
                 for (int px = std::max(0, x - r); px <= std::min(kWidth - 1, x + r); ++px) {
@@ -187,9 +191,9 @@ protected:
         };
         std::vector<float> ratios;
         std::vector<float> bareRatios;
-        for (int y = std::max(0, y0 - 2); y <= std::min(kHeight - 1, y1 + 2); ++y) {
-            for (int x = std::max(0, x0 - 2); x <= std::min(kWidth - 1, x1 + 2); ++x) {
-                if (within(x, y, 2) && !within(x, y, 1)) {
+        for (int y = std::max(0, y0 - ring); y <= std::min(kHeight - 1, y1 + ring); ++y) {
+            for (int x = std::max(0, x0 - ring); x <= std::min(kWidth - 1, x1 + ring); ++x) {
+                if (within(x, y, ring) && !within(x, y, ring - 1)) {
                     ratios.push_back(Contrast(letters, with.At(x, y)));
                     bareRatios.push_back(Contrast(letters, bare.At(x, y)));
                 }
@@ -268,6 +272,7 @@ protected:
     // Waits on the clock the menus use without drawing every sixtieth of a second.
     void Wait(double seconds) { Frames(static_cast<int>(seconds / 0.1 + 0.5), 0.1); }
 
+    DriverAllocations driver_;  // first member: it outlives the context
     canopy::gl::GlWindow window_;
     canopy::gl::GlRenderer* renderer_ = nullptr;
     std::string shots_;
@@ -309,8 +314,9 @@ TEST_F(ScreenTextTest, TheTextsOfTheStartTutorialAndFailScreensStandOutFromWhatI
     EXPECT_THAT(Names(CheckEveryText("fail")), ::testing::IsSupersetOf({"Title", "Label", "Level"}));
 }
 
-// Run to the finish: the win screen over the world, and the HUD under its shade.
-TEST_F(ScreenTextTest, TheWinScreensTextsStandOutFromWhatIsBehindThem) {
+// Run to the finish: the win screen over the world, and the HUD under its shade; then the
+// loading screen.
+TEST_F(ScreenTextTest, TheTextsOfTheWinAndLoadingScreensStandOutFromWhatIsBehindThem) {
     script->Press(0, {270, 480});
     script->Release(0);
     Frames(3);
@@ -318,6 +324,11 @@ TEST_F(ScreenTextTest, TheWinScreensTextsStandOutFromWhatIsBehindThem) {
     Wait(5.0);
     ASSERT_TRUE(Shown(Screens().Win()));
     EXPECT_THAT(Names(CheckEveryText("win")), ::testing::IsSupersetOf({"Title", "Label", "Level"}));
+
+    // The loading screen that comes next: its title over its own backdrop.
+    Screens().Loading()->ShowImmediately();
+    MainSceneFixture::Frame();
+    EXPECT_THAT(Names(CheckEveryText("loading")), ::testing::ElementsAre("Title"));
 }
 
 // The HUD keeps to the top band: what lies ahead on the track, up to beyond two seconds of the
