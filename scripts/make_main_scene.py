@@ -68,9 +68,11 @@ game = screen('Game', 'Menus.Game', {'level': {'ref': caption}, 'progress': {'re
     # The hint goes with the first touch.
     ui('StartArea', rect(**FULL), [image((1, 1, 1, 0), raycast=True),
                                    dict(start_trigger, id=start_area)], [
-        ui('StartHint', rect(size=[1000, 160], pos=[0, -300]), [text('Tap to start', 80, cid=start_hint)])]),
-    ui('Level', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[800, 140], pos=[0, -140]), [text('Level 1', 90, cid=caption)]),
-    ui('ProgressBack', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[700, 36], pos=[0, -250]), [image(BAR_BG)], [
+        ui('StartHint', rect(size=[1000, 160], pos=[0, -560]), [text('Tap to start', 70, cid=start_hint)])]),
+    # The HUD is one row in the top band of the safe area, the caption left of the bar: above where
+    # the far track and the clouds ahead come into view, and clear of the corners for buttons.
+    ui('Level', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[220, 70], pos=[-190, -50]), [text('Level 1', 50, cid=caption)]),
+    ui('ProgressBack', rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], size=[360, 24], pos=[110, -50]), [image(BAR_BG)], [
         ui('Progress', rect(**FULL), [image(BAR, cid=game_bar, filled=True)])]),
 ], GAME)
 

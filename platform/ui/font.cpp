@@ -1,5 +1,6 @@
 #include "platform/ui/font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -15,7 +16,59 @@
 namespace canopy {
 namespace {
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasHeight = 512;
+// The glyphs as drawn fill the lower half of the atlas's rows, their grown copies the upper half.
+constexpr int kHalfHeight = 512;
+constexpr int kAtlasHeight = kHalfHeight * 2;
+constexpr int kMargin = static_cast<int>(Font::kOutlineMargin);
+
+// Grows the coverage of one glyph box of `fill` into the same box of `outline`, kMargin around
+// it included: a pixel's value is how far it lies inside kOutlineSize of the nearest inked pixel,
+// with that pixel's partial coverage moving its edge, so the grown edge stays smooth.
+void GrowGlyph(const std::vector<unsigned char>& fill, std::vector<unsigned char>& outline, int x0, int y0,
+               int x1, int y1) {
+    struct Offset {
+        int dx, dy;
+        float distance;
+    };
+    static const std::vector<Offset> disk = [] {
+        std::vector<Offset> d;
+        for (int dy = -kMargin; dy <= kMargin; ++dy) {
+            for (int dx = -kMargin; dx <= kMargin; ++dx) {
+                const float distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+                if (distance < Font::kOutlineMargin) {
+                    d.push_back({dx, dy, distance});
+                }
+            }
+        }
+        return d;
+    }();
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * kAtlasWidth + static_cast<std::size_t>(x);
+            const unsigned char c = fill[at];
+            if (c == 0) {
+                continue;
+            }
+            // Inside the ink a neighbour one step nearer any outside pixel gives at least as much:
+            // only the edge needs spreading.
+            if (c == 255 && fill[at - 1] == 255 && fill[at + 1] == 255 && fill[at - kAtlasWidth] == 255 &&
+                fill[at + kAtlasWidth] == 255) {
+                outline[at] = 255;
+                continue;
+            }
+            const float coverage = static_cast<float>(c) / 255.0f;
+            for (const Offset& o : disk) {
+                const float v = std::min(1.0f, Font::kOutlineSize + coverage - o.distance);
+                if (v <= 0.0f) {
+                    continue;
+                }
+                unsigned char& out = outline[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) +
+                                                                      o.dy * kAtlasWidth + o.dx)];
+                out = std::max(out, static_cast<unsigned char>(v * 255.0f + 0.5f));
+            }
+        }
+    }
+}
 }  // namespace
 
 Font::Font() = default;
@@ -35,11 +88,19 @@ bool Font::Load(const std::string& path) {
                    path);
         return false;
     }
-    std::vector<unsigned char> bitmap(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight);
-    std::array<stbtt_bakedchar, kCharCount> baked{};
-    const int rows = stbtt_BakeFontBitmap(data.data(), 0, kBakedSize, bitmap.data(), kAtlasWidth,
-                                          kAtlasHeight, kFirstChar, kCharCount, baked.data());
-    if (rows <= 0) {
+    // Packed with room between the glyphs and a margin along the edges for the grown copies.
+    std::vector<unsigned char> bitmap(static_cast<std::size_t>(kAtlasWidth) * kHalfHeight);
+    std::array<stbtt_packedchar, kCharCount> packed{};
+    stbtt_pack_context pack;
+    bool fits =
+        stbtt_PackBegin(&pack, bitmap.data() + kMargin * kAtlasWidth + kMargin, kAtlasWidth - 2 * kMargin,
+                        kHalfHeight - 2 * kMargin, kAtlasWidth, 2 * kMargin + 1, nullptr) != 0;
+    if (fits) {
+        fits = stbtt_PackFontRange(&pack, data.data(), 0, kBakedSize, kFirstChar, kCharCount,
+                                   packed.data()) != 0;
+        stbtt_PackEnd(&pack);
+    }
+    if (!fits) {
         Log::Error("UI: the font file {} does not fit its glyph atlas; text will not be drawn", path);
         return false;
     }
@@ -51,28 +112,41 @@ bool Font::Load(const std::string& path) {
     ascent_ = static_cast<float>(ascent) * scale;
     lineHeight_ = static_cast<float>(ascent - descent + lineGap) * scale;
 
+    std::vector<unsigned char> grown(bitmap.size());
+    constexpr float W = kAtlasWidth;
+    constexpr float H = kAtlasHeight;
     for (int i = 0; i < kCharCount; ++i) {
-        const stbtt_bakedchar& b = baked[static_cast<std::size_t>(i)];
+        const stbtt_packedchar& b = packed[static_cast<std::size_t>(i)];
         Glyph& g = glyphs_[static_cast<std::size_t>(i)];
-        const float w = static_cast<float>(b.x1 - b.x0);
-        const float h = static_cast<float>(b.y1 - b.y0);
-        // The bitmap runs top-down, the texture bottom-up.
-        g.uv = Rect(static_cast<float>(b.x0) / kAtlasWidth, 1.0f - static_cast<float>(b.y1) / kAtlasHeight,
-                    w / kAtlasWidth, h / kAtlasHeight);
+        const int x0 = b.x0 + kMargin;
+        const int y0 = b.y0 + kMargin;
+        const int x1 = b.x1 + kMargin;
+        const int y1 = b.y1 + kMargin;
+        const auto w = static_cast<float>(x1 - x0);
+        const auto h = static_cast<float>(y1 - y0);
+        // The bitmap runs top-down, the texture bottom-up; the drawn glyphs are its top rows.
+        g.uv = Rect(static_cast<float>(x0) / W, 1.0f - static_cast<float>(y1) / H, w / W, h / H);
+        g.outlineUv = Rect(static_cast<float>(x0 - kMargin) / W, 0.5f - static_cast<float>(y1 + kMargin) / H,
+                           (w + 2 * kMargin) / W, (h + 2 * kMargin) / H);
         g.xOffset = b.xoff;
         g.yTop = -b.yoff;
         g.width = w;
         g.height = h;
         g.advance = b.xadvance;
+        GrowGlyph(bitmap, grown, x0, y0, x1, y1);
     }
 
     auto atlas = std::make_unique<Texture2D>(kAtlasWidth, kAtlasHeight, TextureFormat::RGBA32, false);
-    std::vector<Color> pixels(bitmap.size());
-    for (int y = 0; y < kAtlasHeight; ++y) {
+    std::vector<Color> pixels(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight,
+                              Color{1.0f, 1.0f, 1.0f, 0.0f});
+    for (int y = 0; y < kHalfHeight; ++y) {
         for (int x = 0; x < kAtlasWidth; ++x) {
-            const unsigned char a = bitmap[static_cast<std::size_t>(y) * kAtlasWidth + x];
-            pixels[static_cast<std::size_t>(kAtlasHeight - 1 - y) * kAtlasWidth + x] =
-                Color{1.0f, 1.0f, 1.0f, static_cast<float>(a) / 255.0f};
+            const std::size_t at = static_cast<std::size_t>(y) * kAtlasWidth + static_cast<std::size_t>(x);
+            const auto row = [&](int textureRow) {
+                return static_cast<std::size_t>(textureRow) * kAtlasWidth + static_cast<std::size_t>(x);
+            };
+            pixels[row(kAtlasHeight - 1 - y)].a = static_cast<float>(bitmap[at]) / 255.0f;
+            pixels[row(kHalfHeight - 1 - y)].a = static_cast<float>(grown[at]) / 255.0f;
         }
     }
     atlas->SetPixels(pixels);

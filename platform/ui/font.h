@@ -1,7 +1,9 @@
 #pragma once
 // Font: a TrueType font rasterised once into a glyph atlas (Latin-1, at a fixed pixel height) and
 // laid out at any size by scaling the baked glyphs and the font's own metrics. The atlas is a
-// white texture whose alpha is the glyph coverage, so a label tints it with its colour.
+// white texture whose alpha is the glyph coverage, so a label tints it with its colour. Each glyph
+// is baked twice: as drawn, and grown by a soft edge of kOutlineSize baked pixels, which a label
+// draws under its text in the outline colour so that it reads over any background.
 //
 // A font that cannot be read logs one clear error and stays empty: labels then draw nothing and the
 // rest of the UI runs as before.
@@ -24,6 +26,8 @@ public:
     static constexpr float kBakedSize = 48.0f;
     static constexpr int kFirstChar = 32;
     static constexpr int kCharCount = 224;  // 32..255
+    // How far the outline reaches beyond the glyph's edge, in baked pixels: a tenth of the size.
+    static constexpr float kOutlineSize = 5.0f;
 
     struct Glyph {
         Rect uv;            // in the atlas, v up
@@ -32,7 +36,10 @@ public:
         float width = 0;    // baked pixels
         float height = 0;
         float advance = 0;
+        Rect outlineUv;  // the grown glyph: the same box with kOutlineMargin baked pixels around it
     };
+    // The margin around a glyph's box that its grown copy covers (the soft edge fades out in it).
+    static constexpr float kOutlineMargin = kOutlineSize + 1.0f;
 
     Font();
     ~Font();

@@ -21,6 +21,7 @@ CANOPY_REGISTER_TYPE(Text, "Text") {
     type.Property("fontSize", &Text::fontSize, &Text::SetFontSize);
     type.Property("alignment", &Text::alignment, &Text::SetAlignment);
     type.Property("wrap", &Text::wrap, &Text::SetWrap);
+    type.Property("outlineColor", &Text::outlineColor, &Text::SetOutlineColor);
 }
 
 void Text::SetText(std::string text) {
@@ -42,6 +43,11 @@ void Text::SetAlignment(TextAnchor a) {
 
 void Text::SetWrap(bool value) {
     wrap_ = value;
+    MarkDirty();
+}
+
+void Text::SetOutlineColor(Color c) {
+    outlineColor_ = c;
     MarkDirty();
 }
 
@@ -109,12 +115,21 @@ void Text::BuildMesh(UiMeshBuilder& builder, float alpha) const {
     if (!font.loaded()) {
         return;
     }
-    const Rect r = rt->rect();
-    Layout(font, r.width, lines_);
+    Layout(font, rt->rect().width, lines_);
+    builder.SetTexture(font.atlas());
+    // Every outline first: a letter's outline must not cover its neighbour's ink.
+    if (outlineColor_.a > 0.0f) {
+        Color o = outlineColor_;
+        o.a *= alpha * color().a;
+        AddGlyphs(builder, font, o, true);
+    }
     Color c = color();
     c.a *= alpha;
-    builder.SetTexture(font.atlas());
+    AddGlyphs(builder, font, c, false);
+}
 
+void Text::AddGlyphs(UiMeshBuilder& builder, const Font& font, Color color, bool outline) const {
+    const Rect r = rectTransform()->rect();
     const int a = static_cast<int>(alignment_);
     const int column = a % 3;  // 0 left, 1 centre, 2 right
     const int row = a / 3;     // 0 upper, 1 middle, 2 lower
@@ -122,6 +137,7 @@ void Text::BuildMesh(UiMeshBuilder& builder, float alpha) const {
     const float block = lineHeight * static_cast<float>(lines_.size());
     const float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + block * 0.5f : r.yMin() + block;
     const float k = fontSize_ / Font::kBakedSize;
+    const float margin = outline ? Font::kOutlineMargin * k : 0.0f;
     const std::string_view s = text_;
     for (std::size_t n = 0; n < lines_.size(); ++n) {
         const Line& line = lines_[n];
@@ -134,7 +150,9 @@ void Text::BuildMesh(UiMeshBuilder& builder, float alpha) const {
             if (g.width > 0.0f && g.height > 0.0f) {
                 const float x = pen + g.xOffset * k;
                 const float yTop = baseline + g.yTop * k;
-                builder.AddQuad(Rect(x, yTop - g.height * k, g.width * k, g.height * k), g.uv, c);
+                builder.AddQuad(Rect(x - margin, yTop - g.height * k - margin, g.width * k + 2.0f * margin,
+                                     g.height * k + 2.0f * margin),
+                                outline ? g.outlineUv : g.uv, color);
             }
             pen += g.advance * k;
         }

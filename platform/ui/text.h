@@ -1,7 +1,9 @@
 #pragma once
 // Text: a label. Lays its string out in its rectangle from the font's metrics: lines broken at
 // '\n' and, when wrapping, between words that would cross the right edge; each line aligned left,
-// centre or right, the block aligned to the top, middle or bottom.
+// centre or right, the block aligned to the top, middle or bottom. Under the letters it draws an
+// outline in its own colour (dark by default, for light text over a bright world); an outline
+// colour with zero alpha draws none.
 
 #include <string>
 
@@ -34,6 +36,8 @@ public:
     void SetAlignment(TextAnchor a);
     [[nodiscard]] bool wrap() const { return wrap_; }
     void SetWrap(bool value);
+    [[nodiscard]] Color outlineColor() const { return outlineColor_; }
+    void SetOutlineColor(Color c);
 
     // The lines as laid out in the current rectangle: [first byte, end byte) and width in units.
     struct Line {
@@ -47,11 +51,15 @@ public:
     void BuildMesh(UiMeshBuilder& builder, float alpha) const override;
 
 private:
+    // One quad per inked glyph: the glyph itself, or its grown copy for the outline.
+    void AddGlyphs(UiMeshBuilder& builder, const Font& font, Color color, bool outline) const;
+
     CANOPY_SERIALIZABLE(Text);
     std::string text_;
     float fontSize_ = 36.0f;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool wrap_ = true;
+    Color outlineColor_{0.05f, 0.07f, 0.12f, 1.0f};
     mutable std::vector<Line> lines_;  // reused between builds
 };
 

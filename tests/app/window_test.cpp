@@ -78,8 +78,8 @@ TEST_F(WindowAppTest, AScreenshotOfTheSampleSceneShowsSkyTrackAndUmbrella) {
     ASSERT_NE(shot, nullptr) << error;
     ASSERT_EQ(shot->width(), 540);
     ASSERT_EQ(shot->height(), 960);
-    // Sky at the top: blue above red.
-    const Color sky = shot->GetPixel(270, 940);
+    // Sky at the top: blue above red (at the side, clear of the HUD in the top band).
+    const Color sky = shot->GetPixel(30, 930);
     EXPECT_GT(sky.b, sky.r);
     EXPECT_GT(sky.b, 0.8f);
     // The near track under the runner: warm, red above blue.
@@ -188,11 +188,17 @@ TEST_F(WindowAppTest, AScreenshotOfTheGameShowsTheLevelItsCaptionAndTheProgressB
     int white = 0;
     int yellow = 0;
     int track = 0;
+    // The caption is small: every pixel of the top band is looked at for its letters.
+    for (int y = 960 - 180; y < 960; ++y) {
+        for (int x = 0; x < 540; ++x) {
+            const Color c = shot->GetPixel(x, y);
+            white += c.r > 0.93f && c.g > 0.93f && c.b > 0.93f ? 1 : 0;  // "Level 1"
+        }
+    }
     for (int y = 0; y < 960; y += 2) {
         for (int x = 0; x < 540; x += 2) {
             const Color c = shot->GetPixel(x, y);
             const bool top = y > 960 - 180;
-            white += top && c.r > 0.93f && c.g > 0.93f && c.b > 0.93f ? 1 : 0;              // "Level 1"
             yellow += top && c.r > 0.9f && c.g > 0.6f && c.g < 0.9f && c.b < 0.3f ? 1 : 0;  // the bar's fill
             track += !top && c.r > c.b + 0.25f && c.g > 0.5f ? 1 : 0;  // warm track tiles
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/content/content.h"
@@ -11,6 +13,7 @@
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/input/scripted_touch_source.h"
+#include "platform/render/texture_2d.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
@@ -311,7 +314,8 @@ TEST_F(DrawListTest, TextIsLaidOutFromTheFontAndWrapsBetweenWords) {
     ASSERT_TRUE(font.loaded()) << "DejaVu Sans is missing (fonts-dejavu-core)";
     ASSERT_EQ(list().commands.size(), 1u);
     EXPECT_EQ(list().commands[0].texture, font.atlas());
-    EXPECT_EQ(list().indices.size(), 7u * 6u);  // seven glyphs with ink; the space has none
+    // Seven glyphs with ink (the space has none), each drawn as its outline and as itself.
+    EXPECT_EQ(list().indices.size(), 2u * 7u * 6u);
 
     std::vector<Text::Line> lines;
     text.SetText("one two three four five six");
@@ -338,6 +342,65 @@ TEST_F(DrawListTest, TextIsLaidOutFromTheFontAndWrapsBetweenWords) {
         maxX = std::max(maxX, v.x);
     }
     EXPECT_NEAR((minX + maxX) * 0.5f, 270.0f, 3.0f);
+}
+
+TEST_F(DrawListTest, TextDrawsEveryOutlineUnderItsLettersAndFadesItWithThem) {
+    SceneObject& root = SceneObject::CreateUI("Canvas");
+    root.AddComponent<Canvas>();
+    SceneObject& o = SceneObject::CreateUI("Label", &root.transform());
+    o.rectTransform()->SetSizeDelta({400, 100});
+    Text& text = o.AddComponent<Text>();
+    text.SetFontSize(48);
+    text.SetText("Hi!");
+    Frame();
+    ASSERT_TRUE(UiModule::Get().font().loaded()) << "DejaVu Sans is missing (fonts-dejavu-core)";
+    constexpr std::size_t kGlyphs = 3;
+    ASSERT_EQ(list().vertices.size(), 2 * kGlyphs * 4);
+    ASSERT_EQ(list().commands.size(), 1u) << "outline and letters share the atlas: one draw";
+    const Color outline = text.outlineColor();
+    EXPECT_LT(outline.r + outline.g + outline.b, 0.6f) << "dark by default";
+    EXPECT_EQ(outline.a, 1.0f);
+    // Every outline comes before every letter (a letter's outline must not cover its neighbour),
+    // and each grows its letter's quad by the margin on every side, at this size one baked pixel
+    // to one screen pixel.
+    const auto box = [&](std::size_t quad) {
+        Rect r(list().vertices[quad * 4].x, list().vertices[quad * 4].y, 0, 0);
+        r.width = list().vertices[quad * 4 + 2].x - r.x;
+        r.height = list().vertices[quad * 4 + 2].y - r.y;
+        return r;
+    };
+    for (std::size_t g = 0; g < kGlyphs; ++g) {
+        EXPECT_EQ(list().vertices[g * 4].color, outline);
+        EXPECT_EQ(list().vertices[(kGlyphs + g) * 4].color, text.color());
+        const Rect grown = box(g);
+        const Rect letter = box(kGlyphs + g);
+        EXPECT_NEAR(letter.x - grown.x, Font::kOutlineMargin, 1e-3f);
+        EXPECT_NEAR(grown.xMax() - letter.xMax(), Font::kOutlineMargin, 1e-3f);
+        EXPECT_NEAR(letter.y - grown.y, Font::kOutlineMargin, 1e-3f);
+        EXPECT_NEAR(grown.yMax() - letter.yMax(), Font::kOutlineMargin, 1e-3f);
+    }
+
+    // A fading label fades its outline with it; a group's alpha reaches both.
+    text.SetColor({1, 1, 1, 0.5f});
+    root.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(list().vertices[0].color.a, 0.25f);
+    EXPECT_FLOAT_EQ(list().vertices[kGlyphs * 4].color.a, 0.25f);
+
+    // No outline: the letters alone.
+    text.SetOutlineColor({0, 0, 0, 0});
+    Frame();
+    EXPECT_EQ(list().vertices.size(), kGlyphs * 4);
+}
+
+TEST_F(DrawListTest, TheOutlineIsReadFromAScene) {
+    ASSERT_TRUE(
+        Load(R"({"objects": [{"id": 1, "name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}],
+        "children": [{"id": 2, "name": "Label", "rect": {}, "components": [{"type": "Text",
+        "fields": {"text": "x", "outlineColor": [0.2, 0.4, 0.6, 0.8]}}]}]}]})"));
+    SceneObject* label = SceneObject::Find("Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<Text>()->outlineColor(), (Color{0.2f, 0.4f, 0.6f, 0.8f}));
 }
 
 TEST_F(DrawListTest, AMissingFontIsReportedAndTheUiRunsWithoutText) {
@@ -370,6 +433,45 @@ TEST(FontText, Utf8DecodesAndMalformedBytesReadAsQuestionMarks) {
         }
         EXPECT_EQ(got, c.expected);
     }
+}
+
+// The grown copy of each glyph, in the atlas's other half: it covers all of the glyph's ink and
+// reaches kOutlineSize baked pixels past it, fading out within the margin.
+TEST(FontText, EachGlyphsGrownCopyCoversItsInkAndReachesTheOutlineSize) {
+    Font font;
+    ASSERT_TRUE(font.Load(Font::kDefaultPath)) << "DejaVu Sans is missing (fonts-dejavu-core)";
+    const Texture2D& atlas = *font.atlas();
+    const auto texel = [&](Rect uv) {
+        return std::pair{static_cast<int>(std::lround(uv.x * static_cast<float>(atlas.width()))),
+                         static_cast<int>(std::lround(uv.y * static_cast<float>(atlas.height())))};
+    };
+    const int margin = static_cast<int>(Font::kOutlineMargin);
+    int inked = 0;
+    for (char32_t c = Font::kFirstChar; c < Font::kFirstChar + Font::kCharCount; ++c) {
+        const Font::Glyph& g = font.GlyphFor(c);
+        const auto [fx, fy] = texel(g.uv);
+        const auto [ox, oy] = texel(g.outlineUv);
+        ASSERT_EQ(ox + margin, fx) << static_cast<int>(c);
+        for (int y = 0; y < static_cast<int>(g.height); ++y) {
+            for (int x = 0; x < static_cast<int>(g.width); ++x) {
+                const float ink = atlas.GetPixel(fx + x, fy + y).a;
+                inked += ink > 0.5f ? 1 : 0;
+                ASSERT_GE(atlas.GetPixel(ox + margin + x, oy + margin + y).a, ink - 0.01f)
+                    << "glyph " << static_cast<int>(c) << " at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(inked, 10000);
+
+    // 'l' is one upright stroke: along its middle row, the ink's right edge, then the outline
+    // solid for kOutlineSize - 1 texels and gone past the margin.
+    const Font::Glyph& l = font.GlyphFor(U'l');
+    const auto [lx, ly] = texel(l.outlineUv);
+    const int row = ly + margin + static_cast<int>(l.height) / 2;
+    const int right = lx + margin + static_cast<int>(l.width);  // first texel past the ink's box
+    EXPECT_GT(atlas.GetPixel(right + static_cast<int>(Font::kOutlineSize) - 2, row).a, 0.95f);
+    EXPECT_EQ(atlas.GetPixel(right + margin, row).a, 0.0f);
+    EXPECT_EQ(atlas.GetPixel(lx + margin + static_cast<int>(l.width) + margin, row).a, 0.0f);
 }
 
 }  // namespace
