@@ -176,7 +176,7 @@ def main():
     write("fall", mix(sweep(900, 180, 0.55), noise(0.5, rng, 0.3, 6)), 0.6)
     # Loops: wind lifting the runner (low, steady), gusts against it (swelling whooshes), rain.
     write("wind", loop_noise(2.0, rng, 0.05, lambda t: 0.8 + 0.2 * math.sin(2 * math.pi * t)), 0.42)
-    write("gust", loop_noise(1.5, rng, 0.25, lambda t: 0.25 + 0.75 * math.sin(math.pi * t / 0.75) ** 2), 0.45)
+    write("gust", loop_noise(1.5, rng, 0.25, lambda t: 0.25 + 0.75 * math.cos(math.pi * t / 0.75) ** 2), 0.5)
     rain_hiss = loop_noise(2.0, rng, 0.6, lambda t: 1.0)
     write("rain", mix([0.5 * v for v in rain_hiss], drops(2.0, rng, 60)), 0.4)
     write("music", music(rng), 0.22)

@@ -286,7 +286,7 @@ bool AudioPlayer::StartLoop(const std::string& name, float volume, float fadeSec
     if (index < voices_.size()) {
         Voice& v = voices_[index];
         v.gain = std::clamp(volume, 0.0f, 1.0f);
-        Fade(v, 1.0f, fadeSeconds / 3.0f);  // in faster than out: the zone is heard as it begins
+        Fade(v, 1.0f, fadeSeconds / 6.0f);  // in faster than out: the zone is heard as it begins
     }
     Unlock();
     if (index == voices_.size()) {

@@ -55,7 +55,7 @@ public:
 
     // Starts a sound by name at a volume 0..1; false when there is no such sound.
     bool Play(const std::string& name, float volume = 1.0f);
-    // Starts a looped sound, or fades it back in, reaching `volume` after a third of `fadeSeconds`
+    // Starts a looped sound, or fades it back in, reaching `volume` after a sixth of `fadeSeconds`
     // (the time its fade out takes). `owner`
     // (may be null) is the effect player whose stop or destruction fades the loop out.
     bool StartLoop(const std::string& name, float volume, float fadeSeconds, EffectPlayer* owner = nullptr);

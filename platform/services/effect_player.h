@@ -24,7 +24,7 @@ struct Effect {
     float duration = 0.0f;   // seconds; 0 means the effect's own length
     bool active = true;      // inactive entries are skipped
     bool loop = false;       // a sound that repeats until its player stops (StopFeedbacks) or goes
-    float fade = 0.45f;      // seconds a looped sound takes to fade out; it fades in in a third
+    float fade = 0.45f;      // seconds a looped sound takes to fade out; it fades in in a sixth
 };
 
 class EffectPlayer : public Behaviour {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,8 +126,8 @@ protected:
         unsetenv("SDL_DISKAUDIODELAY");
     }
 
-    void PlayLevelOne(AutoplayBot::Mode mode) {
-        WriteSave(R"({"realLevelIndex":0})");
+    void PlayLevel(AutoplayBot::Mode mode, int index = 0) {
+        WriteSave("{\"realLevelIndex\":" + std::to_string(index) + "}");
         Boot();
         AudioPlayer& audio = engine().Module<AudioPlayer>();
         std::string error;
@@ -142,6 +144,9 @@ protected:
         options.runFrame = [&] {
             engine().Frame(options.frameSeconds);
             watcher.Look(canopy::Time::realtimeSinceStartupAsDouble());
+            if (everyFrame) {
+                everyFrame(audio);
+            }
         };
         std::vector<AttemptResult> results;
         ASSERT_TRUE(RunAutoplay(engine(), options, [&](const AttemptResult& r) { results.push_back(r); }));
@@ -249,6 +254,7 @@ protected:
     }
 
     RunWatcher watcher;
+    std::function<void(AudioPlayer&)> everyFrame;
     std::vector<std::int16_t> samples;
     std::int64_t lead = 0;
     int frequency = 44100;
@@ -262,7 +268,7 @@ private:
 };
 
 TEST_F(RunSoundsTest, EveryHappeningOfAWinIsHeardWithinFiftyMillisecondsAndNothingClips) {
-    PlayLevelOne(AutoplayBot::Mode::Right);
+    PlayLevel(AutoplayBot::Mode::Right);
     EXPECT_TRUE(won);
     for (const char* what : {"touch on a screen control", "umbrella opens", "umbrella closes",
                              "runner crosses the finish", "sound effect win", "sound effect tap"}) {
@@ -272,10 +278,54 @@ TEST_F(RunSoundsTest, EveryHappeningOfAWinIsHeardWithinFiftyMillisecondsAndNothi
 }
 
 TEST_F(RunSoundsTest, EveryHappeningOfALossIsHeardWithinFiftyMillisecondsAndNothingClips) {
-    PlayLevelOne(AutoplayBot::Mode::Wrong);
+    PlayLevel(AutoplayBot::Mode::Wrong);
     EXPECT_FALSE(won);
     for (const char* what : {"runner falls", "fail screen", "sound effect fall", "sound effect fail"}) {
         EXPECT_TRUE(Saw(what)) << what;
+    }
+    CheckEverythingIsHeardAndNothingClips();
+}
+
+// The first shipped level with all three kinds of zone: each zone's loop sounds while the runner
+// is in it and only then, and entering a zone is heard at once.
+TEST_F(RunSoundsTest, EachZoneLoopsItsSoundWhileTheRunnerIsInItAndOnlyThen) {
+    int index = -1;
+    for (int i = 0; i < 12 && index < 0; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/content/levels/level_%02d.json", i + 1);
+        std::ifstream in(std::string(CANOPY_SOURCE_DIR) + name);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("flying_fans") != std::string::npos && text.find("facing_fans") != std::string::npos &&
+            text.find("clouds") != std::string::npos) {
+            index = i;
+        }
+    }
+    ASSERT_GE(index, 0) << "no shipped level has upward fans, fans against and clouds";
+    static constexpr const char* kLoops[] = {"wind", "gust", "rain"};  // by obstacle type
+    std::array<int, 3> framesIn{};
+    int mismatches = 0;
+    everyFrame = [&](AudioPlayer& audio) {
+        const PlayerController* runner = PlayerController::Instance();
+        const ECharacterState state = runner ? runner->State() : ECharacterState::Idle;
+        const bool running = state == ECharacterState::Running || state == ECharacterState::Flying ||
+                             state == ECharacterState::Suffering;
+        const Obstacle* zone = runner && running ? runner->CurrentObstacle() : nullptr;
+        const int type = zone ? static_cast<int>(zone->Definition()->ObstacleType()) : -1;
+        for (int k = 0; k < 3; ++k) {
+            framesIn[static_cast<std::size_t>(k)] += type == k ? 1 : 0;
+            if (audio.isLooping(kLoops[k]) != (type == k)) {
+                ADD_FAILURE_AT(__FILE__, __LINE__) << kLoops[k] << " loop is " << audio.isLooping(kLoops[k])
+                                                   << " at " << canopy::Time::realtimeSinceStartupAsDouble();
+                ++mismatches;
+            }
+        }
+        ASSERT_LT(mismatches, 5);
+    };
+    PlayLevel(AutoplayBot::Mode::Right, index);
+    EXPECT_TRUE(won);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GT(framesIn[static_cast<std::size_t>(k)], 0) << kLoops[k];
+        EXPECT_TRUE(Saw("runner enters zone of type " + std::to_string(k))) << kLoops[k];
     }
     CheckEverythingIsHeardAndNothingClips();
 }
