@@ -112,8 +112,12 @@ void AudioPlayer::Close() {
     stopped_.Disconnect();
     if (device_ != 0) {
         {
-            // A device waiting for queued frames must give up first: closing waits for its thread.
-            std::lock_guard lock(ringMutex_);
+            // What the frames queued plays out first (bounded, for a device that stalled); then a
+            // device waiting for more must give up, for closing waits for its thread.
+            std::unique_lock lock(ringMutex_);
+            if (clocking_ == Clocking::Frames) {
+                ringChanged_.wait_for(lock, kDeviceWait, [&] { return ringCount_ == 0; });
+            }
             closing_ = true;
         }
         ringChanged_.notify_all();
@@ -370,6 +374,11 @@ void AudioPlayer::OnEndOfFrame() {
         scratch_.resize(samples);  // once, for the longest frame seen
     }
     Mix(scratch_.data(), frames);
+    if (mixedFrames_ == 0 && scratch_[0] == 0) {
+        // One step above silence (-90 dBFS) marks where the stream begins, after the silence the
+        // device wrote while it was opening: a capture can line itself up with the engine's clock.
+        scratch_[0] = 1;
+    }
     mixedFrames_ = end;
     Queue(scratch_.data(), samples);
 }
@@ -430,7 +439,9 @@ void AudioPlayer::DeviceCallback(std::int16_t* out, std::size_t samples) {
     }
     if (done < samples) {
         std::memset(out + done, 0, (samples - done) * sizeof(std::int16_t));
-        underrunFrames_ += static_cast<std::int64_t>((samples - done) / channels);
+        if (!closing_) {  // the stream's end padded out is not a gap in it
+            underrunFrames_ += static_cast<std::int64_t>((samples - done) / channels);
+        }
     }
     deviceFrames_ += static_cast<std::int64_t>(samples / channels);
 }

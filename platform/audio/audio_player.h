@@ -14,7 +14,8 @@
 // Two clockings. Device: the device's callback mixes as it asks (lowest latency, real time).
 // Frames: every frame mixes exactly its own real time's worth of samples and queues it for the
 // device, which waits for them; the stream then follows the engine's clock sample for sample,
-// whatever the speed the frames run at (the bot's fixed-step runs, and a capture of them).
+// whatever the speed the frames run at (the bot's fixed-step runs, and a capture of them). Its
+// first sample is never 0, which tells a capture where the stream starts.
 //
 // A missing sound is reported once per name; no audio device is not an error (the game plays
 // silently, as it does on a muted phone).

@@ -163,9 +163,13 @@ protected:
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         samples.resize(bytes.size() / sizeof(std::int16_t));
         std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
-        // The device writes silence while it is still paused after opening; what follows is ours.
-        lead = static_cast<std::int64_t>(samples.size() / 2) - taken;
-        ASSERT_GE(lead, 0);
+        // The device writes silence while it opens; the stream begins at its first sample not 0.
+        const auto first =
+            std::find_if(samples.begin(), samples.end(), [](std::int16_t v) { return v != 0; });
+        ASSERT_NE(first, samples.end());
+        lead = (first - samples.begin()) / 2;
+        ASSERT_GE(static_cast<std::int64_t>(samples.size() / 2) - lead, taken - 1024)
+            << "the device took what the frames made, give or take its last buffer";
     }
 
     // Loudness of frames [from, from + count) of the captured stereo stream, as a fraction of full scale.
