@@ -53,8 +53,10 @@ void RunSounds::Update() {
         }
     }
 
+    // The zone sounds on while the runner lies knocked down in it; the finish or a reload ends it.
     int zone = -1;
-    if (const Obstacle* obstacle = runner->CurrentObstacle(); obstacle && running) {
+    const bool inPlay = state != ECharacterState::Idle && state != ECharacterState::Win;
+    if (const Obstacle* obstacle = runner->CurrentObstacle(); obstacle && inPlay) {
         if (const ObstacleDefinition* definition = obstacle->Definition()) {
             zone = static_cast<int>(definition->ObstacleType());
         }

@@ -290,20 +290,27 @@ TEST_F(RunSoundsTest, EveryHappeningOfALossIsHeardWithinFiftyMillisecondsAndNoth
     CheckEverythingIsHeardAndNothingClips();
 }
 
-// The first shipped level with all three kinds of zone: each zone's loop sounds while the runner
-// is in it and only then, and entering a zone is heard at once.
-TEST_F(RunSoundsTest, EachZoneLoopsItsSoundWhileTheRunnerIsInItAndOnlyThen) {
-    int index = -1;
-    for (int i = 0; i < 12 && index < 0; ++i) {
+// The first shipped level with all three kinds of zone.
+int ZoneLevel() {
+    for (int i = 0; i < 12; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "/content/levels/level_%02d.json", i + 1);
         std::ifstream in(std::string(CANOPY_SOURCE_DIR) + name);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (text.find("flying_fans") != std::string::npos && text.find("facing_fans") != std::string::npos &&
             text.find("clouds") != std::string::npos) {
-            index = i;
+            return i;
         }
     }
+    return -1;
+}
+
+// Each zone's loop sounds while the runner is in it (knocked down there too) and only then; the
+// right bot meets every kind, the wrong one loses wherever it does with no loop left sounding.
+class ZoneLoopsTest : public RunSoundsTest, public ::testing::WithParamInterface<AutoplayBot::Mode> {};
+
+TEST_P(ZoneLoopsTest, EachZoneLoopsItsSoundWhileTheRunnerIsInItAndOnlyThen) {
+    const int index = ZoneLevel();
     ASSERT_GE(index, 0) << "no shipped level has upward fans, fans against and clouds";
     static constexpr const char* kLoops[] = {"wind", "gust", "rain"};  // by obstacle type
     std::array<int, 3> framesIn{};
@@ -311,9 +318,8 @@ TEST_F(RunSoundsTest, EachZoneLoopsItsSoundWhileTheRunnerIsInItAndOnlyThen) {
     everyFrame = [&](AudioPlayer& audio) {
         const PlayerController* runner = PlayerController::Instance();
         const ECharacterState state = runner ? runner->State() : ECharacterState::Idle;
-        const bool running = state == ECharacterState::Running || state == ECharacterState::Flying ||
-                             state == ECharacterState::Suffering;
-        const Obstacle* zone = runner && running ? runner->CurrentObstacle() : nullptr;
+        const bool inPlay = state != ECharacterState::Idle && state != ECharacterState::Win;
+        const Obstacle* zone = runner && inPlay ? runner->CurrentObstacle() : nullptr;
         const int type = zone ? static_cast<int>(zone->Definition()->ObstacleType()) : -1;
         for (int k = 0; k < 3; ++k) {
             framesIn[static_cast<std::size_t>(k)] += type == k ? 1 : 0;
@@ -325,14 +331,25 @@ TEST_F(RunSoundsTest, EachZoneLoopsItsSoundWhileTheRunnerIsInItAndOnlyThen) {
         }
         ASSERT_LT(mismatches, 5);
     };
-    PlayLevel(AutoplayBot::Mode::Right, index);
-    EXPECT_TRUE(won);
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_GT(framesIn[static_cast<std::size_t>(k)], 0) << kLoops[k];
-        EXPECT_TRUE(Saw("runner enters zone of type " + std::to_string(k))) << kLoops[k];
+    PlayLevel(GetParam(), index);
+    if (GetParam() == AutoplayBot::Mode::Right) {
+        EXPECT_TRUE(won);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GT(framesIn[static_cast<std::size_t>(k)], 0) << kLoops[k];
+            EXPECT_TRUE(Saw("runner enters zone of type " + std::to_string(k))) << kLoops[k];
+        }
+    } else {
+        EXPECT_FALSE(won);
+        EXPECT_TRUE(Saw("runner falls"));
     }
     CheckEverythingIsHeardAndNothingClips();
 }
+
+INSTANTIATE_TEST_SUITE_P(Bots, ZoneLoopsTest,
+                         ::testing::Values(AutoplayBot::Mode::Right, AutoplayBot::Mode::Wrong),
+                         [](const ::testing::TestParamInfo<AutoplayBot::Mode>& info) {
+                             return info.param == AutoplayBot::Mode::Right ? "Right" : "Wrong";
+                         });
 
 }  // namespace
 }  // namespace game::testing
