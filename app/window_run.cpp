@@ -76,6 +76,8 @@ public:
     WindowState* state = nullptr;
     const WindowOptions* options = nullptr;
     canopy::AudioPlayer* audio = nullptr;
+    // The bot's runs step a fixed clock at whatever speed frames draw: their sound follows it.
+    canopy::AudioPlayer::Clocking audioClocking = canopy::AudioPlayer::Clocking::Device;
     int frames = -1;          // stop after this many; negative: no limit
     bool feedTouches = true;  // false while the bot plays: the mouse must not fight it
     bool stats = false;
@@ -109,7 +111,7 @@ public:
             // Opening the audio device can take a tenth of a second (drivers probe hardware): it
             // waits until the first picture is up. Nothing has had a reason to sound yet.
             std::string error;
-            if (!audio->Open(error)) {
+            if (!audio->Open(error, audioClocking)) {
                 canopy::Log::Info("No audio device ({}); the game plays silently", error);
             }
         }
@@ -310,6 +312,7 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
         // own: saves are already written when they happen, so nothing is lost.
         presenter.feedTouches = false;
         presenter.frames = frames;
+        presenter.audioClocking = AudioPlayer::Clocking::Frames;
         presenter.onStop = [&] {
             const int status = presenter.status;
             finish();

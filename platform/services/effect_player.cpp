@@ -34,6 +34,7 @@ void EffectPlayer::PlayFeedbacks(Vector3 position) {
 }
 
 void EffectPlayer::StopFeedbacks() {
+    EffectSystem::Current().ForgetLoops(*this);
     EffectSystem::Current().stopped.Invoke(*this);
 }
 
@@ -46,7 +47,17 @@ void EffectSystem::Publish(const PlayedEffect& effect) {
         history_.erase(history_.begin());
     }
     history_.push_back(effect);
+    if (effect.effect.kind == EffectKind::Sound && effect.effect.loop) {
+        std::erase_if(loops_, [&](const PlayedEffect& p) {
+            return !p.player || (p.player == effect.player.Get() && p.effect.name == effect.effect.name);
+        });
+        loops_.push_back(effect);
+    }
     played.Invoke(effect);
+}
+
+void EffectSystem::ForgetLoops(const EffectPlayer& player) {
+    std::erase_if(loops_, [&](const PlayedEffect& p) { return !p.player || p.player == &player; });
 }
 
 int EffectSystem::Count(EffectKind kind) const {
@@ -75,11 +86,16 @@ struct FieldTraits<Effect> {
     static constexpr FieldKind kKind = FieldKind::Map;
     static constexpr bool kHasReferences = false;
     static Json Write(const Effect& e, WriteContext& ctx) {
-        return {{"kind", FieldTraits<EffectKind>::Write(e.kind, ctx)},
-                {"name", e.name},
-                {"intensity", e.intensity},
-                {"duration", e.duration},
-                {"active", e.active}};
+        Json j = {{"kind", FieldTraits<EffectKind>::Write(e.kind, ctx)},
+                  {"name", e.name},
+                  {"intensity", e.intensity},
+                  {"duration", e.duration},
+                  {"active", e.active}};
+        if (e.loop) {  // only loops carry these, so one-shot entries read as before
+            j["loop"] = true;
+            j["fade"] = e.fade;
+        }
+        return j;
     }
     static void Read(const Json& j, Effect& e, ReadContext& ctx) {
         if (!j.is_object()) {
@@ -97,8 +113,17 @@ struct FieldTraits<Effect> {
                 FieldTraits<float>::Read(it.value(), e.duration, ctx);
             } else if (it.key() == "active") {
                 FieldTraits<bool>::Read(it.value(), e.active, ctx);
+            } else if (it.key() == "loop") {
+                FieldTraits<bool>::Read(it.value(), e.loop, ctx);
+            } else if (it.key() == "fade") {
+                FieldTraits<float>::Read(it.value(), e.fade, ctx);
+                if (!(e.fade >= 0.0f && e.fade <= 60.0f)) {
+                    ctx.Fail("an effect's fade is in seconds, from 0 to 60");
+                }
             } else {
-                ctx.Fail("unknown key in an effect (expected kind, name, intensity, duration, active)");
+                ctx.Fail(
+                    "unknown key in an effect (expected kind, name, intensity, duration, active, loop, "
+                    "fade)");
             }
         }
     }

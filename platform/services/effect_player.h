@@ -23,6 +23,8 @@ struct Effect {
     float intensity = 1.0f;  // volume, emission or amplitude scale, haptic strength
     float duration = 0.0f;   // seconds; 0 means the effect's own length
     bool active = true;      // inactive entries are skipped
+    bool loop = false;       // a sound that repeats until its player stops (StopFeedbacks) or goes
+    float fade = 0.45f;      // seconds a looped sound takes to fade out; it fades in in a sixth
 };
 
 class EffectPlayer : public Behaviour {
@@ -65,11 +67,16 @@ public:
     [[nodiscard]] int Count(EffectKind kind) const;
     [[nodiscard]] int Count(const std::string& name) const;
     void ClearHistory() { history_.clear(); }
+    // Looped sounds started and not stopped since, one per player and name; their players may be
+    // gone since (check `player`). An audio device opened late starts these.
+    [[nodiscard]] const std::vector<PlayedEffect>& loops() const { return loops_; }
+    void ForgetLoops(const EffectPlayer& player);
 
     void Publish(const PlayedEffect& effect);
 
 private:
     std::vector<PlayedEffect> history_;
+    std::vector<PlayedEffect> loops_;
 };
 
 }  // namespace canopy

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/content/content.h"
 #include "platform/core/scene_object.h"
@@ -63,6 +67,123 @@ TEST_F(AudioPlayerTest, NoSoundsFolderMeansSilenceNotFailure) {
     EXPECT_EQ(audio().clipCount(), 0);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "sounds"));
     EXPECT_FALSE(audio().Play("umbrella_open"));
+}
+
+// SDL's disk driver and the Frames clocking: the captured file is the mix, frame for frame.
+class CapturedMixTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        capture_ = dataDir() + "/mix.raw";
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
+        setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
+        std::string error;
+        ASSERT_TRUE(audio().Open(error, AudioPlayer::Clocking::Frames)) << error;
+    }
+    void TearDown() override {
+        audio().Close();
+        AudioPlayer::SetMuted(false);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+    AudioPlayer& audio() { return engine().Module<AudioPlayer>(); }
+    // Closes the device and returns the captured samples from the stream's start.
+    std::vector<std::int16_t> Capture() {
+        audio().Close();
+        std::ifstream in(capture_, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        // The device writes silence while it opens; the stream begins at its first sample not 0.
+        const auto first =
+            std::find_if(samples.begin(), samples.end(), [](std::int16_t v) { return v != 0; });
+        samples.erase(samples.begin(), samples.begin() + (first - samples.begin()) / 2 * 2);
+        return samples;
+    }
+    // Largest magnitude over the seconds [from, to) of the stream.
+    static int Peak(const std::vector<std::int16_t>& s, double from, double to) {
+        int peak = 0;
+        for (auto i = static_cast<std::size_t>(from * 44100) * 2; i < s.size() && i < to * 44100 * 2; ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+        }
+        return peak;
+    }
+
+private:
+    std::string capture_;
+};
+
+TEST_F(CapturedMixTest, ManyLoudSoundsAtOnceAreLimitedBelowTheCeilingNotWrapped) {
+    Frames(6);
+    for (int i = 0; i < AudioPlayer::kVoices; ++i) {
+        ASSERT_TRUE(audio().Play(i % 2 ? "win" : "umbrella_break", 1.0f));
+    }
+    Frames(30);
+    const std::vector<std::int16_t> s = Capture();
+    const int ceiling = static_cast<int>(AudioPlayer::kCeiling * 32767.0f) + 1;
+    EXPECT_LE(Peak(s, 0.0, 1.0), ceiling);
+    // Limited, not silenced: the burst sits just under the ceiling, and its first 50 ms never flip
+    // from a near-full positive sample to a near-full negative one, which is what wrapping does.
+    EXPECT_GE(Peak(s, 0.1, 0.3), ceiling * 9 / 10);
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        ASSERT_LT(std::abs(s[i] - s[i - 2]), 40000) << "sample " << i;
+    }
+}
+
+TEST_F(CapturedMixTest, MutingSilencesTheMixWithinAFewMillisecondsAndUnmutingBringsItBack) {
+    Frames(6);
+    ASSERT_TRUE(audio().StartLoop("music", 1.0f, 0.06f));
+    Frames(30);  // 0.5 s: heard
+    AudioPlayer::SetMuted(true);
+    EXPECT_TRUE(AudioPlayer::isMuted());
+    Frames(30);  // 0.5 s to 1.0 s: silent after the 20 ms fade
+    AudioPlayer::SetMuted(false);
+    Frames(30);
+    const std::vector<std::int16_t> s = Capture();
+    EXPECT_GT(Peak(s, 0.2, 0.6), 1000);
+    EXPECT_EQ(Peak(s, 0.65, 1.1), 0);
+    EXPECT_GT(Peak(s, 1.2, 1.5), 1000);
+}
+
+TEST_F(CapturedMixTest, ALoopSoundsOnceRunsUntilItsPlayerStopsOrGoesAndFadesBackInWhenStartedAgain) {
+    SceneObject& holder = SceneObject::Create("Zone");
+    EffectPlayer& rain = holder.AddComponent<EffectPlayer>();
+    rain.effects = {{EffectKind::Sound, "rain", 1.0f, 0.0f, true, true, 0.3f}};
+    EffectPlayer& other = SceneObject::Create("Other").AddComponent<EffectPlayer>();
+    other.effects = rain.effects;
+
+    rain.PlayFeedbacks();
+    rain.PlayFeedbacks();
+    Frames(150);  // 2.5 s: longer than the 2 s clip, which loops on
+    EXPECT_EQ(audio().playingCount(), 1) << "a clip loops on one voice";
+    EXPECT_TRUE(audio().isLooping("rain"));
+    audio().StopLoop("rain", 0.3f, &other);  // not the one holding it
+    EXPECT_TRUE(audio().isLooping("rain"));
+
+    rain.StopFeedbacks();
+    EXPECT_FALSE(audio().isLooping("rain"));
+    EXPECT_TRUE(EffectSystem::Current().loops().empty());
+    Frames(60);  // 1 s: past the fade
+    EXPECT_EQ(audio().playingCount(), 0);
+
+    // A loop whose player is destroyed fades out; another player's start takes it over instead.
+    rain.PlayFeedbacks();
+    Frames(6);
+    Object::Destroy(holder);
+    Frames(1);
+    EXPECT_FALSE(audio().isLooping("rain"));
+    other.PlayFeedbacks();
+    EXPECT_TRUE(audio().isLooping("rain"));
+    Frames(90);
+    EXPECT_EQ(audio().playingCount(), 1);
+
+    const std::vector<std::int16_t> s = Capture();
+    EXPECT_GT(Peak(s, 0.1, 2.0), 3000);
+    EXPECT_GT(Peak(s, 2.05, 2.45), 3000);  // past the clip's end
+    EXPECT_EQ(Peak(s, 2.85, 3.45), 0);     // stopped at 2.5 s and faded
+    EXPECT_GT(Peak(s, 3.55, 5.0), 3000);   // started again at 3.5 s, then taken over without a gap
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/content/content.h"
+#include "platform/core/file_system.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
@@ -91,6 +93,50 @@ TEST_F(EffectPlayerTest, PlayingFromATriggerMessageIsSafe) {
     Haptics::Initialize();  // one more module after the physics world, as in a real run
     Frames(3, 0.02);
     EXPECT_EQ(EffectSystem::Current().Count("finish"), 1);
+}
+
+// Content names a looped sound with its fade; a fade that is not
+// a sane number of seconds is refused with the key's name.
+TEST_F(EffectPlayerTest, ContentReadsLoopsAndTheirFadeAndRefusesABadFade) {
+    Content::SetRoot(dataDir());
+    struct Case {
+        const char* effect;
+        bool loads;
+        bool loop;
+        float fade;
+    };
+    const Case cases[] = {
+        {R"({"kind": "Sound", "name": "rain", "loop": true, "fade": 0.6})", true, true, 0.6f},
+        {R"({"kind": "Sound", "name": "tap"})", true, false, Effect{}.fade},
+        {R"({"kind": "Sound", "name": "rain", "loop": true, "fade": -1})", false, true, 0.0f},
+        {R"({"kind": "Sound", "name": "rain", "loop": true, "fade": 1000})", false, true, 0.0f},
+        {R"({"kind": "Sound", "name": "rain", "loop": "yes"})", false, true, 0.0f},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect);
+        const std::string name = "scene" + std::to_string(file++) + ".json";
+        ASSERT_FALSE(FileSystem::WriteFileAtomic(
+            dataDir() + "/" + name,
+            std::string(
+                R"({"objects": [{"id": 1, "name": "Cloud", "components": [{"id": 2, "type": "EffectPlayer",
+                "fields": {"effects": [)") +
+                c.effect + "]}}]}]}"));
+        log.Clear();
+        const bool loaded = Content::BuildScene(name);
+        EXPECT_EQ(loaded, c.loads);
+        if (!c.loads) {
+            EXPECT_TRUE(log.Contains(
+                LogLevel::Error, std::string(c.effect).find("yes") != std::string::npos ? "loop" : "fade"));
+            continue;
+        }
+        SceneObject* cloud = SceneObject::Find("Cloud");
+        ASSERT_NE(cloud, nullptr);
+        const Effect& e = cloud->GetComponent<EffectPlayer>()->effects.at(0);
+        EXPECT_EQ(e.loop, c.loop);
+        EXPECT_FLOAT_EQ(e.fade, c.fade);
+        Object::DestroyImmediate(cloud);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "game/run_sounds.h"
+
+#include "platform/input/input.h"
+#include "quorvel_tools/menus/menu_manager.h"
+
+namespace {
+
+void Play(const canopy::Ref<canopy::EffectPlayer>& feedbacks) {
+    if (canopy::EffectPlayer* player = feedbacks.Get()) {
+        player->PlayFeedbacks();
+    }
+}
+
+bool FailScreenDisplayed() {
+    const QuorvelTools::Menus::MenuManager* menus = QuorvelTools::Menus::MenuManager::Instance();
+    const QuorvelTools::Menus::Menu* fail = menus ? menus->MenuList().Fail() : nullptr;
+    return fail && fail->IsDisplayed();
+}
+
+}  // namespace
+
+void RunSounds::Start() {
+    Play(musicFeedbacks);
+}
+
+void RunSounds::SetZoneLoop(const canopy::Ref<canopy::EffectPlayer>& loop, bool on) {
+    if (canopy::EffectPlayer* player = loop.Get()) {
+        if (on) {
+            player->PlayFeedbacks();
+        } else {
+            player->StopFeedbacks();
+        }
+    }
+}
+
+void RunSounds::Update() {
+    const PlayerController* runner = GetComponent<PlayerController>();
+    if (!runner) {
+        return;
+    }
+    const ECharacterState state = runner->State();
+    const bool running = state == ECharacterState::Running || state == ECharacterState::Flying ||
+                         state == ECharacterState::Suffering;
+
+    // A touch going down is a steer while running; otherwise it presses the screen's control (the
+    // touch that starts the run counts: it began while the runner still waited).
+    if (!_wasRunning) {
+        for (const canopy::Touch& touch : canopy::Input::touches()) {
+            if (touch.phase == canopy::TouchPhase::Began) {
+                Play(tapFeedbacks);
+                break;
+            }
+        }
+    }
+
+    // The zone sounds on while the runner lies knocked down in it; the finish or a reload ends it.
+    int zone = -1;
+    const bool inPlay = state != ECharacterState::Idle && state != ECharacterState::Win;
+    if (const Obstacle* obstacle = runner->CurrentObstacle(); obstacle && inPlay) {
+        if (const ObstacleDefinition* definition = obstacle->Definition()) {
+            zone = static_cast<int>(definition->ObstacleType());
+        }
+    }
+    if (zone != _zone) {
+        const canopy::Ref<canopy::EffectPlayer>* loops[] = {&windFeedbacks, &gustFeedbacks, &rainFeedbacks};
+        if (_zone >= 0 && _zone < 3) {
+            SetZoneLoop(*loops[_zone], false);
+        }
+        if (zone >= 0 && zone < 3) {
+            SetZoneLoop(*loops[zone], true);
+        }
+        _zone = zone;
+    }
+
+    const Umbrella* umbrella = runner->umbrella.Get();
+    const bool broken = umbrella && umbrella->IsBroken();
+    if (_broken && !broken) {
+        Play(repairFeedbacks);
+    }
+    _broken = broken;
+
+    const bool fallen = state == ECharacterState::Fall;
+    if (fallen && !_fallen) {
+        Play(fallFeedbacks);
+    }
+    _fallen = fallen;
+
+    const bool failShown = FailScreenDisplayed();
+    if (failShown && !_failShown) {
+        Play(failFeedbacks);
+    }
+    _failShown = failShown;
+    _wasRunning = running;
+}
+
+CANOPY_REGISTER_TYPE(RunSounds, "RunSounds") {
+    type.Field("tapFeedbacks", &RunSounds::tapFeedbacks)
+        .Field("windFeedbacks", &RunSounds::windFeedbacks)
+        .Field("gustFeedbacks", &RunSounds::gustFeedbacks)
+        .Field("rainFeedbacks", &RunSounds::rainFeedbacks)
+        .Field("repairFeedbacks", &RunSounds::repairFeedbacks)
+        .Field("fallFeedbacks", &RunSounds::fallFeedbacks)
+        .Field("failFeedbacks", &RunSounds::failFeedbacks)
+        .Field("musicFeedbacks", &RunSounds::musicFeedbacks);
+}
