@@ -134,7 +134,8 @@ void CameraClearance::Window(float fromZ, float toZ, std::size_t& first, std::si
     first = static_cast<std::size_t>(
         std::lower_bound(visuals_.begin(), visuals_.end(), fromZ - reach, byMin) - visuals_.begin());
     last = static_cast<std::size_t>(
-        std::lower_bound(visuals_.begin(), visuals_.end(), toZ + margin + kCeilingReach, byMin) - visuals_.begin());
+        std::lower_bound(visuals_.begin(), visuals_.end(), toZ + margin + kCeilingReach, byMin) -
+        visuals_.begin());
 }
 
 WorldBounds CameraClearance::Runner() const {
@@ -232,8 +233,8 @@ void CameraClearance::Correct(Vector3& eye, Quaternion& aim) {
         Vector3 ahead = target - eye;
         ahead.y = 0.0f;
         const float along = std::max(0.0f, ahead.magnitude() - 0.5f);
-        const Vector3 reach =
-            Vector3::up() * maxRise + (ahead.sqrMagnitude() > 1e-8f ? ahead.normalized() * along : Vector3::zero());
+        const Vector3 reach = Vector3::up() * maxRise +
+                              (ahead.sqrMagnitude() > 1e-8f ? ahead.normalized() * along : Vector3::zero());
         float lo = 0.0f;
         float hi = 1.0f;
         for (int i = 0; i < kSearchSteps; ++i) {

@@ -30,12 +30,12 @@ public:
     static constexpr int kExecutionOrder = 30001;
     [[nodiscard]] int ExecutionOrder() const override { return kExecutionOrder; }
 
-    float margin = 0.45f;          // metres kept between the eye and anything it must not enter
-    float thinSize = 0.12f;        // visuals thinner than this are hidden near the lens, not avoided
-    float hideDistance = 1.6f;     // metres from the lens within which thin visuals are hidden
-    float ceilingSlope = 0.8f;     // how steeply the eye drops as it nears a cloud from the side
-    float maxRise = 9.0f;          // metres the eye may rise to see over an edge
-    float frameMargin = 0.06f;     // share of the half picture kept clear around the runner
+    float margin = 0.45f;       // metres kept between the eye and anything it must not enter
+    float thinSize = 0.12f;     // visuals thinner than this are hidden near the lens, not avoided
+    float hideDistance = 1.6f;  // metres from the lens within which thin visuals are hidden
+    float ceilingSlope = 0.8f;  // how steeply the eye drops as it nears a cloud from the side
+    float maxRise = 9.0f;       // metres the eye may rise to see over an edge
+    float frameMargin = 0.06f;  // share of the half picture kept clear around the runner
 
     // The correction for a given shot, for tests: eye and aim in, corrected eye and aim out.
     void Correct(canopy::Vector3& eye, canopy::Quaternion& aim);

@@ -88,10 +88,11 @@ public:
             if (inView.z > -camera->nearClipPlane() || ndc.x < -1.0f || ndc.x > 1.0f || ndc.y < -1.0f ||
                 ndc.y > 1.0f) {
                 Fault(level, level.outOfFrame,
-                      fmt::format("runner corner ({:.2f}, {:.2f}, {:.2f}) at ndc ({:.2f}, {:.2f}), depth {:.2f}, "
-                                  "state {}, eye ({:.2f}, {:.2f}, {:.2f})",
-                                  corner.x, corner.y, corner.z, ndc.x, ndc.y, -inView.z,
-                                  static_cast<int>(player->State()), eye.x, eye.y, eye.z));
+                      fmt::format(
+                          "runner corner ({:.2f}, {:.2f}, {:.2f}) at ndc ({:.2f}, {:.2f}), depth {:.2f}, "
+                          "state {}, eye ({:.2f}, {:.2f}, {:.2f})",
+                          corner.x, corner.y, corner.z, ndc.x, ndc.y, -inView.z,
+                          static_cast<int>(player->State()), eye.x, eye.y, eye.z));
                 break;
             }
         }
@@ -99,8 +100,8 @@ public:
         for (const Blocker& b : blockers_) {
             if (b.solid && runner.valid && SegmentHits(eye, (runner.min + runner.max) * 0.5f, b.bounds)) {
                 Fault(level, level.hidden,
-                      fmt::format("runner hidden behind {} from eye ({:.2f}, {:.2f}, {:.2f}), state {}", b.name,
-                                  eye.x, eye.y, eye.z, static_cast<int>(player->State())));
+                      fmt::format("runner hidden behind {} from eye ({:.2f}, {:.2f}, {:.2f}), state {}",
+                                  b.name, eye.x, eye.y, eye.z, static_cast<int>(player->State())));
                 break;
             }
         }
@@ -110,7 +111,8 @@ public:
                       fmt::format("eye ({:.2f}, {:.2f}, {:.2f}) inside {} ({:.2f}, {:.2f}, {:.2f})..({:.2f}, "
                                   "{:.2f}, {:.2f}), state {}",
                                   eye.x, eye.y, eye.z, b.name, b.bounds.min.x, b.bounds.min.y, b.bounds.min.z,
-                                  b.bounds.max.x, b.bounds.max.y, b.bounds.max.z, static_cast<int>(player->State())));
+                                  b.bounds.max.x, b.bounds.max.y, b.bounds.max.z,
+                                  static_cast<int>(player->State())));
                 break;
             }
         }
@@ -169,7 +171,8 @@ private:
         ASSERT_NE(level, nullptr);
         for (canopy::Collider* c : level->GetComponentsInChildren<canopy::Collider>()) {
             WorldBounds b;
-            if (!c->isTrigger() && c->GetComponentInParent<PlayerController>() == nullptr && ColliderBounds(*c, b)) {
+            if (!c->isTrigger() && c->GetComponentInParent<PlayerController>() == nullptr &&
+                ColliderBounds(*c, b)) {
                 blockers_.push_back({"collider " + c->name(), b, true});
             }
         }
