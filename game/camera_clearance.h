@@ -32,7 +32,7 @@ public:
 
     float margin = 0.45f;       // metres kept between the eye and anything it must not enter
     float thinSize = 0.12f;     // visuals thinner than this are hidden near the lens, not avoided
-    float hideDistance = 1.6f;  // metres from the lens within which thin visuals are hidden
+    float hideDistance = 4.0f;  // metres from the lens within which thin visuals are hidden
     float ceilingSlope = 0.8f;  // how steeply the eye drops as it nears a cloud from the side
     float maxRise = 9.0f;       // metres the eye may rise to see over an edge
     float frameMargin = 0.06f;  // share of the half picture kept clear around the runner
