@@ -29,6 +29,8 @@ namespace {
 constexpr int kSearchSteps = 12;
 // How far ahead of and behind the eye a cloud can start to push it down.
 constexpr float kCeilingReach = 8.0f;
+// The least height over the runner's top that a cloud may press the eye down to.
+constexpr float kOverRunner = 0.3f;
 
 float Smallest(Vector3 v) {
     return std::min({v.x, v.y, v.z});
@@ -149,21 +151,35 @@ WorldBounds CameraClearance::Runner() const {
     return all;
 }
 
-Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) const {
+Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
     std::size_t first = 0;
     std::size_t last = 0;
     Window(eye.z, eye.z, first, last);
     // Under a cloud the eye drops before it gets there, the nearer the lower, so that it never
     // flies into it and never jumps.
     for (std::size_t i = first; i < last; ++i) {
-        const Blocker& v = visuals_[i];
-        if (v.renderer || v.bounds.min.y - margin <= runnerTop) {
+        Blocker& v = visuals_[i];
+        if (v.renderer) {
             continue;
         }
+        // Never lower than just over the runner, so that the drop fades out as the runner
+        // rises to the cloud rather than letting go all at once. Once under a cloud the eye
+        // stays under it until it is clear of it, even if the shot rises above its top.
         const WorldBounds b = v.bounds.Expanded(margin);
-        if (eye.y < b.max.y) {
-            const float allowed = b.min.y + ceilingSlope * FootprintDistance(eye, b);
-            eye.y = std::min(eye.y, std::max(allowed, runnerTop));
+        const float allowed =
+            std::max(b.min.y + ceilingSlope * FootprintDistance(eye, b), runnerTop + kOverRunner);
+        if (eye.y < b.max.y || (v.under && allowed < eye.y)) {
+            v.under = allowed < eye.y;
+            eye.y = std::min(eye.y, allowed);
+        } else {
+            v.under = false;
+        }
+    }
+    // Nearing a track or a step higher than the eye, it rises before it gets there, the same way.
+    for (const Blocker& s : solids_) {
+        const WorldBounds b = s.bounds.Expanded(margin);
+        if (eye.y >= b.min.y) {
+            eye.y = std::max(eye.y, b.max.y - ceilingSlope * FootprintDistance(eye, b));
         }
     }
     // Whatever it is still inside, it leaves by the shorter way: up, or down while the runner

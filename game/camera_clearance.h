@@ -50,6 +50,7 @@ private:
         canopy::Ref<canopy::MeshRenderer> renderer;  // a thin visual that may be hidden; else none
         bool solid = false;
         bool hidden = false;
+        bool under = false;  // the eye was held under this visual last time
     };
 
     void Collect(PlayerController& player);
@@ -57,7 +58,8 @@ private:
     [[nodiscard]] WorldBounds Runner() const;
     [[nodiscard]] bool SightBlocked(canopy::Vector3 eye, canopy::Vector3 target) const;
     [[nodiscard]] bool Framed(canopy::Vector3 eye, canopy::Quaternion aim, const WorldBounds& runner) const;
-    [[nodiscard]] canopy::Vector3 KeepOut(canopy::Vector3 eye, float runnerTop) const;
+    // Also notes which clouds the eye is under, so that it stays under them.
+    [[nodiscard]] canopy::Vector3 KeepOut(canopy::Vector3 eye, float runnerTop);
     // The visuals whose z span may reach [fromZ, toZ]: an index range of visuals_, sorted by min z.
     void Window(float fromZ, float toZ, std::size_t& first, std::size_t& last) const;
 

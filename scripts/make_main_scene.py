@@ -129,7 +129,7 @@ scene = {'objects': [
     # Camera 1 swings to the side and front of the runner for the win, far enough out for the
     # open umbrella to fit, looking at the middle of the figure.
     {'id': 80, 'name': 'FinishCamera', 'components': [
-        {'id': 81, 'type': 'VirtualCamera', 'fields': {'followOffset': [5, 2.5, 7], 'fieldOfView': 50,
+        {'id': 81, 'type': 'VirtualCamera', 'fields': {'followOffset': [6, 3, 9], 'fieldOfView': 50,
                                                        'trackedObjectOffset': [0, 0.4, 0]}},
         {'type': 'ManagedVirtualCamera', 'fields': {'virtualCameraBase': {'ref': 81}, 'virtualCamera': {'ref': 81}}}]},
     menus,

@@ -41,6 +41,7 @@ public:
         int outOfFrame = 0;
         int insideSomething = 0;
         int hidden = 0;
+        int barsAtTheLens = 0;
         std::string first;  // the first fault seen, for the message
     };
 
@@ -105,6 +106,14 @@ public:
                 break;
             }
         }
+        // A thin visual drawn right at the lens crosses the picture as a thick bar.
+        for (const Blocker& b : blockers_) {
+            if (b.renderer && b.renderer->enabled() && Distance(eye, b.bounds) < kLensDistance) {
+                Fault(level, level.barsAtTheLens,
+                      fmt::format("{} drawn {:.2f} m from the eye", b.name, Distance(eye, b.bounds)));
+                break;
+            }
+        }
         for (const Blocker& b : blockers_) {
             if (b.bounds.Contains(eye)) {
                 Fault(level, level.insideSomething,
@@ -125,7 +134,16 @@ private:
         std::string name;
         WorldBounds bounds;
         bool solid = false;
+        canopy::MeshRenderer* renderer = nullptr;  // an obstacle's thin visual (a drop, a streak)
     };
+    static constexpr float kLensDistance = 2.0f;
+
+    static float Distance(Vector3 p, const WorldBounds& b) {
+        const Vector3 d{std::max({b.min.x - p.x, 0.0f, p.x - b.max.x}),
+                        std::max({b.min.y - p.y, 0.0f, p.y - b.max.y}),
+                        std::max({b.min.z - p.z, 0.0f, p.z - b.max.z})};
+        return d.magnitude();
+    }
 
     // Whether the segment from a to b passes through the box (slabs, one axis at a time).
     static bool SegmentHits(Vector3 a, Vector3 b, const WorldBounds& box) {
@@ -180,7 +198,9 @@ private:
             for (canopy::MeshRenderer* r : o->GetComponentsInChildren<canopy::MeshRenderer>()) {
                 WorldBounds b;
                 if (RendererBounds(*r, b)) {
-                    blockers_.push_back({o->name() + "/" + r->name(), b, false});
+                    const Vector3 size = b.size();
+                    const bool thin = std::min({size.x, size.y, size.z}) < 0.1f;
+                    blockers_.push_back({o->name() + "/" + r->name(), b, false, thin ? r : nullptr});
                 }
             }
         }
@@ -218,6 +238,7 @@ protected:
             EXPECT_EQ(l.outOfFrame, 0) << "frames with part of the runner out of the picture";
             EXPECT_EQ(l.insideSomething, 0) << "frames with the eye inside a collider or an obstacle";
             EXPECT_EQ(l.hidden, 0) << "frames with the runner behind a solid part of the level";
+            EXPECT_EQ(l.barsAtTheLens, 0) << "frames with a drop or streak drawn next to the lens";
         }
     }
 };
