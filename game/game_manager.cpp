@@ -12,6 +12,7 @@
 #include "game/menus/loading.h"
 #include "game/player_controller.h"
 #include "game/save_problems.h"
+#include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera_base.h"
 #include "platform/core/file_system.h"
 #include "platform/core/log.h"
@@ -158,6 +159,11 @@ void GameManager::OnLevelReady() {
     canopy::Transform* target = player ? &player->transform() : nullptr;
     Track(0, target);
     Track(1, target);
+    // The rendering camera lives on from the last level: show this one from its first frame,
+    // not a blend across from where the last one ended.
+    if (CameraManager* cameras = CameraManager::Instance(); cameras && cameras->brain) {
+        cameras->brain->Cut();
+    }
     const auto* screens = Screens();
     if (!screens) {
         return;

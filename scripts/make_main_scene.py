@@ -132,15 +132,19 @@ scene = {'objects': [
         {'id': 61, 'type': 'Camera'},
         {'id': 62, 'type': 'CameraBrain', 'fields': {'defaultBlend': {'style': 'EaseInOut', 'time': 1.0}}},
         {'id': 63, 'type': 'CameraManager', 'fields': {'camera': {'ref': 61}, 'brain': {'ref': 62},
-                                                      'defaultTransition': {'path': 'data/camera_transition.json'}}}]},
+                                                      'defaultTransition': {'path': 'data/camera_transition.json'}}},
+        # Corrects the brain's shot: out of clouds, fans and track, over edges, the runner in frame.
+        {'id': 64, 'type': 'CameraClearance'}]},
     # Camera 0 runs behind and above the runner, looking a few metres ahead.
     {'id': 70, 'name': 'RunCamera', 'components': [
         {'id': 71, 'type': 'VirtualCamera', 'fields': {'followOffset': [0, 4.5, -8], 'fieldOfView': 55}},
         {'type': 'ManagedVirtualCamera', 'fields': {'virtualCameraBase': {'ref': 71}, 'virtualCamera': {'ref': 71},
                                                     'setCurrentAtAwake': True}}]},
-    # Camera 1 swings to the side and front of the runner for the win.
+    # Camera 1 swings to the side and front of the runner for the win, far enough out for the
+    # open umbrella to fit, looking at the middle of the figure.
     {'id': 80, 'name': 'FinishCamera', 'components': [
-        {'id': 81, 'type': 'VirtualCamera', 'fields': {'followOffset': [4, 2, 5], 'fieldOfView': 45}},
+        {'id': 81, 'type': 'VirtualCamera', 'fields': {'followOffset': [6, 3, 9], 'fieldOfView': 50,
+                                                       'trackedObjectOffset': [0, 0.4, 0]}},
         {'type': 'ManagedVirtualCamera', 'fields': {'virtualCameraBase': {'ref': 81}, 'virtualCamera': {'ref': 81}}}]},
     menus,
     # The look of the world around the levels: sky and fog, the sun, and the sea far below.

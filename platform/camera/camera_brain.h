@@ -70,6 +70,10 @@ public:
     // Called at the end of the brain's work each frame, after the rendering camera was written.
     [[nodiscard]] Event<>& cameraUpdated() { return cameraUpdated_; }
 
+    // Forgets the shot on screen: the next update cuts to the live camera instead of blending
+    // from a shot of another place (a new level, for one).
+    void Cut() { switcher_.Reset(); }
+
     // The per-frame work, for callers that drive the brain themselves.
     void ManualUpdate();
 

@@ -209,9 +209,11 @@ void BuildCanopy(const PrimitiveShape& s, Mesh& m) {
     const auto closed = profile([&](float t) {
         return ProfilePoint{r * 0.12f * (1.0f - t) + 0.01f, -depth * 2.2f * (1.0f - t), 0, 0};
     });
+    // Open, the ribs run nearly straight from a pointed apex and bend down towards the rim, so that
+    // on the way to closed (a straight blend) the canopy stays a cone, never a ball.
     const auto open = profile([&](float t) {
-        const float a = t * kPi * 0.5f;
-        return ProfilePoint{r * std::cos(a), -depth * (1.0f - std::sin(a)), 0, 0};
+        const float u = 1.0f - t;  // 0 at the apex, 1 at the rim
+        return ProfilePoint{r * u, -depth * (0.55f * u + 0.45f * u * u), 0, 0};
     });
     const auto broken = profile([&](float t) {
         const float a = t * kPi * 0.5f;

@@ -1,0 +1,92 @@
+#include "game/world_bounds.h"
+
+#include <algorithm>
+
+#include "platform/core/transform.h"
+#include "platform/math/matrix4x4.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+
+using canopy::Vector3;
+
+void WorldBounds::Encapsulate(Vector3 p) {
+    if (!valid) {
+        min = max = p;
+        valid = true;
+        return;
+    }
+    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+}
+
+void WorldBounds::Encapsulate(const WorldBounds& other) {
+    if (other.valid) {
+        Encapsulate(other.min);
+        Encapsulate(other.max);
+    }
+}
+
+bool WorldBounds::Contains(Vector3 p) const {
+    return valid && p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z &&
+           p.z <= max.z;
+}
+
+WorldBounds WorldBounds::Expanded(float margin) const {
+    if (!valid) {
+        return *this;
+    }
+    const Vector3 m{margin, margin, margin};
+    return {min - m, max + m, true};
+}
+
+WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
+    WorldBounds out;
+    if (!valid) {
+        return out;
+    }
+    for (int i = 0; i < 8; ++i) {
+        out.Encapsulate(matrix.MultiplyPoint3x4(
+            {(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z}));
+    }
+    return out;
+}
+
+bool RendererBounds(canopy::MeshRenderer& renderer, WorldBounds& out) {
+    const canopy::MeshFilter* filter = renderer.filter();
+    if (!filter) {
+        return false;
+    }
+    const canopy::Mesh& mesh = filter->mesh();
+    WorldBounds local;
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        local.Encapsulate(mesh.vertices[i]);
+        for (const canopy::BlendShape& shape : mesh.blendShapes) {
+            if (i < shape.deltaVertices.size()) {
+                local.Encapsulate(mesh.vertices[i] + shape.deltaVertices[i]);
+            }
+        }
+    }
+    if (!local.valid) {
+        return false;
+    }
+    out = local.Transformed(renderer.transform().localToWorldMatrix());
+    return true;
+}
+
+bool ColliderBounds(const canopy::Collider& collider, WorldBounds& out) {
+    const canopy::Transform& t = collider.transform();
+    const canopy::ColliderShape shape = collider.Shape(t.lossyScale());
+    Vector3 half = shape.halfExtents;
+    if (shape.kind == canopy::ColliderShape::Kind::Sphere) {
+        half = {shape.radius, shape.radius, shape.radius};
+    } else if (shape.kind == canopy::ColliderShape::Kind::Capsule) {
+        half = {shape.radius, shape.radius, shape.radius};
+        (shape.axis == 0 ? half.x : shape.axis == 1 ? half.y : half.z) += shape.halfSegment;
+    }
+    // The shape is measured in world units already: place it by position and rotation alone.
+    const WorldBounds local{shape.center - half, shape.center + half, true};
+    out = local.Transformed(canopy::Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one()));
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// WorldBounds: an axis-aligned box in world space, and the boxes of what the camera must keep out
+// of and keep in view: a mesh renderer's mesh (with every blend shape at full weight, so that any
+// pose fits) and a collider's shape, each under its object's current transform.
+
+#include "platform/math/vector3.h"
+
+namespace canopy {
+class Collider;
+class Matrix4x4;
+class MeshRenderer;
+}  // namespace canopy
+
+struct WorldBounds {
+    canopy::Vector3 min{};
+    canopy::Vector3 max{};
+    bool valid = false;  // false: empty, nothing encapsulated yet
+
+    void Encapsulate(canopy::Vector3 point);
+    void Encapsulate(const WorldBounds& other);
+    [[nodiscard]] bool Contains(canopy::Vector3 point) const;
+    [[nodiscard]] WorldBounds Expanded(float margin) const;
+    [[nodiscard]] canopy::Vector3 size() const { return max - min; }
+    // The box of this one's eight corners under `matrix`.
+    [[nodiscard]] WorldBounds Transformed(const canopy::Matrix4x4& matrix) const;
+};
+
+// Whether the renderer draws a mesh at all; `out` is its box when it does.
+bool RendererBounds(canopy::MeshRenderer& renderer, WorldBounds& out);
+bool ColliderBounds(const canopy::Collider& collider, WorldBounds& out);

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/autoplay_run.h"
+#include "game/obstacle.h"
+#include "game/world_bounds.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/math/matrix4x4.h"
+#include "platform/physics/collider.h"
+#include "platform/render/effect_visuals.h"
+#include "platform/render/mesh_renderer.h"
+#include "tests/game/main_scene_fixture.h"
+
+namespace game::testing {
+namespace {
+
+using canopy::Vector3;
+using QuorvelTools::Menus::Menu;
+
+constexpr int kShippedLevels = 12;
+
+bool Hidden(const Menu* menu) {
+    return !menu || menu->State() == Menu::States::Hidden;
+}
+
+// Watches every frame of the bot's runs from the rendering camera, as the renderer places it: the
+// runner's drawn bounds must project inside the viewport, and the eye must be inside no solid
+// collider and no obstacle's visual, from the moment the level shows until the win or fail
+// screen covers it.
+class CameraWatch {
+public:
+    struct Level {
+        int frames = 0;
+        int outOfFrame = 0;
+        int insideSomething = 0;
+        int hidden = 0;
+        int barsAtTheLens = 0;
+        std::string first;  // the first fault seen, for the message
+    };
+
+    void Check() {
+        PlayerController* player = PlayerController::Instance();
+        const auto& screens = QuorvelTools::Menus::MenuManager::Instance()->MenuList();
+        canopy::Camera* camera = canopy::Camera::main();
+        if (!player || !camera || screens.Game()->State() != Menu::States::Shown || !Hidden(screens.Win()) ||
+            !Hidden(screens.Fail())) {
+            watching_ = false;
+            return;
+        }
+        if (!watching_) {  // a new attempt: its level is in place by the time its screen shows
+            watching_ = true;
+            Collect(*player);
+        }
+        Level& level = levels_.back();
+        ++level.frames;
+
+        Vector3 eye = camera->transform().position();
+        const canopy::Quaternion rotation = camera->transform().rotation();
+        if (const auto* fx = canopy::Engine::Current().FindModule<canopy::EffectVisuals>()) {
+            eye += rotation * Vector3{fx->shakeOffset().x, fx->shakeOffset().y, 0.0f};
+        }
+        canopy::Matrix4x4 flip;
+        flip.Set(2, 2, -1.0f);
+        const canopy::Matrix4x4 view = flip * canopy::Matrix4x4::TRS(eye, rotation, Vector3::one()).inverse();
+        const canopy::Matrix4x4 viewProjection =
+            canopy::Matrix4x4::Perspective(camera->fieldOfView(), camera->aspect(), camera->nearClipPlane(),
+                                           camera->farClipPlane()) *
+            view;
+
+        WorldBounds runner;
+        for (canopy::MeshRenderer* r : player->GetComponentsInChildren<canopy::MeshRenderer>()) {
+            WorldBounds b;
+            if (r->enabled() && RendererBounds(*r, b)) {
+                runner.Encapsulate(b);
+            }
+        }
+        for (int i = 0; i < 8 && runner.valid; ++i) {
+            const Vector3 corner{(i & 1) ? runner.max.x : runner.min.x, (i & 2) ? runner.max.y : runner.min.y,
+                                 (i & 4) ? runner.max.z : runner.min.z};
+            const Vector3 inView = view.MultiplyPoint3x4(corner);
+            const Vector3 ndc = viewProjection.MultiplyPoint(corner);
+            if (inView.z > -camera->nearClipPlane() || ndc.x < -1.0f || ndc.x > 1.0f || ndc.y < -1.0f ||
+                ndc.y > 1.0f) {
+                Fault(level, level.outOfFrame,
+                      fmt::format(
+                          "runner corner ({:.2f}, {:.2f}, {:.2f}) at ndc ({:.2f}, {:.2f}), depth {:.2f}, "
+                          "state {}, eye ({:.2f}, {:.2f}, {:.2f})",
+                          corner.x, corner.y, corner.z, ndc.x, ndc.y, -inView.z,
+                          static_cast<int>(player->State()), eye.x, eye.y, eye.z));
+                break;
+            }
+        }
+        // A runner in the frustum but behind the track is out of the picture all the same.
+        for (const Blocker& b : blockers_) {
+            if (b.solid && runner.valid && SegmentHits(eye, (runner.min + runner.max) * 0.5f, b.bounds)) {
+                Fault(level, level.hidden,
+                      fmt::format("runner hidden behind {} from eye ({:.2f}, {:.2f}, {:.2f}), state {}",
+                                  b.name, eye.x, eye.y, eye.z, static_cast<int>(player->State())));
+                break;
+            }
+        }
+        // A thin visual drawn right at the lens crosses the picture as a thick bar.
+        for (const Blocker& b : blockers_) {
+            if (b.renderer && b.renderer->enabled() && Distance(eye, b.bounds) < kLensDistance) {
+                Fault(level, level.barsAtTheLens,
+                      fmt::format("{} drawn {:.2f} m from the eye", b.name, Distance(eye, b.bounds)));
+                break;
+            }
+        }
+        for (const Blocker& b : blockers_) {
+            if (b.bounds.Contains(eye)) {
+                Fault(level, level.insideSomething,
+                      fmt::format("eye ({:.2f}, {:.2f}, {:.2f}) inside {} ({:.2f}, {:.2f}, {:.2f})..({:.2f}, "
+                                  "{:.2f}, {:.2f}), state {}",
+                                  eye.x, eye.y, eye.z, b.name, b.bounds.min.x, b.bounds.min.y, b.bounds.min.z,
+                                  b.bounds.max.x, b.bounds.max.y, b.bounds.max.z,
+                                  static_cast<int>(player->State())));
+                break;
+            }
+        }
+    }
+
+    [[nodiscard]] const std::vector<Level>& levels() const { return levels_; }
+
+private:
+    struct Blocker {
+        std::string name;
+        WorldBounds bounds;
+        bool solid = false;
+        canopy::MeshRenderer* renderer = nullptr;  // an obstacle's thin visual (a drop, a streak)
+    };
+    static constexpr float kLensDistance = 2.0f;
+
+    static float Distance(Vector3 p, const WorldBounds& b) {
+        const Vector3 d{std::max({b.min.x - p.x, 0.0f, p.x - b.max.x}),
+                        std::max({b.min.y - p.y, 0.0f, p.y - b.max.y}),
+                        std::max({b.min.z - p.z, 0.0f, p.z - b.max.z})};
+        return d.magnitude();
+    }
+
+    // Whether the segment from a to b passes through the box (slabs, one axis at a time).
+    static bool SegmentHits(Vector3 a, Vector3 b, const WorldBounds& box) {
+        float enter = 0.0f;
+        float leave = 1.0f;
+        const float from[3] = {a.x, a.y, a.z};
+        const float delta[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+        const float lo[3] = {box.min.x, box.min.y, box.min.z};
+        const float hi[3] = {box.max.x, box.max.y, box.max.z};
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(delta[i]) < 1e-9f) {
+                if (from[i] < lo[i] || from[i] > hi[i]) {
+                    return false;
+                }
+                continue;
+            }
+            float t0 = (lo[i] - from[i]) / delta[i];
+            float t1 = (hi[i] - from[i]) / delta[i];
+            if (t0 > t1) {
+                std::swap(t0, t1);
+            }
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void Fault(Level& level, int& count, std::string what) {
+        if (count++ == 0 && level.first.empty()) {
+            level.first = fmt::format("frame {}: {}", level.frames, what);
+        }
+    }
+
+    // What the eye must stay out of: the level's solid colliders but the runner's own, and the
+    // drawn parts of its obstacles. None of them moves during a run.
+    void Collect(PlayerController& player) {
+        levels_.emplace_back();
+        blockers_.clear();
+        canopy::SceneObject* level = player.sceneObject().parentObject();
+        ASSERT_NE(level, nullptr);
+        for (canopy::Collider* c : level->GetComponentsInChildren<canopy::Collider>()) {
+            WorldBounds b;
+            if (!c->isTrigger() && c->GetComponentInParent<PlayerController>() == nullptr &&
+                ColliderBounds(*c, b)) {
+                blockers_.push_back({"collider " + c->name(), b, true});
+            }
+        }
+        for (Obstacle* o : level->GetComponentsInChildren<Obstacle>()) {
+            for (canopy::MeshRenderer* r : o->GetComponentsInChildren<canopy::MeshRenderer>()) {
+                WorldBounds b;
+                if (RendererBounds(*r, b)) {
+                    const Vector3 size = b.size();
+                    const bool thin = std::min({size.x, size.y, size.z}) < 0.1f;
+                    blockers_.push_back({o->name() + "/" + r->name(), b, false, thin ? r : nullptr});
+                }
+            }
+        }
+    }
+
+    bool watching_ = false;
+    std::vector<Blocker> blockers_;
+    std::vector<Level> levels_;
+};
+
+class CameraFramingTest : public MainSceneFixture {
+protected:
+    void Play(AutoplayBot::Mode mode, int attempts, CameraWatch& watch) {
+        AutoplayRunOptions options;
+        options.mode = mode;
+        options.attempts = attempts;
+        options.runFrame = [&] {
+            engine().Frame(options.frameSeconds);
+            watch.Check();
+        };
+        std::vector<AttemptResult> results;
+        ASSERT_TRUE(RunAutoplay(engine(), options, [&](const AttemptResult& r) { results.push_back(r); }));
+        ASSERT_EQ(results.size(), static_cast<std::size_t>(attempts));
+        for (const AttemptResult& r : results) {
+            EXPECT_EQ(r.won, mode == AutoplayBot::Mode::Right) << DescribeAttempt(r);
+        }
+    }
+
+    static void Expect(const CameraWatch& watch, std::size_t levels, const std::string& run) {
+        ASSERT_EQ(watch.levels().size(), levels) << run;
+        for (std::size_t i = 0; i < levels; ++i) {
+            const CameraWatch::Level& l = watch.levels()[i];
+            SCOPED_TRACE(fmt::format("{}, level {}: {} frames watched; {}", run, i + 1, l.frames, l.first));
+            EXPECT_GT(l.frames, 120);
+            EXPECT_EQ(l.outOfFrame, 0) << "frames with part of the runner out of the picture";
+            EXPECT_EQ(l.insideSomething, 0) << "frames with the eye inside a collider or an obstacle";
+            EXPECT_EQ(l.hidden, 0) << "frames with the runner behind a solid part of the level";
+            EXPECT_EQ(l.barsAtTheLens, 0) << "frames with a drop or streak drawn next to the lens";
+        }
+    }
+};
+
+TEST_F(CameraFramingTest, TheRunnerStaysInTheClearPictureWhileTheBotWinsEveryLevel) {
+    Boot();
+    CameraWatch watch;
+    Play(AutoplayBot::Mode::Right, kShippedLevels, watch);
+    Expect(watch, kShippedLevels, "winning bot");
+}
+
+TEST_F(CameraFramingTest, TheRunnerStaysInTheClearPictureUntilTheFailScreenOnEveryLevel) {
+    CameraWatch watch;
+    for (int index = 0; index < kShippedLevels; ++index) {
+        WriteSave(fmt::format(R"({{"realLevelIndex":{}}})", index));
+        Boot();
+        Play(AutoplayBot::Mode::Wrong, 1, watch);
+        RestartEngine();
+    }
+    Expect(watch, kShippedLevels, "wrong bot");
+}
+
+}  // namespace
+}  // namespace game::testing
