@@ -37,6 +37,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The back key opens and closes the pause screen.
+    void Update() override;
 
 private:
     void RunFinished();

@@ -116,8 +116,16 @@ void AudioPlayer::LoadClips() {
     }
 }
 
+void AudioPlayer::SetMuted(bool muted) {
+    s_muted.store(muted);
+}
+
+bool AudioPlayer::isMuted() {
+    return s_muted.load();
+}
+
 bool AudioPlayer::Play(const std::string& name, float volume) {
-    if (device_ == 0) {
+    if (device_ == 0 || isMuted()) {
         return false;
     }
     const Clip* clip = nullptr;
@@ -173,6 +181,12 @@ void AudioPlayer::Callback(void* self, std::uint8_t* stream, int length) {
 }
 
 void AudioPlayer::Mix(std::int16_t* out, std::size_t samples) {
+    if (isMuted()) {
+        // Voices are dropped rather than held, so unmuting does not bring back old sounds.
+        voices_.fill({});
+        std::fill(out, out + samples, std::int16_t{0});
+        return;
+    }
     for (std::size_t i = 0; i < samples; ++i) {
         float sum = 0.0f;
         for (Voice& v : voices_) {

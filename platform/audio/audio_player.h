@@ -8,6 +8,7 @@
 // silently, as it does on a muted phone).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     [[nodiscard]] int clipCount() const { return static_cast<int>(clips_.size()); }
     [[nodiscard]] int playingCount() const;
 
+    // The game's sound switch, for the whole process: muted, nothing starts and what plays falls
+    // silent at once (the mixing thread reads it too).
+    static void SetMuted(bool muted);
+    [[nodiscard]] static bool isMuted();
+
 private:
     struct Clip {
         std::string name;                // lower case, without ".wav"
@@ -59,6 +65,7 @@ private:
     std::array<Voice, kVoices> voices_{};
     std::vector<std::string> missing_;
     ScopedConnection played_;
+    static inline std::atomic<bool> s_muted{false};
 };
 
 }  // namespace canopy
