@@ -118,6 +118,12 @@ void GameManager::Update() {
     }
 }
 
+void GameManager::LateUpdate() {
+    if (IsRegistered()) {
+        Menus::Pause::HoldTime();
+    }
+}
+
 void GameManager::OnLevelReady() {
     Menus::Title::LevelReady();
     LevelManager* levels = LevelManager::Instance();

@@ -39,6 +39,8 @@ public:
     void Start() override;
     // The back key opens and closes the pause screen.
     void Update() override;
+    // After the tweens: a pause keeps game time still.
+    void LateUpdate() override;
 
 private:
     void RunFinished();

@@ -136,11 +136,9 @@ void Pause::ShowSettings() {
 }
 
 void Pause::HoldTime() {
-    // Anything that sets the time scale while paused (a tutorial's slow-down tween runs its setter
-    // every frame) has its value kept for the resume; Update and LateUpdate both look, so the
-    // next frame's game time never moves.
-    if (_holdingTime && canopy::Time::timeScale() != 0.0f) {
-        _timeScaleBefore = canopy::Time::timeScale();
+    Pause* pause = Current();
+    if (pause && pause->_holdingTime && canopy::Time::timeScale() != 0.0f) {
+        pause->_timeScaleBefore = canopy::Time::timeScale();
         canopy::Time::SetTimeScale(0.0f);
     }
 }

@@ -49,8 +49,11 @@ public:
     void ToggleSound();
     void ToggleVibration();
 
-    void Update() override { HoldTime(); }
-    void LateUpdate() override { HoldTime(); }
+    // Called after the tween step of every frame (by the game flow, which is always active; a
+    // pause screen just shown would not get its own LateUpdate in that frame). Anything that set
+    // the time scale while paused (a tutorial's slow-down tween runs its setter every frame) has
+    // its value kept for the resume, and the next frame's game time does not move.
+    static void HoldTime();
 
 protected:
     void OnShowStart() override;
@@ -62,7 +65,6 @@ private:
     static constexpr int kFingers = 16;  // finger ids beyond these are never claimed at a press
 
     [[nodiscard]] bool IsPauseUi(canopy::Vector2 at) const;
-    void HoldTime();
     void ShowSettings();
 
     bool _holdingTime = false;

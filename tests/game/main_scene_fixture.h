@@ -13,6 +13,7 @@
 #include "game/menus/ftue.h"
 #include "game/menus/game.h"
 #include "game/menus/loading.h"
+#include "game/menus/title.h"
 #include "game/menus/win.h"
 #include "game/player_controller.h"
 #include "platform/content/content.h"
@@ -39,7 +40,18 @@ protected:
         ASSERT_TRUE(canopy::Content::UseBuildList());
         canopy::SceneManager::LoadScene(0);
         Frame();
+        ASSERT_TRUE(PassTitle());
         ASSERT_TRUE(WaitForLevel());
+    }
+    // A fresh start shows the title over the first level: tap it away as a player would.
+    bool PassTitle() {
+        if (!FramesUntil([] { return Menus::Title::WaitsForTap(); })) {
+            return false;
+        }
+        Tap(kCentre);
+        return FramesUntil([] {
+            return !Menus::Title::IsUp() && !QuorvelTools::Menus::MenuManager::Instance()->IsBlocked();
+        });
     }
     bool WaitForLevel() {
         return FramesUntil([&] {
