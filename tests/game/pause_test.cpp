@@ -155,10 +155,10 @@ TEST_F(PauseTest, NoTouchOnThePauseUiReachesTheUmbrella) {
 
     // A finger that goes down on the pause button and drags up the screen: it never opens the
     // umbrella, before or after the pause screen is up.
-    script->Press(1, button);
-    script->MoveTo(1, button + Vector2{-300.0f, -600.0f}, 10);
-    script->MoveTo(1, button + Vector2{-300.0f, -300.0f}, 10);
-    script->Release(1);
+    script->Press(0, button);
+    script->MoveTo(0, button + Vector2{-300.0f, -600.0f}, 10);
+    script->MoveTo(0, button + Vector2{-300.0f, -300.0f}, 10);
+    script->Release(0);
     Frames(22);
     EXPECT_EQ(Open(), 0.0f) << "a drag from the pause button";
     EXPECT_FALSE(Paused()) << "lifted off the button: no click";
