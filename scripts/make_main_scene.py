@@ -104,8 +104,9 @@ TITLE, PAUSE = sid_next(), sid_next()
 DEEP = (0.07, 0.2, 0.42, 1)
 CANOPY_YELLOW = (1.0, 0.78, 0.1, 1)
 title = screen('Title', 'Menus.Title', {}, [
-    # The whole screen takes the tap that moves on.
-    ui('Background', rect(**FULL), [image(DEEP, raycast=True), trigger('pointerDown', TITLE, 'Skip')]),
+    # The whole screen stops touches: nothing beneath starts while the title is up. The title
+    # itself reads the tap that moves on.
+    ui('Background', rect(**FULL), [image(DEEP, raycast=True)]),
     ui('Name', rect(size=[1000, 260], pos=[0, 420]), [text('Canopy', 210)]),
     ui('Tagline', rect(size=[1000, 120], pos=[0, 250]), [text('Ride the wind under your umbrella', 56, (0.92, 0.96, 1, 1))]),
     # An umbrella in a few strokes: a stepped canopy over a handle.

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "quorvel_tools/menus/menu_manager.h"
 
 namespace Menus {
@@ -52,10 +53,6 @@ bool Title::LevelDrawn() const {
     return _readyFrame >= 0 && canopy::Time::frameCount() > _readyFrame;
 }
 
-void Title::Skip() {
-    _skipped = true;
-}
-
 void Title::OnShowStart() {
     Menu::OnShowStart();
     _shownFor = 0.0f;
@@ -65,6 +62,12 @@ void Title::OnShowStart() {
 
 void Title::Update() {
     _shownFor += canopy::Time::unscaledDeltaTime();
+    // Any touch on the screen is a tap on the title, which covers it all. The touches are read
+    // here rather than through a pointer trigger: the in-game screen's fade-in beneath blocks UI
+    // input for its first moments, and a tap then must count too.
+    for (const canopy::Touch& touch : canopy::Input::touches()) {
+        _skipped = _skipped || touch.phase == canopy::TouchPhase::Began;
+    }
     if (State() == States::Shown && LevelDrawn() && (_skipped || _shownFor >= kMinSeconds)) {
         Hide({}, nullptr, true);
     }
@@ -73,6 +76,5 @@ void Title::Update() {
 CANOPY_REGISTER_TYPE(Title, "Menus.Title") {
     type.Base<QuorvelTools::Menus::Menu>();
 }
-CANOPY_REGISTER_METHOD(Title, "Skip", &Title::Skip);
 
 }  // namespace Menus

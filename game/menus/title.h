@@ -26,9 +26,6 @@ public:
     // The title is shown, showing or hiding: nothing beneath it should be started yet.
     [[nodiscard]] static bool IsUp();
 
-    // Bound in content to the screen's tap area.
-    void Skip();
-
     void Update() override;
 
 protected:

@@ -34,14 +34,18 @@ protected:
 
     // Loads scene 0 and runs frames until the in-game screen is up and the runner waits.
     void Boot() {
+        LoadMainScene();
+        Frame();
+        ASSERT_TRUE(PassTitle());
+        ASSERT_TRUE(WaitForLevel());
+    }
+    // Asks for scene 0; it is built at the end of the next frame.
+    void LoadMainScene() {
         script = &canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
         canopy::Screen::SetSize(1080, 1920);
         canopy::Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
         ASSERT_TRUE(canopy::Content::UseBuildList());
         canopy::SceneManager::LoadScene(0);
-        Frame();
-        ASSERT_TRUE(PassTitle());
-        ASSERT_TRUE(WaitForLevel());
     }
     // A fresh start shows the title over the first level: tap it away as a player would.
     bool PassTitle() {
