@@ -64,11 +64,13 @@ protected:
     TempDir dir_;
 };
 
+// Frame 200 is past the title screen of the start (1.5 s of real time and its fade): llvmpipe
+// draws this at some 60 frames a second, vsync holds a real display to its refresh rate.
 TEST_F(WindowAppTest, AScreenshotOfTheSampleSceneShowsSkyTrackAndUmbrella) {
     const std::string png = dir_.File("shot.png");
     const std::string out = dir_.File("out.txt");
     ASSERT_EQ(Run("timeout 60 xvfb-run -a -s '-screen 0 800x1100x24' " + App() +
-                  " --scene samples/render/scene.json --screenshot '" + png + "' --frames 20 --stats > '" +
+                  " --scene samples/render/scene.json --screenshot '" + png + "' --frames 200 --stats > '" +
                   out + "' 2>&1"),
               0)
         << Read(out);
