@@ -103,6 +103,36 @@ TEST_F(PauseTest, TheButtonAndTheBackKeyOpenItAndTheBackKeyAndResumeCloseIt) {
     EXPECT_FALSE(Paused()) << "no press is left over";
 }
 
+TEST_F(PauseTest, ThePauseButtonStaysInsideTheSafeArea) {
+    // A phone with a notch of 140 px at the top, a rounded corner's worth at the right and a
+    // gesture bar of 80 px at the bottom.
+    const canopy::Rect safe(0.0f, 80.0f, 1040.0f, 1920.0f - 80.0f - 140.0f);
+    RestartEngine();
+    LoadMainScene();
+    canopy::Screen::SetSafeArea(safe);
+    Frame();
+    ASSERT_TRUE(PassTitle());
+    ASSERT_TRUE(WaitForLevel());
+    canopy::UiModule* ui = canopy::UiModule::Find();
+    int inside = 0;
+    for (int y = 5; y < 1920; y += 10) {
+        for (int x = 5; x < 1080; x += 10) {
+            const Vector2 p{static_cast<float>(x), static_cast<float>(y)};
+            const canopy::Graphic* top = ui->Raycast(p);
+            if (!top || top->GetComponentInParent<canopy::EventTrigger>() != &*Pause().pauseButton) {
+                continue;
+            }
+            ASSERT_TRUE(p.x >= safe.x && p.x <= safe.x + safe.width && p.y >= safe.y &&
+                        p.y <= safe.y + safe.height)
+                << "the button reaches out of the safe area at " << p.x << "," << p.y;
+            ++inside;
+        }
+    }
+    EXPECT_GT(inside, 50) << "the button can be touched at all";
+    Tap(PauseButtonAt());
+    EXPECT_TRUE(Paused());
+}
+
 TEST_F(PauseTest, WhilePausedGameTimeAndTheRunnerStandStillAndResumeGoesOn) {
     TapToStart();
     RunFor(1.0);
