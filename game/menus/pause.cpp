@@ -23,8 +23,13 @@ bool Displayed(const Menu* menu) {
 }  // namespace
 
 Pause* Pause::Current() {
-    MenuManager* menus = MenuManager::Instance();
-    return menus ? menus->GetMenu<Pause>() : nullptr;
+    // Asked every frame: the search runs again only once the screen found last is gone.
+    if (Pause* known = s_current.Get()) {
+        return known;
+    }
+    QuorvelTools::Menus::MenuManager* menus = QuorvelTools::Menus::MenuManager::Instance();
+    s_current = menus ? menus->GetMenu<Pause>() : nullptr;
+    return s_current.Get();
 }
 
 bool Pause::IsPaused() {

@@ -62,6 +62,7 @@ protected:
     void OnHideEnd() override { Menu::OnHideEnd(); }
 
 private:
+    static inline canopy::Ref<Pause> s_current;
     static constexpr int kFingers = 16;  // finger ids beyond these are never claimed at a press
 
     [[nodiscard]] bool IsPauseUi(canopy::Vector2 at) const;

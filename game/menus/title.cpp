@@ -18,8 +18,13 @@ struct TitleRun final : canopy::EngineModule {
 }  // namespace
 
 Title* Title::Current() {
+    // Asked every frame: the search runs again only once the screen found last is gone.
+    if (Title* known = s_current.Get()) {
+        return known;
+    }
     QuorvelTools::Menus::MenuManager* menus = QuorvelTools::Menus::MenuManager::Instance();
-    return menus ? menus->GetMenu<Title>() : nullptr;
+    s_current = menus ? menus->GetMenu<Title>() : nullptr;
+    return s_current.Get();
 }
 
 void Title::ShowOnFirstLoad() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/content/type_registry.h"
+#include "platform/core/ref.h"
 #include "quorvel_tools/menus/menu.h"
 
 namespace Menus {
@@ -35,6 +36,7 @@ protected:
     void OnHideEnd() override { Menu::OnHideEnd(); }
 
 private:
+    static inline canopy::Ref<Title> s_current;
     [[nodiscard]] static Title* Current();
     [[nodiscard]] bool LevelDrawn() const;
 
