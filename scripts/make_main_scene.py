@@ -136,12 +136,12 @@ pause = screen('Pause', 'Menus.Pause', {'pauseButton': {'ref': pause_button}, 's
                                         'vibrationLabel': {'ref': vibration_label}}, [
     # The shade takes every touch: nothing under the pause screen hears one.
     ui('Shade', rect(**FULL), [image((0, 0, 0, 0.55), raycast=True)]),
-    ui('Panel', rect(size=[820, 1020], pos=[0, 40]), [image(PANEL)], [
-        ui('Title', rect(size=[800, 180], pos=[0, 440]), [text('Paused', 110)]),
-        pause_choice('Resume', 'Resume', (0.1, 0.5, 0.25, 1), 'Resume', 230),
-        pause_choice('Restart', 'Restart level', (0.7, 0.25, 0.1, 1), 'Restart', 40),
-        pause_choice('Sound', 'Sound: on', (0.2, 0.3, 0.55, 1), 'ToggleSound', -150, sound_label),
-        pause_choice('Vibration', 'Vibration: on', (0.2, 0.3, 0.55, 1), 'ToggleVibration', -340, vibration_label)]),
+    ui('Panel', rect(size=[820, 1000], pos=[0, 40]), [image(PANEL)], [
+        ui('Title', rect(size=[800, 180], pos=[0, 380]), [text('Paused', 110)]),
+        pause_choice('Resume', 'Resume', (0.1, 0.5, 0.25, 1), 'Resume', 190),
+        pause_choice('Restart', 'Restart level', (0.7, 0.25, 0.1, 1), 'Restart', 5),
+        pause_choice('Sound', 'Sound: on', (0.2, 0.3, 0.55, 1), 'ToggleSound', -180, sound_label),
+        pause_choice('Vibration', 'Vibration: on', (0.2, 0.3, 0.55, 1), 'ToggleVibration', -365, vibration_label)]),
 ], PAUSE)
 
 menus = {'id': 5, 'name': 'MenuManager', 'rect': {}, 'components': [
