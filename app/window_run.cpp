@@ -28,6 +28,7 @@
 #include "platform/render/gl/gl_window.h"
 #include "platform/render/png_file.h"
 #include "platform/services/effect_player.h"
+#include "platform/services/haptics.h"
 
 #if __has_include("game/autoplay_run.h")
 #include "game/autoplay_run.h"
@@ -66,6 +67,15 @@ struct WindowState {
 };
 
 void UpdateScreen(WindowState& s);
+
+// A key held down repeats; only the first press counts.
+bool IsBackKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat != 0) {
+        return false;
+    }
+    return e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
+           e.key.keysym.scancode == SDL_SCANCODE_AC_BACK;
+}
 void ApplyCursor(SDL_Window* window, canopy::CursorLockMode& applied, bool& appliedVisible);
 
 // Shows each frame at the end of it: screenshot, swap, then the window's events for the next one.
@@ -126,8 +136,14 @@ private:
     void PollEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
+            if (e.type == SDL_QUIT) {
                 stop = true;
+            } else if (IsBackKey(e)) {
+                // Escape on a desktop, the back key on a phone: the game's pause screen, opened or
+                // closed (not while the bot plays, which a pause would stall). Closing the window quits.
+                if (feedTouches) {
+                    canopy::Input::PressBack();
+                }
             } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                      e.window.event == SDL_WINDOWEVENT_RESIZED)) {
                 UpdateScreen(*state);
@@ -262,7 +278,7 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
     AudioPlayer& audio = engine.Module<AudioPlayer>();
     // A phone would vibrate; the desktop says so in the log.
     ScopedConnection haptics = EffectSystem::Current().played.Connect([](const PlayedEffect& e) {
-        if (e.effect.kind == EffectKind::Haptic) {
+        if (e.effect.kind == EffectKind::Haptic && Haptics::isEnabled()) {
             Log::Info("Haptic \"{}\": intensity {}, {} s", e.effect.name, e.effect.intensity,
                       e.effect.duration);
         }

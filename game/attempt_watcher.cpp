@@ -1,6 +1,8 @@
 #include "game/attempt_watcher.h"
 
 #include "game/game_manager.h"
+#include "game/menus/pause.h"
+#include "game/menus/title.h"
 #include "game/player_controller.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -21,7 +23,7 @@ bool WaitsForStartTap() {
     MenuManager* menus = MenuManager::Instance();
     PlayerController* player = PlayerController::Instance();
     return menus && Shown(menus->MenuList().Game()) && player && player->State() == ECharacterState::Idle &&
-           !menus->IsBlocked();
+           !menus->IsBlocked() && !Menus::Title::IsUp() && !Menus::Pause::IsPaused();
 }
 
 void AttemptWatcher::BeforeFrame() {

@@ -8,6 +8,7 @@
 #include "game/game_manager.h"
 #include "game/menus/fail.h"
 #include "game/menus/game.h"
+#include "game/menus/title.h"
 #include "game/menus/win.h"
 #include "game/player_controller.h"
 #include "platform/core/engine.h"
@@ -89,6 +90,11 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
             if (waited > frameLimit) {
                 canopy::Log::Error("autoplay: attempt {} never showed a level", attempt + 1);
                 return false;
+            }
+            // The title is sent away with a tap, as a player would; the tap is in the touches, so
+            // a recording of the run replays it on the same frame.
+            if (Menus::Title::WaitsForTap() && touches->pendingFrames() == 0 && !touches->IsQueuedDown(0)) {
+                bot.TapToStart();
             }
             runFrame();
         }

@@ -8,8 +8,11 @@
 #include <system_error>
 
 #include "game/end_line.h"
+#include "game/game_settings.h"
 #include "game/menus/game.h"
 #include "game/menus/loading.h"
+#include "game/menus/pause.h"
+#include "game/menus/title.h"
 #include "game/player_controller.h"
 #include "game/save_problems.h"
 #include "platform/camera/camera_brain.h"
@@ -18,6 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/services/analytics.h"
 #include "platform/services/haptics.h"
 #include "platform/tween/tween.h"
@@ -73,6 +77,7 @@ void GameManager::Awake() {
         s_instance = this;
     }
     canopy::Haptics::Initialize();
+    GameSettings::Apply();
     // A tutorial slow-down that was in force when the scene was reloaded ends here.
     canopy::Time::SetTimeScale(1.0f);
 }
@@ -135,6 +140,7 @@ void GameManager::LoadLevel() {
             if (const auto* screens = Screens(); screens && screens->Loading()) {
                 screens->Loading()->ShowImmediately({}, true);
             }
+            Menus::Title::ShowOnFirstLoad();
         },
         [](float progress) {
             if (const auto* screens = Screens()) {
@@ -146,7 +152,20 @@ void GameManager::LoadLevel() {
         [this] { OnLevelReady(); }, true);
 }
 
+void GameManager::Update() {
+    if (IsRegistered() && canopy::Input::backPressed()) {
+        Menus::Pause::Toggle();
+    }
+}
+
+void GameManager::LateUpdate() {
+    if (IsRegistered()) {
+        Menus::Pause::HoldTime();
+    }
+}
+
 void GameManager::OnLevelReady() {
+    Menus::Title::LevelReady();
     LevelManager* levels = LevelManager::Instance();
     QuorvelTools::LevelManager::Levels::Level* active = levels ? levels->ActiveLevel() : nullptr;
     _currentLevel = dynamic_cast<GamePrefabLevel*>(active);

@@ -37,6 +37,10 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The back key opens and closes the pause screen.
+    void Update() override;
+    // After the tweens: a pause keeps game time still.
+    void LateUpdate() override;
 
 private:
     void RunFinished();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/menus/game.h"
+#include "game/menus/pause.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
@@ -174,8 +175,9 @@ bool PlayerController::IgnoresTouches() const {
            umbrella->IsBroken();
 }
 
-void PlayerController::OnTouchDown(const FingerTouch& /*finger*/) {
-    if (IgnoresTouches()) {
+void PlayerController::OnTouchDown(const FingerTouch& finger) {
+    // Asked first, so that a press on the pause UI is claimed even while the runner waits.
+    if (Menus::Pause::ClaimsPress(finger.id, finger.current) || IgnoresTouches()) {
         return;
     }
     if (canopy::Rig* r = rig.Get()) {
@@ -188,7 +190,7 @@ void PlayerController::OnTouchDown(const FingerTouch& /*finger*/) {
 }
 
 void PlayerController::OnTouchHeld(const FingerTouch& finger) {
-    if (IgnoresTouches()) {
+    if (Menus::Pause::Claims(finger.id) || IgnoresTouches()) {
         return;
     }
     _input = canopy::Mathf::Clamp(_input + finger.delta().y, 0.0f, kInputRange);
@@ -204,8 +206,8 @@ void PlayerController::OnTouchHeld(const FingerTouch& finger) {
     }
 }
 
-void PlayerController::OnTouchUp(const FingerTouch& /*finger*/) {
-    if (IgnoresTouches()) {
+void PlayerController::OnTouchUp(const FingerTouch& finger) {
+    if (Menus::Pause::ClaimsRelease(finger.id) || IgnoresTouches()) {
         return;
     }
     _updateState = false;

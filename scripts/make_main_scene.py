@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Writes content/scenes/main.json, the main scene (build index 0): game manager, touch input,
 # level manager, the rendering camera with its brain and camera manager, managed cameras 0 (run)
-# and 1 (finish), and the menu manager's canvas with the five screens on a 1080 x 1920 reference.
+# and 1 (finish), and the menu manager's canvas with its screens on a 1080 x 1920 reference.
 # The JSON file is the content; this is the shorthand it was laid out with.
 import json, os
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content')
@@ -109,6 +109,55 @@ def end_screen(name, kind, title, button, sid):
 win = end_screen('Win', 'Menus.Win', 'Level complete!', 'Next', WIN)
 fail = end_screen('Fail', 'Menus.Fail', 'Try again', 'Retry', FAIL)
 
+# --- title and pause screens: ids of their own, from 3001, so the sections above keep theirs ---
+sid = [3000]
+def sid_next():
+    sid[0] += 1
+    return sid[0]
+TITLE, PAUSE = sid_next(), sid_next()
+DEEP = (0.07, 0.2, 0.42, 1)
+CANOPY_YELLOW = (1.0, 0.78, 0.1, 1)
+title = screen('Title', 'Menus.Title', {}, [
+    # The whole screen stops touches: nothing beneath starts while the title is up. The title
+    # itself reads the tap that moves on.
+    ui('Background', rect(**FULL), [image(DEEP, raycast=True)]),
+    ui('Name', rect(size=[1000, 260], pos=[0, 420]), [text('Canopy', 210)]),
+    ui('Tagline', rect(size=[1000, 120], pos=[0, 250]), [text('Ride the wind under your umbrella', 56, (0.92, 0.96, 1, 1))]),
+    # An umbrella in a few strokes: a stepped canopy over a handle.
+    ui('Umbrella', rect(size=[600, 500], pos=[0, -120]), [], [
+        ui('Handle', rect(size=[24, 300], pos=[0, -90]), [image((0.92, 0.96, 1, 1))]),
+        ui('Crook', rect(size=[80, 24], pos=[-28, -240]), [image((0.92, 0.96, 1, 1))]),
+        ui('Canopy3', rect(size=[560, 50], pos=[0, 60]), [image(CANOPY_YELLOW)]),
+        ui('Canopy2', rect(size=[440, 50], pos=[0, 110]), [image(CANOPY_YELLOW)]),
+        ui('Canopy1', rect(size=[280, 50], pos=[0, 160]), [image(CANOPY_YELLOW)]),
+        ui('Tip', rect(size=[24, 40], pos=[0, 205]), [image(CANOPY_YELLOW)])]),
+    ui('TapHint', rect(size=[1000, 120], pos=[0, -620]), [text('Tap to play', 72)]),
+], TITLE)
+
+# The pause button sits in the in-game screen's safe area, top right, clear of the caption.
+pause_button, sound_label, vibration_label = sid_next(), sid_next(), sid_next()
+PANEL = (0.08, 0.12, 0.22, 0.96)
+game['children'][0]['children'][0]['children'].append(
+    ui('PauseButton', rect(anchorMin=[1, 1], anchorMax=[1, 1], size=[150, 150], pos=[-110, -110]),
+       [image((0.08, 0.12, 0.22, 0.8), raycast=True), dict(trigger('pointerClick', PAUSE, 'Open'), id=pause_button)], [
+        ui('BarLeft', rect(size=[26, 80], pos=[-22, 0]), [image((1, 1, 1, 1))]),
+        ui('BarRight', rect(size=[26, 80], pos=[22, 0]), [image((1, 1, 1, 1))])]))
+def pause_choice(name, label, colour, method, y, label_id=None):
+    return ui(name + 'Button', rect(size=[600, 150], pos=[0, y]),
+              [image(colour, raycast=True), trigger('pointerClick', PAUSE, method)],
+              [ui('Label', rect(**FULL), [text(label, 66, cid=label_id)])])
+pause = screen('Pause', 'Menus.Pause', {'pauseButton': {'ref': pause_button}, 'soundLabel': {'ref': sound_label},
+                                        'vibrationLabel': {'ref': vibration_label}}, [
+    # The shade takes every touch: nothing under the pause screen hears one.
+    ui('Shade', rect(**FULL), [image((0, 0, 0, 0.55), raycast=True)]),
+    ui('Panel', rect(size=[820, 1000], pos=[0, 40]), [image(PANEL)], [
+        ui('Title', rect(size=[800, 180], pos=[0, 380]), [text('Paused', 110)]),
+        pause_choice('Resume', 'Resume', (0.1, 0.5, 0.25, 1), 'Resume', 190),
+        pause_choice('Restart', 'Restart level', (0.7, 0.25, 0.1, 1), 'Restart', 5),
+        pause_choice('Sound', 'Sound: on', (0.2, 0.3, 0.55, 1), 'ToggleSound', -180, sound_label),
+        pause_choice('Vibration', 'Vibration: on', (0.2, 0.3, 0.55, 1), 'ToggleVibration', -365, vibration_label)]),
+], PAUSE)
+
 menus = {'id': 5, 'name': 'MenuManager', 'rect': {}, 'components': [
     {'type': 'Canvas'},
     {'type': 'CanvasScaler', 'fields': {'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 0.5}},
@@ -120,6 +169,8 @@ menus = {'id': 5, 'name': 'MenuManager', 'rect': {}, 'components': [
                      'win': {'ref': WIN}, 'fail': {'ref': FAIL}}}}],
     # Later children draw on top: the tutorial and the end screens over the in-game screen.
     'children': [game, ftue, win, fail, loading]}
+# The pause screen over the level, the title over everything.
+menus['children'] += [pause, title]
 
 scene = {'objects': [
     {'id': 1, 'name': 'GameManager', 'components': [{'type': 'GameManager'}]},

@@ -25,6 +25,10 @@ public:
     [[nodiscard]] static const Touch& GetTouch(int index);
     [[nodiscard]] static std::span<const Touch> touches();
 
+    // The back key: pressed by the app's window (or a test), seen for one frame by backPressed().
+    static void PressBack() { module().PressBack(); }
+    [[nodiscard]] static bool backPressed() { return module().backPressed(); }
+
     // The current engine's input module and its tracker (push sources report to it).
     [[nodiscard]] static InputModule& module();
     [[nodiscard]] static TouchTracker& tracker() { return module().tracker(); }

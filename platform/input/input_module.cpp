@@ -11,6 +11,10 @@ void InputModule::OnReadInput() {
         source_->Poll(tracker_);
     }
     tracker_.BuildTouches(touches_);
+    backPressed_ = backQueued_ > 0;
+    if (backPressed_) {
+        --backQueued_;
+    }
 }
 
 void InputModule::SetTouchSource(std::unique_ptr<TouchSource> source) {

@@ -25,10 +25,17 @@ public:
     // Replaces the source; the contacts of the old one are canceled in the next frame.
     void SetTouchSource(std::unique_ptr<TouchSource> source);
 
+    // The system's back key (Escape on a desktop): a press waits for the next input step, and
+    // each frame takes at most one, so two quick presses are two frames' worth of toggling.
+    void PressBack() { ++backQueued_; }
+    [[nodiscard]] bool backPressed() const { return backPressed_; }
+
 private:
     std::unique_ptr<TouchSource> source_;
     TouchTracker tracker_;
     std::vector<Touch> touches_;
+    int backQueued_ = 0;
+    bool backPressed_ = false;
 };
 
 }  // namespace canopy

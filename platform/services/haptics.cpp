@@ -10,6 +10,7 @@ namespace {
 // Per engine run, so that a restarted engine starts uninitialised.
 struct HapticsState final : EngineModule {
     bool initialized = false;
+    bool enabled = true;
     int pulses = 0;
 };
 
@@ -34,13 +35,21 @@ bool Haptics::isInitialized() {
 
 void Haptics::Play(float /*intensity*/, float /*duration*/) {
     HapticsState& s = State();
-    if (s.initialized) {
+    if (s.initialized && s.enabled) {
         ++s.pulses;
     }
 }
 
 int Haptics::pulseCount() {
     return State().pulses;
+}
+
+void Haptics::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+
+bool Haptics::isEnabled() {
+    return State().enabled;
 }
 
 }  // namespace canopy

@@ -12,6 +12,9 @@ public:
     // A pulse; ignored (and not counted) before Initialize.
     static void Play(float intensity = 1.0f, float duration = 0.0f);
     [[nodiscard]] static int pulseCount();
+    // The player's vibration switch (on at start): off, pulses are ignored and not counted.
+    static void SetEnabled(bool enabled);
+    [[nodiscard]] static bool isEnabled();
 };
 
 }  // namespace canopy

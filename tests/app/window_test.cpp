@@ -64,11 +64,13 @@ protected:
     TempDir dir_;
 };
 
+// Frame 200 is past the title screen of the start (1.5 s of real time and its fade): llvmpipe
+// draws this at some 60 frames a second, vsync holds a real display to its refresh rate.
 TEST_F(WindowAppTest, AScreenshotOfTheSampleSceneShowsSkyTrackAndUmbrella) {
     const std::string png = dir_.File("shot.png");
     const std::string out = dir_.File("out.txt");
     ASSERT_EQ(Run("timeout 60 xvfb-run -a -s '-screen 0 800x1100x24' " + App() +
-                  " --scene samples/render/scene.json --screenshot '" + png + "' --frames 20 --stats > '" +
+                  " --scene samples/render/scene.json --screenshot '" + png + "' --frames 200 --stats > '" +
                   out + "' 2>&1"),
               0)
         << Read(out);
@@ -172,6 +174,49 @@ TEST_F(WindowAppTest, ATapStartsTheRunAndADragUpOpensTheUmbrella) {
     EXPECT_TRUE(idle) << Read(out);
     EXPECT_TRUE(running) << Read(out);
     EXPECT_GT(opened, 0.5f) << Read(out);
+}
+
+// Escape pauses: a drag on the pause screen leaves the umbrella shut; the phone's back key (X's
+// XF86Back, which SDL reports as AC_Back) resumes, and the same drag then opens it.
+TEST_F(WindowAppTest, EscapePausesAndTheBackKeyResumes) {
+    const std::string out = dir_.File("pause.txt");
+    auto drag = [](int x) {
+        const std::string at = "xdotool mousemove --window $w " + std::to_string(x) + " ";
+        return at + "700 mousedown 1; sleep 0.2; for y in 650 600 550 500 450; do " + at +
+               "$y; sleep 0.1; done; sleep 0.3; xdotool mouseup 1; sleep 0.3";
+    };
+    ASSERT_EQ(RunInXvfb(Drive("", out,
+                              "xdotool mousemove --window $w 270 600 click 1; sleep 1.5; "  // the title
+                              "xdotool click 1; sleep 0.5; "                                // the start
+                              "xdotool key --window $w Escape; sleep 0.5; " +
+                                  drag(100) + "; xdotool key --window $w XF86Back; sleep 0.5; " + drag(400))),
+              0)
+        << Read(out);
+    std::istringstream lines(Read(out));
+    std::string line;
+    int dragging = 0;  // which drag the last touch that began belongs to: 1 paused, 2 resumed
+    bool running = false;
+    float openedPaused = 0.0f;
+    float openedResumed = 0.0f;
+    while (std::getline(lines, line)) {
+        int finger = -1;
+        char phase[16] = {};
+        float x = 0;
+        float y = 0;
+        if (std::sscanf(line.c_str(), "touch %d %15s %f %f", &finger, phase, &x, &y) == 4 &&
+            std::string(phase) == "Began") {
+            dragging = x < 200.0f ? 1 : x > 350.0f ? 2 : 0;
+        }
+        int state = -1;
+        float open = 0.0f;
+        if (std::sscanf(line.c_str(), "runner %d open %f", &state, &open) == 2) {
+            running = running || state == 1;
+            (dragging == 1 ? openedPaused : dragging == 2 ? openedResumed : open) = open;
+        }
+    }
+    EXPECT_TRUE(running) << Read(out);
+    EXPECT_EQ(openedPaused, 0.0f) << Read(out);
+    EXPECT_GT(openedResumed, 0.5f) << Read(out);
 }
 
 // What a player sees of level 1: the track in the middle, the caption and progress bar above.

@@ -13,6 +13,7 @@
 #include "game/menus/ftue.h"
 #include "game/menus/game.h"
 #include "game/menus/loading.h"
+#include "game/menus/title.h"
 #include "game/menus/win.h"
 #include "game/player_controller.h"
 #include "platform/content/content.h"
@@ -33,13 +34,28 @@ protected:
 
     // Loads scene 0 and runs frames until the in-game screen is up and the runner waits.
     void Boot() {
+        LoadMainScene();
+        Frame();
+        ASSERT_TRUE(PassTitle());
+        ASSERT_TRUE(WaitForLevel());
+    }
+    // Asks for scene 0; it is built at the end of the next frame.
+    void LoadMainScene() {
         script = &canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
         canopy::Screen::SetSize(1080, 1920);
         canopy::Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
         ASSERT_TRUE(canopy::Content::UseBuildList());
         canopy::SceneManager::LoadScene(0);
-        Frame();
-        ASSERT_TRUE(WaitForLevel());
+    }
+    // A fresh start shows the title over the first level: tap it away as a player would.
+    bool PassTitle() {
+        if (!FramesUntil([] { return Menus::Title::WaitsForTap(); })) {
+            return false;
+        }
+        Tap(kCentre);
+        return FramesUntil([] {
+            return !Menus::Title::IsUp() && !QuorvelTools::Menus::MenuManager::Instance()->IsBlocked();
+        });
     }
     bool WaitForLevel() {
         return FramesUntil([&] {

@@ -67,6 +67,20 @@ TEST_F(EffectPlayerTest, HistoryIsBoundedAndHapticsWaitForInitialisation) {
     EXPECT_EQ(log.Count(LogLevel::Info), 1) << "initialising twice is harmless";
 }
 
+TEST_F(EffectPlayerTest, VibrationOffStopsPulsesUntilItIsOnAgain) {
+    Haptics::Initialize();
+    EXPECT_TRUE(Haptics::isEnabled()) << "on at start";
+    Haptics::SetEnabled(false);
+    Haptics::Play();
+    EXPECT_EQ(Haptics::pulseCount(), 0);
+    Haptics::SetEnabled(true);
+    Haptics::Play();
+    EXPECT_EQ(Haptics::pulseCount(), 1);
+    Haptics::SetEnabled(false);
+    RestartEngine();
+    EXPECT_TRUE(Haptics::isEnabled()) << "a new engine starts on; the game applies the player's choice";
+}
+
 // A hook that destroys the player while it plays must not make it touch freed memory.
 TEST_F(EffectPlayerTest, PlayerDestroyedByAHookStops) {
     EffectPlayer& player = Player();
