@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/menus/ftue.h"
+#include "game/menus/pause.h"
 #include "game/player_controller.h"
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/touch_input/touch_input_handler.h"
@@ -56,7 +57,8 @@ void FtueDismiss::Dismiss() {
 }
 
 void FtueDismiss::OnTouchDown(const FingerTouch& finger) {
-    if (!InSlots(finger.id, _travel.size())) {
+    // A finger on the pause button or the pause screen is the pause's, never a dismissal.
+    if (!InSlots(finger.id, _travel.size()) || Pause::ClaimsPress(finger.id, finger.current)) {
         return;
     }
     _travel[static_cast<std::size_t>(finger.id)] = {};
@@ -64,7 +66,7 @@ void FtueDismiss::OnTouchDown(const FingerTouch& finger) {
 }
 
 void FtueDismiss::OnTouchHeld(const FingerTouch& finger) {
-    if (!InSlots(finger.id, _travel.size()) || !Waiting()) {
+    if (!InSlots(finger.id, _travel.size()) || !Waiting() || Pause::Claims(finger.id)) {
         return;
     }
     canopy::Vector2& travel = _travel[static_cast<std::size_t>(finger.id)];
@@ -87,7 +89,7 @@ void FtueDismiss::OnTouchHeld(const FingerTouch& finger) {
 }
 
 void FtueDismiss::OnTouchUp(const FingerTouch& finger) {
-    if (!InSlots(finger.id, _travel.size())) {
+    if (!InSlots(finger.id, _travel.size()) || Pause::Claims(finger.id)) {
         return;
     }
     const bool tap = _pressedWhileUp[static_cast<std::size_t>(finger.id)];

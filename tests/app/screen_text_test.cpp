@@ -95,6 +95,7 @@ protected:
         ASSERT_TRUE(canopy::Content::UseBuildList());
         canopy::SceneManager::LoadScene(0);
         MainSceneFixture::Frame();
+        ASSERT_TRUE(PassTitle());
         ASSERT_TRUE(WaitForLevel());
         if (const char* dir = std::getenv("CANOPY_TEST_SHOTS")) {
             shots_ = dir;

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "game/e_ftue_anim.h"
 #include "game/game_settings.h"
+#include "game/menus/ftue.h"
 #include "game/menus/pause.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/file_system.h"
@@ -79,6 +81,25 @@ protected:
         Frame();
     }
 };
+
+// A tap on the pause button over a hint that a tap dismisses is the pause's alone.
+TEST_F(PauseTest, ATapOnThePauseButtonLeavesATutorialHintUp) {
+    TapToStart();
+    Menus::FTUE* tutorial = Screens().FTUE<Menus::FTUE>();
+    tutorial->ShowImmediately({}, false);
+    tutorial->SetAnimation(EFtueAnim::None);
+    tutorial->SetText("hint");
+    int dismissals = 0;
+    tutorial->AddListener([&] { ++dismissals; });
+    Frame();
+    Tap(PauseButtonAt());
+    ASSERT_TRUE(Paused());
+    Tap(ChoiceAt("ResumeButton"));
+    ASSERT_FALSE(Paused());
+    EXPECT_EQ(dismissals, 0);
+    Tap({540, 1200});  // a tap elsewhere is the hint's
+    EXPECT_EQ(dismissals, 1);
+}
 
 TEST_F(PauseTest, TheButtonAndTheBackKeyOpenItAndTheBackKeyAndResumeCloseIt) {
     TapToStart();

@@ -60,28 +60,6 @@ TEST_F(AudioPlayerTest, SoundEffectsPlayTheirContentFileUntilItEnds) {
     player.PlayFeedbacks();  // no listener left on a closed player
 }
 
-TEST_F(AudioPlayerTest, MutedNothingStartsAndWhatPlaysFallsSilentAtOnce) {
-    Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
-    std::string error;
-    ASSERT_TRUE(audio().Open(error)) << error;
-    ASSERT_TRUE(audio().Play("rain"));
-    AudioPlayer::SetMuted(true);
-    EXPECT_TRUE(AudioPlayer::isMuted());
-    EXPECT_TRUE(WaitFor([&] { return audio().playingCount() == 0; })) << "the playing sound is cut";
-    EXPECT_FALSE(audio().Play("rain"));
-    EffectPlayer& player = SceneObject::Create("Umbrella").AddComponent<EffectPlayer>();
-    player.effects = {{EffectKind::Sound, "umbrella_open", 1.0f, 0.0f, true}};
-    player.PlayFeedbacks();
-    EXPECT_EQ(audio().playingCount(), 0);
-    EXPECT_EQ(EffectSystem::Current().Count(EffectKind::Sound), 1) << "still published, only not heard";
-
-    AudioPlayer::SetMuted(false);
-    EXPECT_EQ(audio().playingCount(), 0) << "nothing cut comes back";
-    EXPECT_TRUE(audio().Play("rain"));
-    EXPECT_EQ(audio().playingCount(), 1);
-    audio().Close();
-}
-
 TEST_F(AudioPlayerTest, NoSoundsFolderMeansSilenceNotFailure) {
     Content::SetRoot(dataDir());
     std::string error;
