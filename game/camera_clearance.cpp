@@ -101,7 +101,9 @@ void CameraClearance::Collect(PlayerController& player) {
     runnerParts_.clear();
     longestVisual_ = 0.0f;
     for (canopy::MeshRenderer* r : player.GetComponentsInChildren<canopy::MeshRenderer>()) {
-        runnerParts_.emplace_back(r);
+        if (WorldBounds local; MeshBounds(*r, local)) {
+            runnerParts_.push_back({r, local});
+        }
     }
     canopy::SceneObject* level = player.sceneObject().parentObject();
     if (!level) {
@@ -142,10 +144,9 @@ void CameraClearance::Window(float fromZ, float toZ, std::size_t& first, std::si
 
 WorldBounds CameraClearance::Runner() const {
     WorldBounds all;
-    for (const auto& part : runnerParts_) {
-        WorldBounds b;
-        if (part && part->enabled() && RendererBounds(*part, b)) {
-            all.Encapsulate(b);
+    for (const RunnerPart& part : runnerParts_) {
+        if (part.renderer && part.renderer->enabled()) {
+            all.Encapsulate(part.local.Transformed(part.renderer->transform().localToWorldMatrix()));
         }
     }
     return all;

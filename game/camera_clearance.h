@@ -68,5 +68,10 @@ private:
     std::vector<Blocker> solids_;
     std::vector<Blocker> visuals_;
     float longestVisual_ = 0.0f;  // the largest z span among visuals_
-    std::vector<canopy::Ref<canopy::MeshRenderer>> runnerParts_;
+    // The runner's parts with their meshes' own boxes, measured once: each frame only moves them.
+    struct RunnerPart {
+        canopy::Ref<canopy::MeshRenderer> renderer;
+        WorldBounds local;
+    };
+    std::vector<RunnerPart> runnerParts_;
 };

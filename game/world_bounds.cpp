@@ -54,12 +54,21 @@ WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
 }
 
 bool RendererBounds(canopy::MeshRenderer& renderer, WorldBounds& out) {
+    WorldBounds local;
+    if (!MeshBounds(renderer, local)) {
+        return false;
+    }
+    out = local.Transformed(renderer.transform().localToWorldMatrix());
+    return true;
+}
+
+bool MeshBounds(canopy::MeshRenderer& renderer, WorldBounds& local) {
     const canopy::MeshFilter* filter = renderer.filter();
     if (!filter) {
         return false;
     }
     const canopy::Mesh& mesh = filter->mesh();
-    WorldBounds local;
+    local = {};
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         local.Encapsulate(mesh.vertices[i]);
         for (const canopy::BlendShape& shape : mesh.blendShapes) {
@@ -68,11 +77,7 @@ bool RendererBounds(canopy::MeshRenderer& renderer, WorldBounds& out) {
             }
         }
     }
-    if (!local.valid) {
-        return false;
-    }
-    out = local.Transformed(renderer.transform().localToWorldMatrix());
-    return true;
+    return local.valid;
 }
 
 bool ColliderBounds(const canopy::Collider& collider, WorldBounds& out) {

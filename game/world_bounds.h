@@ -27,4 +27,7 @@ struct WorldBounds {
 
 // Whether the renderer draws a mesh at all; `out` is its box when it does.
 bool RendererBounds(canopy::MeshRenderer& renderer, WorldBounds& out);
+// The same box in the mesh's own space: a walk over every vertex, worth keeping for a mesh that
+// stays while its object moves.
+bool MeshBounds(canopy::MeshRenderer& renderer, WorldBounds& local);
 bool ColliderBounds(const canopy::Collider& collider, WorldBounds& out);

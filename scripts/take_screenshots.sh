@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Takes screenshots of the game's screens as a player sees them at 540 x 960 and writes them to
+# docs/screenshots/: title, game, tutorial, pause, win and fail (PNG, from the game's own
+# --screenshot). Each shot starts from a fresh data folder, so each plays level 1.
+#
+#   scripts/take_screenshots.sh [OUTPUT_DIR]
+#
+# The title, game, win and fail shots run under SDL's offscreen driver; the bot's fixed clock makes
+# their frames the same on every run. The tutorial and pause shots need a player's mouse and keys,
+# so they run in a window on a private Xvfb server, driven by xdotool (both installed by
+# scripts/setup.sh). The game must be built first (scripts/play.sh or scripts/test.sh);
+# CANOPY_APP names another executable. Exits with status 1, naming the shot, when one is missing.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+app="${CANOPY_APP:-$root/build/release/app/canopy}"
+out="${1:-$root/docs/screenshots}"
+
+# Frames of the offscreen shots (with --autoplay on the bot's clock). The win and fail shots play
+# two attempts so that the game stays on after the first one ends; the bot taps the win screen
+# away at frame 1518 and the fail screen at 957.
+title_frame=4      # the title, fully shown (it goes after 1.5 s, or at the bot's tap from frame 5)
+game_frame=580     # the runner lifted by the first fan, the umbrella open
+win_frame=1512     # the win screen, faded in
+fail_frame=954     # the fail screen, faded in, the runner fallen below the track
+# Frames of the windowed shots: enough for the input sent in the first seconds to have landed.
+# They run on the system clock; on a very fast machine raise CANOPY_WINDOW_FRAMES.
+window_frames="${CANOPY_WINDOW_FRAMES:-500}"
+
+keep_logs=0
+fail() {
+    echo "take_screenshots: $*" >&2
+    keep_logs=1
+    exit 1
+}
+
+[[ -x "$app" ]] || fail "no game at $app: build it first (scripts/play.sh or scripts/test.sh)"
+for tool in Xvfb xdotool; do
+    command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/setup.sh"
+done
+mkdir -p "$out"
+
+tmp="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2> /dev/null || true; fi
+    if ((keep_logs)); then echo "take_screenshots: logs kept in $tmp" >&2; else rm -rf "$tmp"; fi
+}
+trap cleanup EXIT
+
+export LIBGL_ALWAYS_SOFTWARE=1
+
+# check NAME: the shot was written as a PNG.
+check() {
+    local file="$out/$1.png"
+    [[ -s "$file" ]] || fail "the $1 shot is missing ($file was not written; see $tmp/$1.log)"
+    [[ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" == "89504e470d0a1a0a" ]] ||
+        fail "the $1 shot ($file) is not a PNG"
+}
+
+# offscreen NAME FRAME ARGS...: the Nth frame under SDL's offscreen driver.
+offscreen() {
+    local name="$1" frame="$2"
+    shift 2
+    mkdir -p "$tmp/data-$name"
+    SDL_VIDEODRIVER=offscreen "$app" "$@" --no-vsync --frames "$frame" --data-dir "$tmp/data-$name" \
+        --screenshot "$out/$name.png" > "$tmp/$name.log" 2>&1 ||
+        fail "the game failed while taking the $name shot (see $tmp/$name.log)"
+}
+
+# windowed NAME STEP: starts the game in a window on the Xvfb server, waits for its title to go,
+# runs STEP (a function given the window) and keeps frame $window_frames.
+windowed() {
+    local name="$1" step="$2"
+    mkdir -p "$tmp/data-$name"
+    "$app" --frames "$window_frames" --no-vsync --stats --data-dir "$tmp/data-$name" \
+        --screenshot "$out/$name.png" > "$tmp/$name.log" 2>&1 &
+    local pid=$!
+    local window
+    window="$(timeout 30 xdotool search --sync --name '^Canopy$' | head -n 1)" ||
+        fail "the game's window did not open for the $name shot (see $tmp/$name.log)"
+    local i
+    for ((i = 0; i < 150; i++)); do
+        grep -q 'First frame shown' "$tmp/$name.log" && break
+        sleep 0.2
+    done
+    sleep 2.5  # the title goes after 1.5 s; the level waits for its start tap
+    "$step" "$window"
+    kill -0 "$pid" 2> /dev/null ||
+        fail "the game ended before the $name shot's input was sent: raise CANOPY_WINDOW_FRAMES"
+    wait "$pid" || fail "the game failed while taking the $name shot (see $tmp/$name.log)"
+}
+
+# The tutorial: tap to start and touch nothing more; the hint stays until it is done.
+tutorial_step() {
+    xdotool mousemove --window "$1" 270 600 click 1
+}
+# The pause screen: tap to start, run a moment, then Escape (the back key).
+pause_step() {
+    xdotool mousemove --window "$1" 270 600 click 1
+    sleep 0.8
+    xdotool key --window "$1" Escape
+}
+
+for name in title game tutorial pause win fail; do rm -f "$out/$name.png"; done
+
+# The offscreen shots run side by side while the windowed ones take their turns.
+offscreen title "$title_frame" &
+p_title=$!
+offscreen game "$game_frame" --autoplay &
+p_game=$!
+offscreen win "$win_frame" --autoplay --levels 2 &
+p_win=$!
+offscreen fail "$fail_frame" --autoplay=wrong --levels 2 &
+p_fail=$!
+
+exec 3> "$tmp/display"
+Xvfb -displayfd 3 -screen 0 540x960x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for ((i = 0; i < 100; i++)); do
+    [[ -s "$tmp/display" ]] && break
+    sleep 0.1
+done
+[[ -s "$tmp/display" ]] || fail "Xvfb did not start (see $tmp/xvfb.log)"
+display="$(head -n 1 "$tmp/display")"
+export DISPLAY=":$display"
+
+windowed tutorial tutorial_step
+windowed pause pause_step
+
+status=0
+for p in "$p_title" "$p_game" "$p_win" "$p_fail"; do wait "$p" || status=1; done
+((status == 0)) || fail "an offscreen shot failed (see the message above)"
+
+for name in title game tutorial pause win fail; do check "$name"; done
+echo "Screenshots written to $out: title game tutorial pause win fail"
