@@ -49,35 +49,6 @@ float Distance(Vector3 p, const WorldBounds& b) {
     return std::sqrt(h * h + dy * dy);
 }
 
-// Whether the segment from a to b passes through the box (slabs, one axis at a time).
-bool SegmentHits(Vector3 a, Vector3 b, const WorldBounds& box) {
-    float enter = 0.0f;
-    float leave = 1.0f;
-    const float from[3] = {a.x, a.y, a.z};
-    const float delta[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-    const float lo[3] = {box.min.x, box.min.y, box.min.z};
-    const float hi[3] = {box.max.x, box.max.y, box.max.z};
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(delta[i]) < 1e-9f) {
-            if (from[i] < lo[i] || from[i] > hi[i]) {
-                return false;
-            }
-            continue;
-        }
-        float t0 = (lo[i] - from[i]) / delta[i];
-        float t1 = (hi[i] - from[i]) / delta[i];
-        if (t0 > t1) {
-            std::swap(t0, t1);
-        }
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void CameraClearance::OnDisable() {
@@ -211,7 +182,7 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
 
 bool CameraClearance::SightBlocked(Vector3 eye, Vector3 target) const {
     for (const Blocker& s : solids_) {
-        if (SegmentHits(eye, target, s.bounds.Expanded(0.05f))) {
+        if (s.bounds.Expanded(0.05f).SegmentHits(eye, target)) {
             return true;
         }
     }

@@ -1,6 +1,8 @@
 #include "game/world_bounds.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "platform/core/transform.h"
 #include "platform/math/matrix4x4.h"
@@ -39,6 +41,37 @@ WorldBounds WorldBounds::Expanded(float margin) const {
     }
     const Vector3 m{margin, margin, margin};
     return {min - m, max + m, true};
+}
+
+bool WorldBounds::SegmentHits(Vector3 a, Vector3 b) const {
+    if (!valid) {
+        return false;
+    }
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const float from[3] = {a.x, a.y, a.z};
+    const float delta[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const float lo[3] = {min.x, min.y, min.z};
+    const float hi[3] = {max.x, max.y, max.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(delta[i]) < 1e-9f) {
+            if (from[i] < lo[i] || from[i] > hi[i]) {
+                return false;
+            }
+            continue;
+        }
+        float t0 = (lo[i] - from[i]) / delta[i];
+        float t1 = (hi[i] - from[i]) / delta[i];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) {
+            return false;
+        }
+    }
+    return true;
 }
 
 WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {

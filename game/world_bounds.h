@@ -19,6 +19,8 @@ struct WorldBounds {
     void Encapsulate(canopy::Vector3 point);
     void Encapsulate(const WorldBounds& other);
     [[nodiscard]] bool Contains(canopy::Vector3 point) const;
+    // Whether the segment from a to b passes through the box (slabs, one axis at a time).
+    [[nodiscard]] bool SegmentHits(canopy::Vector3 a, canopy::Vector3 b) const;
     [[nodiscard]] WorldBounds Expanded(float margin) const;
     [[nodiscard]] canopy::Vector3 size() const { return max - min; }
     // The box of this one's eight corners under `matrix`.

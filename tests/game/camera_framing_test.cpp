@@ -99,7 +99,7 @@ public:
         }
         // A runner in the frustum but behind the track is out of the picture all the same.
         for (const Blocker& b : blockers_) {
-            if (b.solid && runner.valid && SegmentHits(eye, (runner.min + runner.max) * 0.5f, b.bounds)) {
+            if (b.solid && runner.valid && b.bounds.SegmentHits(eye, (runner.min + runner.max) * 0.5f)) {
                 Fault(level, level.hidden,
                       fmt::format("runner hidden behind {} from eye ({:.2f}, {:.2f}, {:.2f}), state {}",
                                   b.name, eye.x, eye.y, eye.z, static_cast<int>(player->State())));
@@ -143,35 +143,6 @@ private:
                         std::max({b.min.y - p.y, 0.0f, p.y - b.max.y}),
                         std::max({b.min.z - p.z, 0.0f, p.z - b.max.z})};
         return d.magnitude();
-    }
-
-    // Whether the segment from a to b passes through the box (slabs, one axis at a time).
-    static bool SegmentHits(Vector3 a, Vector3 b, const WorldBounds& box) {
-        float enter = 0.0f;
-        float leave = 1.0f;
-        const float from[3] = {a.x, a.y, a.z};
-        const float delta[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-        const float lo[3] = {box.min.x, box.min.y, box.min.z};
-        const float hi[3] = {box.max.x, box.max.y, box.max.z};
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(delta[i]) < 1e-9f) {
-                if (from[i] < lo[i] || from[i] > hi[i]) {
-                    return false;
-                }
-                continue;
-            }
-            float t0 = (lo[i] - from[i]) / delta[i];
-            float t1 = (hi[i] - from[i]) / delta[i];
-            if (t0 > t1) {
-                std::swap(t0, t1);
-            }
-            enter = std::max(enter, t0);
-            leave = std::min(leave, t1);
-            if (enter > leave) {
-                return false;
-            }
-        }
-        return true;
     }
 
     void Fault(Level& level, int& count, std::string what) {
