@@ -23,9 +23,10 @@ title_frame=4      # the title, fully shown (it goes after 1.5 s, or at the bot'
 game_frame=580     # the runner lifted by the first fan, the umbrella open
 win_frame=1512     # the win screen, faded in
 fail_frame=954     # the fail screen, faded in, the runner fallen below the track
-# Frames of the windowed shots: enough for the input sent in the first seconds to have landed.
-# They run on the system clock; on a very fast machine raise CANOPY_WINDOW_FRAMES.
-window_frames="${CANOPY_WINDOW_FRAMES:-500}"
+# The windowed shots run on the system clock. The pause shot's frame only has to come after the
+# Escape sent some 4 s after the first frame (on a very fast machine raise CANOPY_PAUSE_FRAMES);
+# the tutorial shot's is worked out from the frame rate (CANOPY_TUTORIAL_FRAMES sets it).
+pause_frames="${CANOPY_PAUSE_FRAMES:-500}"
 
 keep_logs=0
 fail() {
@@ -42,7 +43,9 @@ mkdir -p "$out"
 
 tmp="$(mktemp -d)"
 xvfb_pid=""
+game_pid=""
 cleanup() {
+    if [[ -n "$game_pid" ]]; then kill "$game_pid" 2> /dev/null || true; fi
     if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2> /dev/null || true; fi
     if ((keep_logs)); then echo "take_screenshots: logs kept in $tmp" >&2; else rm -rf "$tmp"; fi
 }
@@ -68,14 +71,16 @@ offscreen() {
         fail "the game failed while taking the $name shot (see $tmp/$name.log)"
 }
 
-# windowed NAME STEP: starts the game in a window on the Xvfb server, waits for its title to go,
-# runs STEP (a function given the window) and keeps frame $window_frames.
+# windowed NAME FRAMES STEP: starts the game in a window on the Xvfb server, waits for its title to
+# go, runs STEP (a function given the window) and keeps frame FRAMES. Returns 2 when the game had
+# ended before STEP was done.
 windowed() {
-    local name="$1" step="$2"
+    local name="$1" frames="$2" step="$3"
+    rm -rf "$tmp/data-$name"
     mkdir -p "$tmp/data-$name"
-    "$app" --frames "$window_frames" --no-vsync --stats --data-dir "$tmp/data-$name" \
+    "$app" --frames "$frames" --no-vsync --stats --data-dir "$tmp/data-$name" \
         --screenshot "$out/$name.png" > "$tmp/$name.log" 2>&1 &
-    local pid=$!
+    game_pid=$!
     local window
     window="$(timeout 30 xdotool search --sync --name '^Canopy$' | head -n 1)" ||
         fail "the game's window did not open for the $name shot (see $tmp/$name.log)"
@@ -84,35 +89,29 @@ windowed() {
         grep -q 'First frame shown' "$tmp/$name.log" && break
         sleep 0.2
     done
-    sleep 2.5  # the title goes after 1.5 s; the level waits for its start tap
+    sleep 2.5  # the title goes after 1.5 s; the level then waits for its start tap
     "$step" "$window"
-    kill -0 "$pid" 2> /dev/null ||
-        fail "the game ended before the $name shot's input was sent: raise CANOPY_WINDOW_FRAMES"
-    wait "$pid" || fail "the game failed while taking the $name shot (see $tmp/$name.log)"
+    local ended=0
+    kill -0 "$game_pid" 2> /dev/null || ended=1
+    wait "$game_pid" || fail "the game failed while taking the $name shot (see $tmp/$name.log)"
+    game_pid=""
+    ((ended == 0)) || return 2
 }
 
-# The tutorial: tap to start and touch nothing more; the hint stays until it is done.
-tutorial_step() {
-    xdotool mousemove --window "$1" 270 600 click 1
-}
-# The pause screen: tap to start, run a moment, then Escape (the back key).
+# The pause screen: tap to start, run a moment, then Escape (the back key). Game time stands
+# still while it is up, so any later frame shows it.
 pause_step() {
     xdotool mousemove --window "$1" 270 600 click 1
     sleep 0.8
     xdotool key --window "$1" Escape
 }
+# The tutorial: tap to start and touch nothing more. The hint comes up a moment later and stays
+# until it is done, but game time only slows under it: some 14 s after the tap the runner falls.
+tutorial_step() {
+    xdotool mousemove --window "$1" 270 600 click 1
+}
 
 for name in title game tutorial pause win fail; do rm -f "$out/$name.png"; done
-
-# The offscreen shots run side by side while the windowed ones take their turns.
-offscreen title "$title_frame" &
-p_title=$!
-offscreen game "$game_frame" --autoplay &
-p_game=$!
-offscreen win "$win_frame" --autoplay --levels 2 &
-p_win=$!
-offscreen fail "$fail_frame" --autoplay=wrong --levels 2 &
-p_fail=$!
 
 exec 3> "$tmp/display"
 Xvfb -displayfd 3 -screen 0 540x960x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
@@ -126,12 +125,40 @@ done
 display="$(head -n 1 "$tmp/display")"
 export DISPLAY=":$display"
 
-windowed tutorial tutorial_step
-windowed pause pause_step
+# The windowed shots run first and alone, as they go by the system clock.
+windowed pause "$pause_frames" pause_step ||
+    fail "the game ended before the pause shot's Escape was sent: raise CANOPY_PAUSE_FRAMES"
+# The tutorial shot is taken some 5 s after the start tap, at the frame rate the pause run had
+# (about 8 s after the first frame); too late (the runner fell) or too early (the game ended
+# before the tap), it is taken again with fewer or more frames.
+fps="$(sed -n 's/.* \([0-9.]*\) frames per second.*/\1/p' "$tmp/pause.log" | tail -n 1)"
+[[ -n "$fps" ]] || fail "the pause run did not report its frame rate (see $tmp/pause.log)"
+tutorial_frames="${CANOPY_TUTORIAL_FRAMES:-$(awk -v f="$fps" 'BEGIN { printf "%d", f * 8 }')}"
+for attempt in 1 2 3 4; do
+    if windowed tutorial "$tutorial_frames" tutorial_step; then
+        grep -q '"ProgressionFailed"' "$tmp/tutorial.log" || break
+        echo "take_screenshots: the tutorial shot came after the fall; again with fewer frames" >&2
+        tutorial_frames=$((tutorial_frames * 2 / 3))
+    else
+        echo "take_screenshots: the tutorial shot came before the tap; again with more frames" >&2
+        tutorial_frames=$((tutorial_frames * 3 / 2))
+    fi
+    rm -f "$out/tutorial.png"
+    ((attempt < 4)) || fail "no frame count gave the tutorial shot (last tried: $tutorial_frames)"
+done
 
+# The offscreen shots follow the bot's clock: the same frames on every run, side by side.
+offscreen title "$title_frame" &
+p_title=$!
+offscreen game "$game_frame" --autoplay &
+p_game=$!
+offscreen win "$win_frame" --autoplay --levels 2 &
+p_win=$!
+offscreen fail "$fail_frame" --autoplay=wrong --levels 2 &
+p_fail=$!
 status=0
 for p in "$p_title" "$p_game" "$p_win" "$p_fail"; do wait "$p" || status=1; done
 ((status == 0)) || fail "an offscreen shot failed (see the message above)"
 
 for name in title game tutorial pause win fail; do check "$name"; done
-echo "Screenshots written to $out: title game tutorial pause win fail"
+echo "Screenshots written to $out ($tutorial_frames frames for the tutorial at $fps frames a second)"
