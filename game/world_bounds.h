@@ -7,7 +7,7 @@
 
 namespace canopy {
 class Collider;
-class Matrix4x4;
+struct Matrix4x4;
 class MeshRenderer;
 }  // namespace canopy
 
