@@ -1,6 +1,7 @@
 #include "app/window_run.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -313,6 +314,13 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
                 "%d state changes, %d drawn, %d culled)\n",
                 presenter.shown - 1, seconds, seconds > 0 ? (presenter.shown - 1) / seconds : 0.0,
                 Screen::width(), Screen::height(), s.drawCalls, s.stateChanges, s.drawn, s.culled);
+        }
+        if (stats) {
+            // The driver's memory counts too: a software rasteriser's queued frames show here.
+            rusage usage{};
+            if (getrusage(RUSAGE_SELF, &usage) == 0) {
+                std::printf("Peak resident memory: %ld MiB\n", usage.ru_maxrss / 1024);
+            }
         }
         std::fflush(stdout);
         // The engine outlives the window: GL objects and the audio device go while they still can.

@@ -243,7 +243,16 @@ void BuildCanopy(const PrimitiveShape& s, Mesh& m) {
 
 }  // namespace
 
-void PrimitiveMesh::Build(const PrimitiveShape& shape, Mesh& out) {
+PrimitiveShape PrimitiveMesh::Resolved(PrimitiveShape shape) {
+    if (shape.segments == PrimitiveShape::kKindDefault) {
+        const bool flat = shape.type == PrimitiveType::Box || shape.type == PrimitiveType::Plane;
+        shape.segments = flat ? 1 : 24;
+    }
+    return shape;
+}
+
+void PrimitiveMesh::Build(const PrimitiveShape& requested, Mesh& out) {
+    const PrimitiveShape shape = Resolved(requested);
     out.vertices.clear();
     out.normals.clear();
     out.uv.clear();
@@ -270,7 +279,8 @@ const Mesh& PrimitiveMesh::Shared(const PrimitiveShape& shape) {
     return Engine::Current().Module<PrimitiveMeshCache>().Get(shape);
 }
 
-const Mesh& PrimitiveMeshCache::Get(const PrimitiveShape& shape) {
+const Mesh& PrimitiveMeshCache::Get(const PrimitiveShape& requested) {
+    const PrimitiveShape shape = PrimitiveMesh::Resolved(requested);
     for (const Entry& e : entries_) {
         if (e.shape == shape) {
             return *e.mesh;

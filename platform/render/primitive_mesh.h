@@ -17,7 +17,10 @@ namespace canopy {
 class PrimitiveMesh {
 public:
     // Fills `out` (replacing what it held) with the shape's triangles and calls MarkChanged.
-    static void Build(const PrimitiveShape& shape, Mesh& out);
+    static void Build(const PrimitiveShape& requested, Mesh& out);
+    // The shape with a `segments` left to its kind replaced by that kind's count: two shapes that
+    // build the same mesh resolve equal.
+    [[nodiscard]] static PrimitiveShape Resolved(PrimitiveShape shape);
     // The engine's shared mesh for this shape, built on first use; never changes afterwards.
     [[nodiscard]] static const Mesh& Shared(const PrimitiveShape& shape);
 };
@@ -25,7 +28,7 @@ public:
 // The engine's store of shared primitive meshes.
 class PrimitiveMeshCache final : public EngineModule {
 public:
-    [[nodiscard]] const Mesh& Get(const PrimitiveShape& shape);
+    [[nodiscard]] const Mesh& Get(const PrimitiveShape& requested);
     [[nodiscard]] int count() const { return static_cast<int>(entries_.size()); }
 
 private:

@@ -98,6 +98,23 @@ TEST_F(WindowAppTest, AScreenshotOfTheSampleSceneShowsSkyTrackAndUmbrella) {
     EXPECT_GT(pink, 200);
 }
 
+// Mesa's llvmpipe rasterises on threads of its own; a game that never waits for its frames runs
+// ahead of them and the driver queues their scenes (level 1 peaked at 1.2 to 2.4 GiB that way).
+// The game keeps one frame in flight, so its memory stays near the 140 MiB it needs.
+TEST_F(WindowAppTest, PeakMemoryStaysBoundedWhileTheDriverRasterisesOnThreads) {
+    const std::string out = dir_.File("out.txt");
+    ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=4 timeout 120 " + App() +
+                  " --autoplay --levels 1 --frames 600 --no-vsync --stats > '" + out + "' 2>&1"),
+              0)
+        << Read(out);
+    const std::string text = Read(out);
+    const std::size_t at = text.find("Peak resident memory: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const long mib = std::stol(text.substr(at + 22));
+    EXPECT_GT(mib, 0);
+    EXPECT_LT(mib, 640) << text;
+}
+
 TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
     const std::string out = dir_.File("touches.txt");
     // xdotool waits for the window, then drags 200 pixels upward.

@@ -436,23 +436,18 @@ void GlRenderer::RenderCamera(Camera& camera, bool first) {
 
     if (!first) {
         glClear(GL_DEPTH_BUFFER_BIT);
-    } else {
-        skyProgram_.Use();
-        glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, viewProjection.inverse().m.data());
-        glUniform3f(skyTop_, env.skyTopColor.r, env.skyTopColor.g, env.skyTopColor.b);
-        glUniform3f(skyHorizon_, env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);  // the full-screen triangle winds whichever way it likes
-        glDepthMask(GL_FALSE);
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
     }
-
     CollectItems(camera, viewProjection, eye);
-    DrawItems(view, projection, eye);
+    // Opaque meshes first, then the sky where they left the far plane (a covered pixel never runs
+    // its shader), then the blended ones over both.
+    const auto firstBlended = std::partition_point(
+        items_.begin(), items_.end(), [](const DrawItem& item) { return (item.key >> 63) == 0; });
+    const auto opaque = static_cast<std::size_t>(firstBlended - items_.begin());
+    DrawItems(view, projection, 0, opaque);
+    if (first) {
+        DrawSky(env, viewProjection);
+    }
+    DrawItems(view, projection, opaque, items_.size());
     DrawShadows(viewProjection);
     DrawParticles(viewProjection, view);
 }
@@ -524,8 +519,25 @@ void GlRenderer::CollectItems(Camera& camera, const Matrix4x4& viewProjection, V
     });
 }
 
-void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, Vector3 /*eye*/) {
-    if (items_.empty()) {
+void GlRenderer::DrawSky(const Environment& env, const Matrix4x4& viewProjection) {
+    skyProgram_.Use();
+    glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, viewProjection.inverse().m.data());
+    glUniform3f(skyTop_, env.skyTopColor.r, env.skyTopColor.g, env.skyTopColor.b);
+    glUniform3f(skyHorizon_, env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b);
+    glDisable(GL_CULL_FACE);  // the full-screen triangle winds whichever way it likes
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);  // it lies on the far plane, where the cleared depth is
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, std::size_t begin,
+                           std::size_t end) {
+    if (begin == end) {
         return;
     }
     const Environment env = RenderSettings::Current();
@@ -556,7 +568,8 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, V
     unsigned boundTexture = 0;
     int culling = -1;
     bool blending = false;
-    for (const DrawItem& item : items_) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const DrawItem& item = items_[i];
         const bool transparent = (item.key >> 63) != 0;
         const bool doubleSided = ((item.key >> 62) & 1u) != 0;
         if (transparent != blending) {

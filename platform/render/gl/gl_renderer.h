@@ -13,6 +13,7 @@
 // matrix mirrors z and front faces are the clockwise ones.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 
 namespace canopy {
 class Camera;
+struct Environment;
 class Mesh;
 class MeshRenderer;
 class Texture2D;
@@ -108,7 +110,9 @@ private:
 
     void RenderCamera(Camera& camera, bool first);
     void CollectItems(Camera& camera, const Matrix4x4& viewProjection, Vector3 eye);
-    void DrawItems(const Matrix4x4& view, const Matrix4x4& projection, Vector3 eye);
+    // Draws items_[begin, end), opaque or blended as each item's key says.
+    void DrawItems(const Matrix4x4& view, const Matrix4x4& projection, std::size_t begin, std::size_t end);
+    void DrawSky(const Environment& env, const Matrix4x4& viewProjection);
     void DrawShadows(const Matrix4x4& viewProjection);
     void DrawParticles(const Matrix4x4& viewProjection, const Matrix4x4& view);
     void FlushColor(const Matrix4x4& matrix, unsigned texture);

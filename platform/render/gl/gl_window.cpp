@@ -6,6 +6,12 @@
 #include <string>
 
 namespace canopy::gl {
+namespace {
+
+// A frame the driver has not finished after a second is not waited for any longer: the game goes on.
+constexpr GLuint64 kFrameWaitNs = 1'000'000'000;
+
+}  // namespace
 
 GlWindow::~GlWindow() {
     Close();
@@ -84,6 +90,10 @@ bool GlWindow::Open(const WindowSettings& settings, std::string& error) {
 
 void GlWindow::Close() {
     if (context_) {
+        if (lastFrame_) {
+            glDeleteSync(static_cast<GLsync>(lastFrame_));
+            lastFrame_ = nullptr;
+        }
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
     }
@@ -99,6 +109,15 @@ void GlWindow::Close() {
 
 void GlWindow::Swap() {
     SDL_GL_SwapWindow(window_);
+    // One frame in flight at most: wait for the last frame before this one is left to the driver.
+    // A driver that rasterises on threads of its own (Mesa's llvmpipe) otherwise lets the game run
+    // frames ahead of what it has drawn and queues their scenes: a gigabyte of memory, and a frame
+    // rate that counts frames nobody has seen yet.
+    if (lastFrame_) {
+        glClientWaitSync(static_cast<GLsync>(lastFrame_), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+        glDeleteSync(static_cast<GLsync>(lastFrame_));
+    }
+    lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GlWindow::DrawableSize(int& width, int& height) const {

@@ -47,6 +47,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void* lastFrame_ = nullptr;  // the fence (GLsync) after the last frame handed to the driver
     bool es_ = false;
     bool videoStarted_ = false;
     std::string description_;

@@ -134,6 +134,42 @@ TEST_F(PrimitiveMeshBuild, SegmentCountsOutsideTheirRangeAreClamped) {
     EXPECT_EQ(huge.vertices.size(), side * side);
 }
 
+// A shape that leaves `segments` unset gets its kind's count: flat faces one quad (a box is 12
+// triangles, not 24 x 24 quads a face), round shapes 24 around; a count the content asks for holds.
+TEST_F(PrimitiveMeshBuild, UnsetSegmentsTakeTheKindsCount) {
+    struct Case {
+        PrimitiveType type;
+        int segments;
+        std::size_t triangles;
+    };
+    const Case cases[] = {
+        {PrimitiveType::Box, PrimitiveShape::kKindDefault, 12},
+        {PrimitiveType::Box, 3, 6 * 3 * 3 * 2},
+        {PrimitiveType::Plane, PrimitiveShape::kKindDefault, 2},
+        {PrimitiveType::Plane, 4, 4 * 4 * 2},
+        {PrimitiveType::Sphere, PrimitiveShape::kKindDefault, 24 * 12 * 2},
+        {PrimitiveType::Sphere, 10, 10 * 12 * 2},
+    };
+    for (const Case& c : cases) {
+        PrimitiveShape shape;
+        shape.type = c.type;
+        shape.segments = c.segments;
+        Mesh mesh;
+        PrimitiveMesh::Build(shape, mesh);
+        EXPECT_EQ(mesh.indices.size() / 3, c.triangles)
+            << "kind " << static_cast<int>(c.type) << ", segments " << c.segments;
+    }
+    EXPECT_EQ(PrimitiveShape{}.segments, PrimitiveShape::kKindDefault);
+}
+
+TEST_F(PrimitiveMeshBuild, AShapeLeftToItsKindSharesTheMeshOfItsCount) {
+    PrimitiveShape unset{PrimitiveType::Box, {1, 2, 3}, PrimitiveShape::kKindDefault, 12};
+    PrimitiveShape one = unset;
+    one.segments = 1;
+    EXPECT_EQ(&PrimitiveMesh::Shared(unset), &PrimitiveMesh::Shared(one));
+    EXPECT_EQ(engine().Module<PrimitiveMeshCache>().count(), 1);
+}
+
 TEST_F(PrimitiveMeshBuild, EqualShapesShareOneMesh) {
     const PrimitiveShape box{PrimitiveType::Box, {1, 2, 3}, 1, 12};
     const Mesh& a = PrimitiveMesh::Shared(box);
