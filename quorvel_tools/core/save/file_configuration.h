@@ -1,7 +1,7 @@
 #pragma once
 // Where a record's file lives: a directory (relative to the persistent data directory, or as given),
 // a file name and an extension. In content it is a nested record of the asset that keeps it
-// ("saveConfig": {"directoryMode": "FullPath", "directory": "...", ...}).
+// ("saveConfig": {"directoryMode": "RelativeToPersistentDataPath", "directory": "slots", ...}).
 //
 // A content file (or a caller) must not decide that a save lives outside the data folder: every
 // path a configuration gives lies in it. A relative directory may not be rooted nor climb out with

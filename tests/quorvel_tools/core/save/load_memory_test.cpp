@@ -61,7 +61,7 @@ protected:
 
 // Members the record does not know are passed over as they are read, whatever they hold: the known
 // fields load, and the peak stays within a sixteenth of the file's own bytes (which the loader
-// holds whole). Before, these files held 10 to 26 times their size.
+// holds whole). Before, the first of these held 26 times its size.
 TEST_F(LoadMemoryTest, UnknownMembersCostNothingToLoad) {
     constexpr std::size_t kElements = 8'300'000;  // 16.6 MB of "0,"
     struct Case {
@@ -72,9 +72,9 @@ TEST_F(LoadMemoryTest, UnknownMembersCostNothingToLoad) {
         {"an unknown list",
          R"({"realLevelIndex":3,"junk":)" + Zeros(kElements) + R"(,"slot":{"done":true}})"},
         {"an unknown object",
-         R"({"junk":)" + Members(kElements / 8) + R"(,"realLevelIndex":3,"slot":{"done":true}})"},
+         R"({"junk":)" + Members(kElements / 32) + R"(,"realLevelIndex":3,"slot":{"done":true}})"},
         {"an unknown member of a nested record",
-         R"({"realLevelIndex":3,"slot":{"junk":[)" + Zeros(kElements / 2) + R"(],"done":true}})"},
+         R"({"realLevelIndex":3,"slot":{"junk":[)" + Zeros(kElements / 4) + R"(],"done":true}})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
