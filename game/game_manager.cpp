@@ -100,12 +100,22 @@ void GameManager::Start() {
 }
 
 void GameManager::KeepDamagedSaveAside() {
-    // Whatever stands at the save's name and could not be loaded (a damaged file, a FIFO, a link to
-    // a device) is moved aside before the new game's first save, so no progress is written over.
+    // Whatever stands at the save's name and could not be loaded (a damaged file, a FIFO, a device)
+    // is moved aside before the new game's first save, so no progress is written over.
     const std::string path = _save->saveFileConfig()->GetFilePath();
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         return;  // a first run: nothing there
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // A link may point at progress kept elsewhere: it is neither followed nor moved. Saving
+        // refuses to write through or over it, so this run's progress is kept in memory.
+        SaveProblems::Report(fmt::format(
+            "GameManager: the save '{}' is a symbolic link, which the game does not follow: it is "
+            "neither read nor written over, and a new game begins. Put the save file itself there "
+            "to keep the progress.",
+            path));
+        return;
     }
     std::string problem;
     if (const std::optional<std::string> aside = canopy::FileSystem::SetAside(path, problem)) {

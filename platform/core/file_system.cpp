@@ -116,7 +116,10 @@ struct FdCloser {
 
 }  // namespace
 
-BoundedRead ReadRegularFile(const std::string& path, std::uintmax_t maxBytes) {
+namespace {
+
+// The bounded read of ReadRegularFile and ReadDataFile; `noFollow` refuses a link at the path.
+BoundedRead ReadBounded(const std::string& path, std::uintmax_t maxBytes, bool noFollow) {
     BoundedRead out;
     auto fail = [&](std::error_code ec, std::string problem) {
         out.error = ec;
@@ -124,9 +127,15 @@ BoundedRead ReadRegularFile(const std::string& path, std::uintmax_t maxBytes) {
         return std::move(out);
     };
     // Non-blocking so that opening a FIFO returns at once instead of waiting for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
         const std::error_code ec = LastError();
+        // O_NOFOLLOW answers a link with ELOOP: name it, rather than "too many levels of links".
+        if (struct stat st{}; noFollow && ec == std::errc::too_many_symbolic_link_levels &&
+                              ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            const std::error_code link = FileKindError::kSymlink;
+            return fail(link, link.message());
+        }
         return fail(ec, ec.message());
     }
     FdCloser closer{fd};
@@ -146,11 +155,13 @@ BoundedRead ReadRegularFile(const std::string& path, std::uintmax_t maxBytes) {
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
         return tooBig(static_cast<std::uintmax_t>(st.st_size));
     }
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    // One byte of room past the size, so that the read finding the end needs no more: growing a
+    // string at its capacity would double it, and a file near the cap would cost twice its size.
+    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {
-            // The file may have grown since fstat: read on, one byte past the cap at most.
+            // The file has grown since fstat: read on, one byte past the cap at most.
             if (bytes.size() > maxBytes) {
                 return tooBig(bytes.size());
             }
@@ -177,6 +188,16 @@ BoundedRead ReadRegularFile(const std::string& path, std::uintmax_t maxBytes) {
     bytes.resize(used);
     out.bytes = std::move(bytes);
     return out;
+}
+
+}  // namespace
+
+BoundedRead ReadRegularFile(const std::string& path, std::uintmax_t maxBytes) {
+    return ReadBounded(path, maxBytes, false);
+}
+
+BoundedRead ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
+    return ReadBounded(path, maxBytes, true);
 }
 
 namespace {
@@ -351,6 +372,10 @@ std::error_code AppendToRegularFile(const std::string& path, std::string_view by
 }
 
 std::optional<std::string> SetAside(const std::string& path, std::string& problem) {
+    if (struct stat st{}; ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        problem = make_error_code(FileKindError::kSymlink).message();
+        return std::nullopt;
+    }
     for (int n = 0; n < 1000; ++n) {
         // Built by appending: GCC 12 warns falsely (-Wrestrict) about "." + std::string at -O3.
         std::string aside = path + ".bad";

@@ -43,7 +43,16 @@ struct BoundedRead {
 // by that name is refused without blocking on it, and a file larger than the cap (or one that
 // grows past it while being read) is refused with file_too_large, so that no input can hang the
 // reader or make it read without end.
+//
+// A link at the path is read through: content folders may link their files. The files the game
+// keeps in its data folder are read with ReadDataFile instead.
 [[nodiscard]] BoundedRead ReadRegularFile(const std::string& path, std::uintmax_t maxBytes);
+
+// As ReadRegularFile, for a file the game writes and reads in its data folder (a save, the
+// preferences): a link at the path is never followed, wherever it points (another file, a device,
+// nothing), and is refused with FileKindError::kSymlink, so that what the game reads is what it
+// would write.
+[[nodiscard]] BoundedRead ReadDataFile(const std::string& path, std::uintmax_t maxBytes);
 
 // Replaces the file's contents so that it holds either the old or the new bytes, whatever
 // happens midway: the bytes go to a temporary file beside it, are flushed to disk, and the
@@ -67,9 +76,10 @@ bool EnsureDirectory(const std::string& path);
 // one); the error otherwise, for instance when the path names a file or a read-only directory.
 [[nodiscard]] std::error_code CheckWritableDirectory(const std::string& path);
 
-// Renames what stands at `path` (a damaged file, or a FIFO or link by a file's name) to the first
-// free name of "PATH.bad", "PATH.bad.1", ... "PATH.bad.999", never replacing anything there. The
-// new name, or nullopt with the reason in `problem`.
+// Renames what stands at `path` (a damaged file, or a FIFO or a device by a file's name) to the
+// first free name of "PATH.bad", "PATH.bad.1", ... "PATH.bad.999", never replacing anything there.
+// A link is not ours to move: it is left where it is, with the reason in `problem`. The new name,
+// or nullopt with the reason in `problem`.
 [[nodiscard]] std::optional<std::string> SetAside(const std::string& path, std::string& problem);
 
 // `directory` joined with `name` by one separator.

@@ -66,7 +66,9 @@ void PreferenceStore::Open(const std::string& directory) {
     opened_ = true;
     directory_ = directory;
     const std::string path = FileSystem::Join(directory, kFileName);
-    const FileSystem::BoundedRead read = FileSystem::ReadRegularFile(path, kMaxFileBytes);
+    // Not through a link: a link at the name is reported and left alone, like any file that is not
+    // a regular one.
+    const FileSystem::BoundedRead read = FileSystem::ReadDataFile(path, kMaxFileBytes);
     if (read.error == std::errc::no_such_file_or_directory) {
         return;
     }

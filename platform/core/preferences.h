@@ -28,8 +28,8 @@ public:
     // Reads the file of `directory` (once per directory). A missing file is an empty store. A
     // malformed (or oversized) one is reported, set aside under a name of its own
     // ("preferences.json.bad", then ".bad.1", ...) and treated as empty. One that cannot be read
-    // (no permission, not a regular file, an I/O error) is reported and left alone: the store
-    // starts empty and never saves over it.
+    // (no permission, not a regular file, a link, an I/O error) is reported and left alone: the
+    // store starts empty and never saves over it. A link is never followed, wherever it points.
     void Open(const std::string& directory);
     [[nodiscard]] bool HasKey(std::string_view key) const;
     [[nodiscard]] std::string GetString(std::string_view key, std::string_view fallback = "") const;

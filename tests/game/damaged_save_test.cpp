@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/file_system.h"
 #include "quorvel_tools/core/save/serialization_manager.h"
@@ -19,6 +20,13 @@ namespace fs = std::filesystem;
 class DamagedSaveTest : public MainSceneFixture {
 protected:
     [[nodiscard]] std::string SavePath() const { return dataDir() + "/Save.save"; }
+    [[nodiscard]] int Errors(std::string_view text) const {
+        int n = 0;
+        for (const canopy::LogEntry& e : log.entries()) {
+            n += e.level == canopy::LogLevel::Error && e.message.find(text) != std::string::npos;
+        }
+        return n;
+    }
 };
 
 // Whatever stands at the save's name and cannot be loaded is kept aside before the new game
@@ -40,7 +48,6 @@ TEST_F(DamagedSaveTest, WhatCannotBeLoadedIsKeptAsideAndANewGameBegins) {
          },
          "more than"},
         {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO is there"},
-        {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,6 +67,37 @@ TEST_F(DamagedSaveTest, WhatCannotBeLoadedIsKeptAsideAndANewGameBegins) {
         fs::remove(SavePath() + ".bad");
         RestartEngine();
     }
+}
+
+// A link at the save's name is not followed, wherever it points: a save kept elsewhere, a device,
+// nothing, a folder. The game says so once, leaves the link and what it points to as they are,
+// begins a new game and keeps the levels won in memory, never writing through or over the link.
+TEST_F(DamagedSaveTest, ALinkAtTheSavesNameIsReportedAndLeftAsItIs) {
+    canopy::testing::TempDir outside;
+    const std::string elsewhere = outside.File("Save.save");
+    std::ofstream(elsewhere) << R"({"realLevelIndex":6})";
+    const std::string targets[] = {elsewhere, "/dev/zero", outside.File("none"), outside.path()};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        log.Clear();
+        fs::create_symlink(target, SavePath());
+        Boot();
+        EXPECT_EQ(Caption(), "Level 1") << "a new game: nothing is read through the link";
+        EXPECT_EQ(Errors("'" + SavePath() + "' is a symbolic link"), 1);
+
+        TapToStart();
+        MoveToFinish();
+        ASSERT_TRUE(FramesUntil([] { return Shown(Screens().Win()); }, 60 * 6));
+        TapButton();
+        ASSERT_TRUE(WaitForLevel());
+        EXPECT_EQ(Caption(), "Level 2") << "the level won is kept in memory";
+        EXPECT_EQ(Errors("progress is not saved"), 1) << "told once";
+        EXPECT_EQ(fs::read_symlink(SavePath()), target) << "the link is left as it was";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(SavePath() + ".bad"))) << "and where it was";
+        RestartEngine();
+        fs::remove(SavePath());
+    }
+    EXPECT_EQ(canopy::FileSystem::ReadFile(elsewhere).value_or(""), R"({"realLevelIndex":6})");
 }
 
 TEST_F(DamagedSaveTest, AnEarlierKeptFileIsNeverReplaced) {

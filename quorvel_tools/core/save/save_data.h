@@ -23,8 +23,10 @@
 #include <utility>
 
 #include "platform/core/data_asset.h"
+#include "platform/core/log.h"
 #include "quorvel_tools/core/save/file_configuration.h"
 #include "quorvel_tools/core/save/save_manager.h"
+#include "quorvel_tools/core/save/save_path_error.h"
 
 namespace QuorvelTools::Core::Save {
 
@@ -58,8 +60,10 @@ public:
     void SetSaveFileConfig(std::shared_ptr<FileConfiguration> config) { saveFileConfig_ = std::move(config); }
 
     // Writes the record, replacing the file whole. Throws std::system_error when the file cannot be
-    // written (the old file stays as it was, OnAfterSave does not run) and std::logic_error when
-    // the record has no configuration.
+    // written (the old file stays as it was, OnAfterSave does not run): SavePathError when the
+    // configuration names a place outside the data folder, a FileKindError when a link or anything
+    // but a regular file is at the name. Throws std::logic_error when the record has no
+    // configuration.
     void Save() {
         OnBeforeSave();
         const std::string path = RequireConfig().GetFilePath();
@@ -67,11 +71,17 @@ public:
         OnAfterSave();
     }
 
-    // Reads the file into the record; false (after ResetData) when it is missing or unreadable.
+    // Reads the file into the record; false (after ResetData) when it is missing or unreadable, or
+    // when the configuration names a place outside the data folder (reported, nothing read).
     bool Load() {
         OnBeforeLoad();
-        const std::string path = RequireConfig().GetFilePath();
-        const bool ok = SaveManager<T>::LoadTo(*this, path);
+        const FileConfiguration& config = RequireConfig();
+        bool ok = false;
+        try {
+            ok = SaveManager<T>::LoadTo(*this, config.GetFilePath());
+        } catch (const SavePathError& e) {
+            canopy::Log::Error("{}", e.what());
+        }
         if (!ok) {
             ResetData();
         }
@@ -79,7 +89,16 @@ public:
         return ok;
     }
 
-    void DeleteFile() { SaveManager<T>::DeleteSaveFile(RequireConfig().GetFilePath()); }
+    // Deletes the record's file if there is one; a place outside the data folder is reported and
+    // nothing is removed.
+    void DeleteFile() {
+        const FileConfiguration& config = RequireConfig();
+        try {
+            SaveManager<T>::DeleteSaveFile(config.GetFilePath());
+        } catch (const SavePathError& e) {
+            canopy::Log::Error("{}", e.what());
+        }
+    }
 
 protected:
     SaveData() = default;

@@ -17,6 +17,9 @@
 // Reading is all or nothing: every member that names a field is decoded into a staged copy first,
 // and the record changes only when all of them decoded. A file that is half right never leaves a
 // record half overwritten.
+//
+// What a file may cost to read is bounded by what the record can hold (FieldShape below): a loader
+// builds only the members that name fields, and no list longer than kMaxListItems.
 
 #include <charconv>
 #include <cmath>
@@ -65,6 +68,44 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+
+}  // namespace detail
+
+// The most items a list field holds when it is read from a file. Records keep short lists (a few
+// levels, one entry per element of a store); a file with more is not one of ours, and building it
+// would cost memory out of all proportion to the file.
+inline constexpr std::size_t kMaxListItems = 65536;
+
+// What a field can hold, as a loader sees it before decoding: one value (a bool, number, enum or
+// string), a list of items of one shape, or a record of named members. Members and items are
+// reached through functions, so that a record may hold a list of itself.
+struct FieldShape {
+    enum class Kind { Value, List, Record };
+    Kind kind = Kind::Value;
+    std::size_t maxItems = 0;                                      // List
+    const FieldShape& (*item)() = nullptr;                         // List: the shape of each item
+    const FieldShape* (*member)(std::string_view name) = nullptr;  // Record: nullptr for an unknown member
+};
+
+template <class T>
+const FieldShape& ShapeOf();
+
+namespace detail {
+
+template <FieldDescribed T>
+const FieldShape* MemberShape(std::string_view name) {
+    const FieldShape* found = nullptr;
+    std::apply(
+        [&](const auto&... field) {
+            ((found = found ? found
+                      : field.name == name
+                          ? &ShapeOf<std::remove_cvref_t<decltype(std::declval<T&>().*(field.member))>>()
+                          : nullptr),
+             ...);
+        },
+        T::SaveFields());
+    return found;
+}
 
 template <class>
 inline constexpr bool kUnsupported = false;
@@ -128,6 +169,22 @@ Int DecodeInteger(const nlohmann::json& j, std::string_view where) {
 }
 
 }  // namespace detail
+
+// The shape of a field of type T (the whole record's, for a record type).
+template <class T>
+const FieldShape& ShapeOf() {
+    if constexpr (detail::IsVector<T>::value) {
+        static constexpr FieldShape shape{FieldShape::Kind::List, kMaxListItems,
+                                          &ShapeOf<typename T::value_type>, nullptr};
+        return shape;
+    } else if constexpr (FieldDescribed<T>) {
+        static constexpr FieldShape shape{FieldShape::Kind::Record, 0, nullptr, &detail::MemberShape<T>};
+        return shape;
+    } else {
+        static constexpr FieldShape shape{};
+        return shape;
+    }
+}
 
 template <class T>
 OrderedJson ToJsonValue(const T& value);

@@ -27,7 +27,8 @@ public:
     // A new record filled from the file, or nullptr when the file is missing, unreadable or does
     // not describe a T.
     [[nodiscard]] static std::unique_ptr<T> Load(const std::string& filePath) {
-        std::optional<nlohmann::json> json = SerializationManager::LoadFromJson(filePath);
+        std::optional<nlohmann::json> json =
+            SerializationManager::ReadJson(filePath, SerializationManager::Missing::Warning, &ShapeOf<T>());
         if (!json) {
             return nullptr;
         }

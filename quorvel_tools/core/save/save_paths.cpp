@@ -48,6 +48,37 @@ std::string Combine(std::string_view directory, std::string_view name) {
     return canopy::FileSystem::Join(directory, name);
 }
 
+std::optional<std::string> NormalizeRelative(std::string_view path) {
+    if (!path.empty() && path.front() == '/') {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> steps;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (step.empty() || step == ".") {
+            continue;
+        }
+        if (step == "..") {
+            if (steps.empty()) {
+                return std::nullopt;
+            }
+            steps.pop_back();
+            continue;
+        }
+        steps.push_back(step);
+    }
+    std::string out;
+    for (const std::string_view step : steps) {
+        if (!out.empty()) {
+            out += '/';
+        }
+        out += step;
+    }
+    return out;
+}
+
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);

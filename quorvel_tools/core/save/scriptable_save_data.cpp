@@ -1,11 +1,24 @@
 #include "quorvel_tools/core/save/scriptable_save_data.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace QuorvelTools::Core::Save {
 
 CANOPY_REGISTER_TYPE(ScriptableSaveData, "ScriptableSaveData") {
-    type.Field("saveConfig", &ScriptableSaveData::saveConfig).Field("score", &ScriptableSaveData::score);
+    type.Field("saveConfig", &ScriptableSaveData::saveConfig)
+        .Field("score", &ScriptableSaveData::score)
+        // A content file does not decide that a save lives outside the data folder: refused on
+        // load, naming the file and the field (every save and load checks again).
+        .Validate([](const ScriptableSaveData& asset, canopy::ReadContext& ctx) {
+            if (const std::optional<FileConfiguration::PathProblem> problem =
+                    asset.saveConfig.FindPathProblem()) {
+                const canopy::ReadScope config(ctx, std::string_view("saveConfig"));
+                const canopy::ReadScope field(ctx, std::string_view(problem->field));
+                ctx.Fail(problem->what);
+            }
+        });
 }
 
 ScriptableSaveData::ScriptableSaveData(const ScriptableSaveData& other)

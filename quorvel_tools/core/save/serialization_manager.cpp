@@ -6,7 +6,10 @@
 
 #include <charconv>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/content/json_depth_check.h"
 #include "platform/core/file_system.h"
@@ -33,6 +36,179 @@ void CheckStructure(Iterator first, Iterator last, Json::input_format_t format) 
         }
         throw FieldError(check.ParseError().empty() ? std::string("malformed content") : check.ParseError());
     }
+}
+
+// Builds the tree of a document that CheckStructure passed, only as far as `shape` says the
+// reader can use it: a member that names no field is passed over as it is read (whatever it
+// holds, nothing of it is built), a list may hold no more items than its field takes, and a list
+// or an object where the field holds something else is kept empty, so that decoding still names
+// the mismatch. Without a shape everything is built. Either way at most kMaxLoadedValues values.
+class ShapedTree final : public nlohmann::json_sax<Json> {
+public:
+    explicit ShapedTree(const FieldShape* shape) : rootShape_(shape) {}
+
+    bool null() override { return Value(Json(nullptr)); }
+    bool boolean(bool v) override { return Value(Json(v)); }
+    bool number_integer(number_integer_t v) override { return Value(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Value(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Value(Json(v)); }
+    bool string(string_t& v) override { return Passing() || Value(Json(std::move(v))); }
+    bool binary(binary_t& v) override { return Passing() || Value(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return Open(Json::value_t::object); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(Json::value_t::array); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        if (passDepth_ > 0) {
+            return true;
+        }
+        const FieldShape* shape = stack_.back().shape;
+        const FieldShape* member = shape ? shape->member(k) : nullptr;
+        if (shape && !member) {
+            passNext_ = true;  // no field of that name: its value is passed over
+            return true;
+        }
+        key_ = std::move(k);
+        keyShape_ = member;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        error_ = e.what();
+        return false;
+    }
+
+    [[nodiscard]] const std::string& Error() const { return error_; }
+    [[nodiscard]] Json Take() { return std::move(root_); }
+
+private:
+    struct Frame {
+        Json* node;
+        const FieldShape* shape;  // nullptr: everything is kept
+        std::string where;        // as the decoder names places: "levels[2].duration"
+    };
+
+    // True while inside something passed over; a value that is passed over is also consumed here.
+    bool Passing() {
+        if (passDepth_ > 0) {
+            return true;
+        }
+        if (passNext_) {
+            passNext_ = false;
+            return true;
+        }
+        return false;
+    }
+
+    bool Value(Json v) {
+        if (Passing()) {
+            return true;
+        }
+        return Place(std::move(v)) != nullptr;
+    }
+
+    // The shape and the place of the next value.
+    [[nodiscard]] const FieldShape* NextShape() const {
+        if (stack_.empty()) {
+            return rootShape_;
+        }
+        const Frame& top = stack_.back();
+        if (top.node->is_object()) {
+            return keyShape_;
+        }
+        return top.shape ? &top.shape->item() : nullptr;
+    }
+    [[nodiscard]] std::string NextWhere() const {
+        if (stack_.empty()) {
+            return {};
+        }
+        const Frame& top = stack_.back();
+        if (top.node->is_object()) {
+            return top.where.empty() ? key_ : top.where + "." + key_;
+        }
+        return top.where + "[" + std::to_string(top.node->size()) + "]";
+    }
+
+    // Puts `v` where the next value goes; nullptr (with the error) when it may not go there.
+    Json* Place(Json v) {
+        if (++values_ > SerializationManager::kMaxLoadedValues) {
+            error_ = fmt::format("the file holds more than {} values, more than a save is read with",
+                                 SerializationManager::kMaxLoadedValues);
+            return nullptr;
+        }
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Frame& top = stack_.back();
+        if (top.node->is_object()) {
+            Json& slot = (*top.node)[key_];
+            slot = std::move(v);
+            return &slot;
+        }
+        if (top.shape && top.node->size() >= top.shape->maxItems) {
+            error_ = fmt::format("{} holds more than {} items, more than its field can hold",
+                                 detail::Where(top.where), top.shape->maxItems);
+            return nullptr;
+        }
+        top.node->push_back(std::move(v));
+        return &top.node->back();
+    }
+
+    bool Open(Json::value_t kind) {
+        if (passDepth_ > 0) {
+            ++passDepth_;
+            return true;
+        }
+        if (passNext_) {
+            passNext_ = false;
+            passDepth_ = 1;
+            return true;
+        }
+        const FieldShape* shape = NextShape();
+        std::string where = NextWhere();
+        Json* node = Place(Json(kind));
+        if (!node) {
+            return false;
+        }
+        const FieldShape::Kind wanted =
+            kind == Json::value_t::object ? FieldShape::Kind::Record : FieldShape::Kind::List;
+        if (shape && shape->kind != wanted) {
+            passDepth_ = 1;  // kept empty: the field does not hold this, and decoding will say so
+            return true;
+        }
+        stack_.push_back({node, shape, std::move(where)});
+        return true;
+    }
+
+    bool Close() {
+        if (passDepth_ > 0) {
+            --passDepth_;
+            return true;
+        }
+        stack_.pop_back();
+        return true;
+    }
+
+    const FieldShape* rootShape_;
+    Json root_;
+    std::vector<Frame> stack_;
+    std::size_t passDepth_ = 0;  // > 0 inside a list or object being passed over
+    bool passNext_ = false;      // the next value is an unknown member's
+    std::string key_;
+    const FieldShape* keyShape_ = nullptr;
+    std::size_t values_ = 0;
+    std::string error_;
+};
+
+// The tree of a document, checked and then built to `shape` (everything when it is nullptr).
+template <class Iterator>
+Json BuildTree(Iterator first, Iterator last, Json::input_format_t format, const FieldShape* shape) {
+    CheckStructure(first, last, format);
+    ShapedTree tree(shape);
+    if (!Json::sax_parse(first, last, &tree, format, true)) {
+        throw FieldError(tree.Error().empty() ? std::string("malformed content") : tree.Error());
+    }
+    return tree.Take();
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -107,31 +283,32 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) {
 }
 
 // The file's text as UTF-8. A byte-order mark selects the encoding; without one the text is UTF-8.
-std::string DecodeText(std::string_view bytes) {
+// UTF-8 is the bytes themselves (no copy of a file that may be near the cap); other encodings are
+// converted into `converted`.
+std::string_view DecodeText(std::string_view bytes, std::string& converted) {
     using namespace std::string_view_literals;
     if (StartsWith(bytes, "\xEF\xBB\xBF"sv)) {
-        return std::string(bytes.substr(3));
+        return bytes.substr(3);
     }
     if (StartsWith(bytes, "\xFF\xFE\x00\x00"sv)) {
-        return FromUtf32(bytes.substr(4), true);
+        converted = FromUtf32(bytes.substr(4), true);
+    } else if (StartsWith(bytes, "\x00\x00\xFE\xFF"sv)) {
+        converted = FromUtf32(bytes.substr(4), false);
+    } else if (StartsWith(bytes, "\xFF\xFE"sv)) {
+        converted = FromUtf16(bytes.substr(2), true);
+    } else if (StartsWith(bytes, "\xFE\xFF"sv)) {
+        converted = FromUtf16(bytes.substr(2), false);
+    } else {
+        return bytes;
     }
-    if (StartsWith(bytes, "\x00\x00\xFE\xFF"sv)) {
-        return FromUtf32(bytes.substr(4), false);
-    }
-    if (StartsWith(bytes, "\xFF\xFE"sv)) {
-        return FromUtf16(bytes.substr(2), true);
-    }
-    if (StartsWith(bytes, "\xFE\xFF"sv)) {
-        return FromUtf16(bytes.substr(2), false);
-    }
-    return std::string(bytes);
+    return converted;
 }
 
-// The whole file, refusing one too big to be a save (or not a regular file); nullopt with the
-// reason otherwise.
+// The whole file, refusing one too big to be a save (or not a regular file, or a link); nullopt
+// with the reason otherwise.
 std::optional<std::string> ReadBounded(const std::string& path, std::string& problem) {
     canopy::FileSystem::BoundedRead read =
-        canopy::FileSystem::ReadRegularFile(path, SerializationManager::kMaxLoadBytes);
+        canopy::FileSystem::ReadDataFile(path, SerializationManager::kMaxLoadBytes);
     if (!read.bytes) {
         problem = read.problem;
     }
@@ -175,22 +352,43 @@ std::optional<long long> ParseCounter(std::string_view text) {
 }  // namespace
 
 nlohmann::json SerializationManager::ParseJsonText(std::string_view text) {
-    CheckStructure(text.begin(), text.end(), Json::input_format_t::json);
-    return Json::parse(text);
+    return BuildTree(text.begin(), text.end(), Json::input_format_t::json, nullptr);
+}
+
+nlohmann::json SerializationManager::ParseJsonText(std::string_view text, const FieldShape& shape) {
+    return BuildTree(text.begin(), text.end(), Json::input_format_t::json, &shape);
 }
 
 nlohmann::json SerializationManager::ParseJsonBytes(std::string_view bytes) {
-    return ParseJsonText(DecodeText(bytes));
+    std::string converted;
+    return ParseJsonText(DecodeText(bytes, converted));
 }
 
-nlohmann::json SerializationManager::ParseBinaryBytes(std::string_view bytes) {
+nlohmann::json SerializationManager::ParseJsonBytes(std::string_view bytes, const FieldShape& shape) {
+    std::string converted;
+    return ParseJsonText(DecodeText(bytes, converted), shape);
+}
+
+namespace {
+
+std::string_view BinaryPayload(std::string_view bytes) {
     const std::string_view magic(reinterpret_cast<const char*>(kBinaryMagic), sizeof kBinaryMagic);
     if (!StartsWith(bytes, magic)) {
         throw FieldError("not a byte stream written by SaveToBinary");
     }
-    const std::string_view payload = bytes.substr(magic.size());
-    CheckStructure(payload.begin(), payload.end(), Json::input_format_t::cbor);
-    return Json::from_cbor(payload.begin(), payload.end());
+    return bytes.substr(magic.size());
+}
+
+}  // namespace
+
+nlohmann::json SerializationManager::ParseBinaryBytes(std::string_view bytes) {
+    const std::string_view payload = BinaryPayload(bytes);
+    return BuildTree(payload.begin(), payload.end(), Json::input_format_t::cbor, nullptr);
+}
+
+nlohmann::json SerializationManager::ParseBinaryBytes(std::string_view bytes, const FieldShape& shape) {
+    const std::string_view payload = BinaryPayload(bytes);
+    return BuildTree(payload.begin(), payload.end(), Json::input_format_t::cbor, &shape);
 }
 
 std::optional<nlohmann::json> SerializationManager::LoadFromJson(const std::string& filePath) {
@@ -198,14 +396,10 @@ std::optional<nlohmann::json> SerializationManager::LoadFromJson(const std::stri
 }
 
 std::optional<std::string> SerializationManager::ReadForLoad(const std::string& filePath, Missing missing) {
-    // A FIFO, a device or a folder by the save's name is there, but is no save: say what it is.
-    if (struct stat st{};
-        !filePath.empty() && !SavePaths::FileExists(filePath) && ::lstat(filePath.c_str(), &st) == 0) {
-        const std::error_code kind = canopy::FileSystem::CheckRegularFileMode(st.st_mode);
-        ReportLoadFailure(filePath, kind ? kind.message() : "it cannot be read");
-        return std::nullopt;
-    }
-    if (!SavePaths::FileExists(filePath)) {
+    // What stands at the name, not what a link there points to: a save is never read through a
+    // link, and a FIFO, a device or a folder by the save's name is there but is no save.
+    struct stat st {};
+    if (filePath.empty() || ::lstat(filePath.c_str(), &st) != 0) {
         switch (missing) {
             case Missing::WarningDoesNotExist:
                 canopy::Log::Warning("[Save] Error, can not load from path {}, file does not exist",
@@ -220,6 +414,10 @@ std::optional<std::string> SerializationManager::ReadForLoad(const std::string& 
         }
         return std::nullopt;
     }
+    if (const std::error_code kind = canopy::FileSystem::CheckRegularFileMode(st.st_mode)) {
+        ReportLoadFailure(filePath, kind.message());
+        return std::nullopt;
+    }
     std::string problem;
     std::optional<std::string> bytes = ReadBounded(filePath, problem);
     if (!bytes) {
@@ -228,13 +426,14 @@ std::optional<std::string> SerializationManager::ReadForLoad(const std::string& 
     return bytes;
 }
 
-std::optional<nlohmann::json> SerializationManager::ReadJson(const std::string& filePath, Missing missing) {
+std::optional<nlohmann::json> SerializationManager::ReadJson(const std::string& filePath, Missing missing,
+                                                             const FieldShape* shape) {
     const std::optional<std::string> bytes = ReadForLoad(filePath, missing);
     if (!bytes) {
         return std::nullopt;
     }
     try {
-        return ParseJsonBytes(*bytes);
+        return shape ? ParseJsonBytes(*bytes, *shape) : ParseJsonBytes(*bytes);
     } catch (const std::exception& e) {
         ReportLoadFailure(filePath, e.what());
         return std::nullopt;
@@ -249,13 +448,21 @@ void SerializationManager::ReportLoadFailure(const std::string& filePath, std::s
 
 void SerializationManager::DeleteFileAt(const std::string& filePath) {
     std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(filePath, ec);
+    // The link itself, not what it points to: a link is left as it is, and so is its target.
+    const std::filesystem::file_status status = std::filesystem::symlink_status(filePath, ec);
     if (status.type() == std::filesystem::file_type::not_found || filePath.empty()) {
         return;
     }
     if (ec) {
         canopy::Log::Error("[Save] Error deleting the file at {}", filePath);
         canopy::Log::Info("[Save] {}: {}", filePath, ec.message());
+        return;
+    }
+    if (status.type() == std::filesystem::file_type::symlink) {
+        canopy::Log::Error("[Save] Error deleting the file at {}", filePath);
+        canopy::Log::Info(
+            "[Save] {}: {}; it is left as it is", filePath,
+            canopy::FileSystem::make_error_code(canopy::FileSystem::FileKindError::kSymlink).message());
         return;
     }
     if (status.type() != std::filesystem::file_type::regular) {
@@ -355,13 +562,14 @@ std::string SerializationManager::ToBinary(const nlohmann::ordered_json& tree) {
     return bytes;
 }
 
-std::optional<nlohmann::json> SerializationManager::ReadBinary(const std::string& filePath) {
+std::optional<nlohmann::json> SerializationManager::ReadBinary(const std::string& filePath,
+                                                               const FieldShape* shape) {
     const std::optional<std::string> bytes = ReadForLoad(filePath, Missing::Error);
     if (!bytes) {
         return std::nullopt;
     }
     try {
-        return ParseBinaryBytes(*bytes);
+        return shape ? ParseBinaryBytes(*bytes, *shape) : ParseBinaryBytes(*bytes);
     } catch (const std::exception& e) {
         ReportLoadFailure(filePath, e.what());
         return std::nullopt;

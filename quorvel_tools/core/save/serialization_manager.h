@@ -6,8 +6,14 @@
 // midway (a crash, a kill, a full disk). A write that fails throws std::system_error and leaves the
 // old file as it was.
 //
+// A load builds only what the record can hold: members that name no field are passed over as the
+// file is read, never built, and a list longer than its field holds (kMaxListItems) is refused,
+// so that a file under the size cap cannot cost many times its size in memory.
+//
 // Loads never throw for what is in a file: a missing, unreadable, oversized or malformed file is
-// reported in the log and the load gives false or nothing.
+// reported in the log and the load gives false or nothing. A link at a file's name is never
+// followed: loading refuses it saying it is a link, saving refuses to write through or over it,
+// deleting leaves it.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +41,9 @@ public:
     // The deepest nesting a file may have. Records nest a few levels; a file nested thousands deep
     // is hostile (the byte-stream reader recurses once per level, and each level costs memory).
     static constexpr int kMaxNestingDepth = 256;
+    // The most values (numbers, strings, lists and objects) one load builds, whatever shape it
+    // reads: a record holds far fewer, and a generic read of a file gets no more.
+    static constexpr std::size_t kMaxLoadedValues = std::size_t{1} << 20;
 
     // True when written; false (with an error in the log, nothing written) when the resolve mode
     // refuses the path.
@@ -50,7 +59,7 @@ public:
     // Overwrites the fields that the file names; true when the file was read into the record.
     template <FieldDescribed T>
     static bool OverwriteFromJson(T& dataToOverwrite, const std::string& filePath) {
-        std::optional<nlohmann::json> json = ReadJson(filePath, Missing::WarningDoesNotExist);
+        std::optional<nlohmann::json> json = ReadJson(filePath, Missing::WarningDoesNotExist, &ShapeOf<T>());
         if (!json) {
             return false;
         }
@@ -73,7 +82,7 @@ public:
     template <FieldDescribed T>
     [[nodiscard]] static std::unique_ptr<T> LoadFromBinary(const std::string& filePath) {
         static_assert(std::is_default_constructible_v<T>, "LoadFromBinary makes the object it reads");
-        std::optional<nlohmann::json> tree = ReadBinary(filePath);
+        std::optional<nlohmann::json> tree = ReadBinary(filePath, &ShapeOf<T>());
         if (!tree) {
             return nullptr;
         }
@@ -95,19 +104,26 @@ public:
         return FieldsToJson(data).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
 
-    // Parses JSON text under the same limits as a file (nesting depth); throws FieldError with the
-    // place of the problem.
+    // Parses JSON text under the same limits as a file (nesting depth, kMaxLoadedValues); throws
+    // FieldError with the place of the problem. Given the shape of what the text is read into
+    // (ShapeOf<T>()), builds only that: members it does not name are passed over, lists are held
+    // to their fields' length.
     [[nodiscard]] static nlohmann::json ParseJsonText(std::string_view text);
+    [[nodiscard]] static nlohmann::json ParseJsonText(std::string_view text, const FieldShape& shape);
     // A JSON save file's bytes as a load reads them: the encoding its byte-order mark names, then
     // ParseJsonText. Throws as ParseJsonText does.
     [[nodiscard]] static nlohmann::json ParseJsonBytes(std::string_view bytes);
+    [[nodiscard]] static nlohmann::json ParseJsonBytes(std::string_view bytes, const FieldShape& shape);
     // A byte stream written by SaveToBinary, under the same limits; throws FieldError with the
     // place of the problem when the bytes are not one.
     [[nodiscard]] static nlohmann::json ParseBinaryBytes(std::string_view bytes);
+    [[nodiscard]] static nlohmann::json ParseBinaryBytes(std::string_view bytes, const FieldShape& shape);
 
     // Implementation pieces shared by SaveManager; not part of the serializer's surface.
     enum class Missing { WarningDoesNotExist, Warning, Error };
-    [[nodiscard]] static std::optional<nlohmann::json> ReadJson(const std::string& filePath, Missing missing);
+    // The file's JSON value, built to `shape` when one is given (see ParseJsonText).
+    [[nodiscard]] static std::optional<nlohmann::json> ReadJson(const std::string& filePath, Missing missing,
+                                                                const FieldShape* shape = nullptr);
     // The file's bytes, or nullopt after reporting a missing, unreadable or oversized file.
     [[nodiscard]] static std::optional<std::string> ReadForLoad(const std::string& filePath, Missing missing);
     static void ReportLoadFailure(const std::string& filePath, std::string_view detail);
@@ -122,7 +138,8 @@ private:
     static bool WriteResolved(const std::string& filePath, ExistingFileResolveMode mode,
                               std::string_view bytes);
     [[nodiscard]] static std::string ToBinary(const nlohmann::ordered_json& tree);
-    [[nodiscard]] static std::optional<nlohmann::json> ReadBinary(const std::string& filePath);
+    [[nodiscard]] static std::optional<nlohmann::json> ReadBinary(const std::string& filePath,
+                                                                  const FieldShape* shape);
 };
 
 }  // namespace QuorvelTools::Core::Save

@@ -153,6 +153,8 @@ TEST(WritableDirectory, SweepsTheProbesOfChecksCutShortAndAnswersBadPathsWithout
     }
 }
 
+// Content files are read through links (a content folder may link its pieces); the files the game
+// keeps in its data folder never are, wherever the link points.
 TEST(BoundedRead, ReadsOnlyRegularFilesWithinTheCap) {
     TempDir dir;
     std::ofstream(dir.File("small")) << "12345";
@@ -161,30 +163,57 @@ TEST(BoundedRead, ReadsOnlyRegularFilesWithinTheCap) {
     fs::create_directory(dir.File("folder"));
     fs::create_symlink("/dev/zero", dir.File("zero"));
     fs::create_symlink(dir.File("small"), dir.File("link"));
+    fs::create_symlink(dir.File("none"), dir.File("dangling"));
 
+    const std::error_code link = FileSystem::FileKindError::kSymlink;
     struct Case {
         const char* name;
-        std::optional<std::string> bytes;
-        std::errc error;
+        std::optional<std::string> bytes;  // as content reads it
+        std::error_code error;
+        std::error_code dataError;  // as a data file reads it, when that differs
     };
     const Case cases[] = {
-        {"small", "12345", {}},
-        {"link", "12345", {}},  // a link to a regular file is read through
-        {"big", std::nullopt, std::errc::file_too_large},
-        {"fifo", std::nullopt, std::errc::invalid_argument},  // returns at once, no writer needed
-        {"folder", std::nullopt, std::errc::invalid_argument},
-        {"zero", std::nullopt, std::errc::invalid_argument},  // would read without end
-        {"missing", std::nullopt, std::errc::no_such_file_or_directory},
+        {"small", "12345", {}, {}},
+        {"link", "12345", {}, link},
+        {"big", std::nullopt, std::make_error_code(std::errc::file_too_large), {}},
+        {"fifo", std::nullopt, FileSystem::FileKindError::kFifo, {}},  // returns at once, no writer needed
+        {"folder", std::nullopt, FileSystem::FileKindError::kDirectory, {}},
+        {"zero", std::nullopt, FileSystem::FileKindError::kCharacterDevice, link},  // would read without end
+        {"missing", std::nullopt, std::make_error_code(std::errc::no_such_file_or_directory), {}},
+        {"dangling", std::nullopt, std::make_error_code(std::errc::no_such_file_or_directory), link},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const FileSystem::BoundedRead read = FileSystem::ReadRegularFile(dir.File(c.name), 10);
-        EXPECT_EQ(read.bytes, c.bytes);
-        if (!c.bytes) {
-            EXPECT_EQ(read.error, c.error);
-            EXPECT_FALSE(read.problem.empty());
+        for (const bool data : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (data ? " (data file)" : " (content)"));
+            const FileSystem::BoundedRead read = data ? FileSystem::ReadDataFile(dir.File(c.name), 10)
+                                                      : FileSystem::ReadRegularFile(dir.File(c.name), 10);
+            const std::error_code expected = data && c.dataError ? c.dataError : c.error;
+            EXPECT_EQ(read.bytes, expected ? std::nullopt : c.bytes);
+            EXPECT_EQ(read.error, expected);
+            EXPECT_EQ(read.problem.empty(), !expected);
+            if (expected == link) {
+                EXPECT_EQ(read.problem, link.message());
+            }
         }
     }
+    EXPECT_NE(link.message().find("symbolic link"), std::string::npos);
+}
+
+// Setting a damaged file aside renames it; a link is not ours to move, nor what it points to.
+TEST(SetAside, MovesWhatIsThereButALink) {
+    TempDir dir;
+    std::ofstream(dir.File("damaged")) << "junk";
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    std::ofstream(dir.File("target")) << "not ours";
+    fs::create_symlink(dir.File("target"), dir.File("link"));
+    std::string problem;
+    EXPECT_EQ(FileSystem::SetAside(dir.File("damaged"), problem), dir.File("damaged.bad"));
+    EXPECT_EQ(FileSystem::SetAside(dir.File("fifo"), problem), dir.File("fifo.bad"));
+    EXPECT_EQ(FileSystem::SetAside(dir.File("link"), problem), std::nullopt);
+    EXPECT_NE(problem.find("symbolic link"), std::string::npos) << problem;
+    EXPECT_EQ(fs::read_symlink(dir.File("link")), dir.File("target"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.File("link.bad"))));
+    EXPECT_EQ(FileSystem::ReadFile(dir.File("target")).value_or(""), "not ours");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/application.h"
@@ -99,24 +100,45 @@ TEST_F(PreferenceFile, ANonFiniteFloatIsNeverStored) {
 
 TEST_F(PreferenceFile, AFileThatCannotBeReadIsLeftAloneAndNotSavedOver) {
     const std::string path = dataDir_.File("preferences.json");
-    // Things at the path that are not a readable regular file. Neither may hang the start.
-    const std::vector<std::pair<const char*, void (*)(const std::string&)>> cases = {
-        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    TempDir outside;
+    const std::string elsewhere = outside.File("preferences.json");
+    std::ofstream(elsewhere) << R"({"AppVersion": "from elsewhere"})";
+    // Things at the path that are not a readable regular file. None may hang the start, and a link
+    // is not followed wherever it points.
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* said;
     };
-    for (const auto& [what, make] : cases) {
-        SCOPED_TRACE(what);
-        make(path);
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "FIFO"},
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "directory"},
+        {"a link to a file elsewhere",
+         [&](const std::string& p) { std::filesystem::create_symlink(elsewhere, p); }, "symbolic link"},
+        {"a link to nothing",
+         [&](const std::string& p) { std::filesystem::create_symlink(outside.File("none"), p); },
+         "symbolic link"},
+        {"a link to a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(path);
+        const std::filesystem::file_type kind = std::filesystem::symlink_status(path).type();
         RestartEngine();
         log.Clear();
         EXPECT_EQ(Preferences::GetString("AppVersion", "none"), "none");
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot read the preferences file"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot read the preferences file '" + path + "'"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.said));
         Preferences::SetString("AppVersion", "2.0.0");
         EXPECT_FALSE(Preferences::Save());
-        EXPECT_FALSE(std::filesystem::is_regular_file(path));
-        EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind) << "left as it was";
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".bad")));
+        RestartEngine();  // the engine's shutdown saves too: that must leave it as well
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind);
         std::filesystem::remove_all(path);
     }
+    EXPECT_EQ(FileSystem::ReadFile(elsewhere).value_or(""), R"({"AppVersion": "from elsewhere"})");
 }
 
 TEST_F(PreferenceFile, EveryBrokenFileIsSetAsideUnderItsOwnName) {

@@ -95,7 +95,8 @@ private:
     std::unique_ptr<T> Parse(const std::string& text) const {
         auto state = std::make_unique<T>();
         try {
-            Save::OverwriteFieldsFromJson(Save::SerializationManager::ParseJsonText(text), *state);
+            Save::OverwriteFieldsFromJson(Save::SerializationManager::ParseJsonText(text, Save::ShapeOf<T>()),
+                                          *state);
             return state;
         } catch (const std::exception& e) {
             const auto& config = storeSave->saveFileConfig();

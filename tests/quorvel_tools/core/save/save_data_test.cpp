@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/application.h"
 #include "quorvel_tools/core/save/scriptable_save_data.h"
 #include "tests/quorvel_tools/core/save/save_files.h"
 #include "tests/support/engine_fixture.h"
@@ -226,6 +227,74 @@ TEST_F(SaveDataTest, DeleteFileRemovesTheFileAndReportsFailures) {
     save->saveFileConfig()->fileName = std::string(300, 'n');
     save->DeleteFile();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Save] Error deleting the file at " + dataDir() + "/nnn"));
+}
+
+// A link at the save's name may point anywhere: it is not followed. Loading refuses it and says
+// it is a link, saving and deleting leave it as it is, and what it points to is never read, written
+// or removed.
+TEST_F(SaveDataTest, ALinkAtTheSavesNameIsNeitherFollowedNorReplaced) {
+    canopy::testing::TempDir outside;
+    const std::string real = outside.File("real.save");
+    WriteBytes(real, R"({"realLevelIndex":9})");
+    WriteBytes(dataDir() + "/other.save", R"({"realLevelIndex":8})");
+    const std::string targets[] = {real, dataDir() + "/other.save", outside.File("none"), "/dev/zero",
+                                   outside.path()};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(SavePath());
+        std::filesystem::create_symlink(target, SavePath());
+        log.Clear();
+        auto save = GameSaveData::Create("Save");
+        EXPECT_FALSE(save->Load());
+        EXPECT_EQ(save->calls, (Calls{"OnBeforeLoad", "ResetData", "OnAfterLoad"}));
+        EXPECT_EQ(save->realLevelIndex, 0);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "[Save] Error, fail to load file at " + SavePath()));
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "symbolic link"));
+
+        save->realLevelIndex = 5;
+        try {
+            save->Save();
+            ADD_FAILURE() << "saved through or over a link";
+        } catch (const std::system_error& e) {
+            EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+        }
+        save->DeleteFile();
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "[Save] Error deleting the file at " + SavePath()));
+        EXPECT_TRUE(std::filesystem::is_symlink(SavePath()));
+        EXPECT_EQ(std::filesystem::read_symlink(SavePath()), target) << "the link is left as it was";
+    }
+    EXPECT_EQ(ReadBytes(real), R"({"realLevelIndex":9})");
+    EXPECT_EQ(ReadBytes(dataDir() + "/other.save"), R"({"realLevelIndex":8})");
+}
+
+// A configuration that names a place outside the data folder (as content may, by mistake or not)
+// is refused by every operation, naming the field; nothing there is read, written or removed.
+TEST_F(SaveDataTest, APlaceOutsideTheDataFolderIsRefusedByEveryOperation) {
+    canopy::Application::SetPersistentDataPath(dataDir() + "/data");
+    const std::string outsideFile = dataDir() + "/x.save";
+    WriteBytes(outsideFile, R"({"realLevelIndex":9})");
+    const FileConfiguration configs[] = {
+        {FileConfiguration::DirectoryMode::RelativeToPersistentDataPath, "..", "x", "save"},
+        {FileConfiguration::DirectoryMode::RelativeToPersistentDataPath, "sub/../..", "x", "save"},
+        {FileConfiguration::DirectoryMode::RelativeToPersistentDataPath, dataDir(), "x", "save"},
+        {FileConfiguration::DirectoryMode::FullPath, dataDir(), "x", "save"},
+        {FileConfiguration::DirectoryMode::RelativeToPersistentDataPath, "", "../x", "save"},
+    };
+    for (const FileConfiguration& config : configs) {
+        SCOPED_TRACE(config.directory + " " + config.fileName);
+        log.Clear();
+        auto save = GameSaveData::Create(std::make_shared<FileConfiguration>(config));
+        save->realLevelIndex = 4;
+        EXPECT_FALSE(save->Load());
+        EXPECT_EQ(save->calls, (Calls{"OnBeforeLoad", "ResetData", "OnAfterLoad"}));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "[Save]"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, config.fileName == "x" ? "\"directory\"" : "\"fileName\""));
+        save->realLevelIndex = 5;
+        EXPECT_THROW(save->Save(), std::system_error);
+        save->DeleteFile();
+        EXPECT_EQ(ReadBytes(outsideFile), R"({"realLevelIndex":9})");
+    }
+    EXPECT_EQ(Entries(dataDir()), (std::set<std::string>{"x.save"})) << "nothing made anywhere";
 }
 
 // Restores the file-size limit and the signal it raises when a test is done with them.

@@ -84,6 +84,13 @@ TEST_F(ScriptableSaveDataContent, ABadConfigurationIsRefusedNamingTheFileAndTheP
          {"#/fields/saveConfig/directoryMode", "RelativeToPersistentDataPath, FullPath"}},
         {R"("directoryMode": 1)", {"#/fields/saveConfig/directoryMode", "expected the name"}},
         {R"("fileName": 3)", {"#/fields/saveConfig/fileName", "expected a string"}},
+        // A content file does not decide that a save lives outside the data folder.
+        {R"("directory": "../../x")", {"#/fields/saveConfig/directory", "climbs out of the data folder"}},
+        {R"("directory": "/tmp")", {"#/fields/saveConfig/directory", "relative to the data folder"}},
+        {R"("directoryMode": "FullPath", "directory": "/tmp")",
+         {"#/fields/saveConfig/directory", "not in the data folder"}},
+        {R"("fileName": "../x")", {"#/fields/saveConfig/fileName", "a name, not a path"}},
+        {R"("fileName": "")", {"#/fields/saveConfig/fileName", "empty"}},
     };
     int n = 0;
     for (const Case& c : cases) {
