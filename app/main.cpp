@@ -62,8 +62,8 @@ CLI::Validator NotEmpty() {
 std::optional<std::string> Conflict(const CLI::App& cli) {
     const auto given = [&cli](const char* name) { return cli.count(name) > 0; };
     const bool headless = given("--headless");
-    static const std::vector<const char*> windowOnly{"--size",  "--fullscreen", "--no-vsync",
-                                                     "--screenshot", "--stats", "--bench",
+    static const std::vector<const char*> windowOnly{"--size",          "--fullscreen", "--no-vsync",
+                                                     "--screenshot",    "--stats",      "--bench",
                                                      "--trace-touches", "--scene"};
     static const std::vector<const char*> headlessOnly{"--record", "--replay", "--digest", "--report-memory",
                                                        "--keep-progress"};
@@ -197,8 +197,8 @@ int main(int argc, char** argv) {
         return close(true);
     }
     if (!opt.autoplay.empty()) {
-        const int status = RunAutoplayCommand(engine, opt.autoplay == "wrong", opt.levels,
-                                              session->AutoplayOptions(engine));
+        const int status =
+            RunAutoplayCommand(engine, opt.autoplay == "wrong", opt.levels, session->AutoplayOptions(engine));
         return close(status == 0);
     }
     const int frames = opt.frames < 0 ? 600 : opt.frames;

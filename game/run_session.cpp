@@ -77,7 +77,8 @@ bool RunSession::Open() {
         canopy::TouchRecording::Refusal refusal;
         replay_ = canopy::TouchRecording::Load(options_.replayPath, refusal);
         if (!replay_) {
-            canopy::Log::Error("The recording '{}' cannot be replayed: {}", options_.replayPath, refusal.reason);
+            canopy::Log::Error("The recording '{}' cannot be replayed: {}", options_.replayPath,
+                               refusal.reason);
             refusalStatus_ = refusal.implausibleLength ? 2 : 1;
             return false;
         }
@@ -111,7 +112,8 @@ bool RunSession::Open() {
 bool RunSession::UsePrivateDataDirectory() {
     playerDataDir_ = canopy::Application::persistentDataPath();
     const std::string playerSave = SavePath();
-    if (const std::error_code ec = canopy::FileSystem::MakeTemporaryDirectory("canopy-replay", privateDataDir_)) {
+    if (const std::error_code ec =
+            canopy::FileSystem::MakeTemporaryDirectory("canopy-replay", privateDataDir_)) {
         canopy::Log::Error("The recording '{}' cannot be replayed: no private data directory for it ({})",
                            options_.replayPath, ec.message());
         return false;
@@ -126,7 +128,8 @@ bool RunSession::UsePrivateDataDirectory() {
             "The recording '{}' is of format {}, which does not hold the level it started from: it replays "
             "from {} (a copy; the save itself is left as it is)",
             options_.replayPath, replay_->version,
-            read.bytes ? fmt::format("the save '{}'", playerSave) : std::string("a new game, as no save was found"));
+            read.bytes ? fmt::format("the save '{}'", playerSave)
+                       : std::string("a new game, as no save was found"));
     }
     seededSave_ = start;
     if (start.empty()) {

@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <optional>
 #include <string>
 
@@ -105,9 +104,9 @@ private:
     std::size_t replayNext_ = 0;  // the first touch of the replay not fed yet
     std::string contentVersion_;
     int refusalStatus_ = 1;
-    std::string playerDataDir_;   // the data directory a replay leaves alone
-    std::string privateDataDir_;  // a replay's own, removed with the session
-    std::string seededSave_;      // the save the replay started from
+    std::string playerDataDir_;               // the data directory a replay leaves alone
+    std::string privateDataDir_;              // a replay's own, removed with the session
+    std::string seededSave_;                  // the save the replay started from
     std::optional<std::string> startRecord_;  // what a recorded run started from, once the game read it
     canopy::ScriptedTouchSource* touches_ = nullptr;
     canopy::RecordingTouchSource* recorder_ = nullptr;

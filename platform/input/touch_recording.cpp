@@ -173,9 +173,9 @@ const char* PhaseName(TouchPhase phase) {
 
 std::string TouchRecording::ToText() const {
     const bool old = version == kOldFormatVersion;
-    std::string text = fmt::format("{} {}\nseed {}\ncontent {}\nframe-time {:a}\nframes {}\n", kMagic,
-                                   old ? kOldFormatVersion : kFormatVersion, seed, contentVersion,
-                                   frameSeconds, frames);
+    std::string text =
+        fmt::format("{} {}\nseed {}\ncontent {}\nframe-time {:a}\nframes {}\n", kMagic,
+                    old ? kOldFormatVersion : kFormatVersion, seed, contentVersion, frameSeconds, frames);
     if (!old) {
         text += fmt::format("start {}\n", startRecord);
     }

@@ -101,7 +101,8 @@ inline CanopyRun RunCanopy(const std::vector<std::string>& args, const CanopyRun
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    run.took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     return run;
 }

@@ -40,7 +40,8 @@ TEST(CommandLineTest, OptionsThatCannotApplyTogetherAreRefused) {
         {{"--headless", "--levels", "3"}, "--levels counts the bot's attempts: it needs --autoplay"},
         {{"--headless", "--replay", dir.File("x.rec"), "--record", dir.File("y.rec")},
          "--record cannot be used with --replay"},
-        {{"--headless", "--replay", dir.File("x.rec"), "--frames", "10"}, "--frames cannot be used with --replay"},
+        {{"--headless", "--replay", dir.File("x.rec"), "--frames", "10"},
+         "--frames cannot be used with --replay"},
         {{"--headless", "--keep-progress"}, "--keep-progress keeps what a replay reaches: it needs --replay"},
         {{"--headless", "--autoplay", "--frames", "10"}, "--frames does not apply to --headless --autoplay"},
     };
@@ -52,7 +53,8 @@ TEST(CommandLineTest, OptionsThatCannotApplyTogetherAreRefused) {
         SCOPED_TRACE(line);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--content-dir", content, "--data-dir", dir.File("data")});
-        const CanopyRun run = RunCanopy(args, {.signalAfter = std::nullopt, .signal = 0, .env = {{"DISPLAY", ""}}});
+        const CanopyRun run =
+            RunCanopy(args, {.signalAfter = std::nullopt, .signal = 0, .env = {{"DISPLAY", ""}}});
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir.File("data"))) << "a refused command line touched the data";
@@ -87,8 +89,8 @@ TEST(CommandLineTest, ALevelWonInItsFirstFramesIsReportedAsWon) {
     EXPECT_NE(played.out.find("level 2: won"), std::string::npos) << played.out;
     EXPECT_EQ(played.err.find("never showed a level"), std::string::npos) << played.err;
 
-    const CanopyRun replayed = RunCanopy(
-        {"--headless", "--replay", recording, "--digest", "--content-dir", content, "--data-dir", dir.File("other")});
+    const CanopyRun replayed = RunCanopy({"--headless", "--replay", recording, "--digest", "--content-dir",
+                                          content, "--data-dir", dir.File("other")});
     EXPECT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(replayed.out, played.out);
 }

@@ -37,7 +37,8 @@ protected:
         std::filesystem::create_directories(player_);
     }
     [[nodiscard]] CanopyRun Canopy(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--headless", "--content-dir", std::string(CANOPY_SOURCE_DIR) + "/content"});
+        args.insert(args.begin(),
+                    {"--headless", "--content-dir", std::string(CANOPY_SOURCE_DIR) + "/content"});
         // The replay's private directory goes here, so the test sees it removed.
         return RunCanopy(args, {.signalAfter = std::nullopt, .signal = 0, .env = {{"TMPDIR", tmp_}}});
     }

@@ -45,7 +45,8 @@ class StopSignalTest : public ::testing::Test {
 protected:
     TempDir dir_;
     [[nodiscard]] std::vector<std::string> Headless(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--headless", "--content-dir", std::string(CANOPY_SOURCE_DIR) + "/content"});
+        args.insert(args.begin(),
+                    {"--headless", "--content-dir", std::string(CANOPY_SOURCE_DIR) + "/content"});
         return args;
     }
 };
@@ -78,13 +79,13 @@ TEST_F(StopSignalTest, StoppedAtRandomMomentsTheRecordingIsWholeAndReplaysTheRun
         SCOPED_TRACE("run " + std::to_string(run) + (interrupt ? " (SIGINT)" : ""));
         const std::string recording = dir_.File("run" + std::to_string(run) + ".rec");
         const long after = delay(random);
-        const CanopyRun recorded =
-            RunCanopy(Headless({"--autoplay", "--levels", "100000", "--record", recording, "--digest",
-                                "--data-dir", data}),
-                      {.signalAfter = Since(std::chrono::milliseconds(after)),
-                       .signal = interrupt ? SIGINT : SIGTERM,
-                       .env = {}});
-        ASSERT_EQ(recorded.status, interrupt ? 130 : 0) << "signalled after " << after << " ms\n" << recorded.err;
+        const CanopyRun recorded = RunCanopy(Headless({"--autoplay", "--levels", "100000", "--record",
+                                                       recording, "--digest", "--data-dir", data}),
+                                             {.signalAfter = Since(std::chrono::milliseconds(after)),
+                                              .signal = interrupt ? SIGINT : SIGTERM,
+                                              .env = {}});
+        ASSERT_EQ(recorded.status, interrupt ? 130 : 0) << "signalled after " << after << " ms\n"
+                                                        << recorded.err;
         const std::vector<std::string> lines = RunLines(recorded.out);
         ASSERT_TRUE(EndsWithDigest(lines)) << recorded.out;
         attempts += static_cast<int>(lines.size()) - 2;
