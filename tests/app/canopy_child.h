@@ -27,8 +27,11 @@ struct CanopyRun {
 };
 
 struct CanopyRunOptions {
-    std::optional<std::chrono::microseconds> signalAfter;  // from the start of the child
+    std::optional<std::chrono::microseconds> signalAfter;  // from the start of the child...
     int signal = SIGTERM;
+    // ... or from its first word on its standard error, which proves it is past start-up (a
+    // signal before main meets no handler, and a loaded machine can take long to get there).
+    bool afterFirstOutput = false;
     std::vector<std::pair<std::string, std::string>> env;  // set in the child only
 };
 
@@ -67,11 +70,15 @@ inline CanopyRun RunCanopy(const std::vector<std::string>& args, const CanopyRun
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* into[2] = {&run.out, &run.err};
     bool signalled = !options.signalAfter;
+    std::optional<std::chrono::steady_clock::time_point> clockStart;
+    if (!options.afterFirstOutput) {
+        clockStart = start;
+    }
     int open = 2;
     while (open > 0) {
         int timeout = -1;
-        if (!signalled) {
-            const auto due = start + *options.signalAfter;
+        if (!signalled && clockStart) {
+            const auto due = *clockStart + *options.signalAfter;
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
@@ -92,6 +99,9 @@ inline CanopyRun RunCanopy(const std::vector<std::string>& args, const CanopyRun
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 into[i]->append(buffer, static_cast<std::size_t>(n));
+                if (i == 1 && !clockStart) {
+                    clockStart = std::chrono::steady_clock::now();
+                }
             } else {
                 ::close(fds[i].fd);
                 fds[i].fd = -1;

@@ -61,17 +61,15 @@ TEST_F(StopSignalTest, StoppedAtRandomMomentsTheRecordingIsWholeAndReplaysTheRun
 #else
     constexpr int kRuns = 16;
 #endif
-    // How long the process takes to reach main, and a start with one won level: the signals fall
-    // from after the first up to three levels in, whatever the build and the machine's load.
-    const CanopyRun version = RunCanopy({"--version"});
-    ASSERT_EQ(version.status, 0);
+    // How long a start with one won level takes here: the signals fall from the end of the first
+    // frame (the first line the game logs) up to some three levels in, whatever the build and the
+    // machine's load.
     const CanopyRun one = RunCanopy(Headless({"--autoplay", "--data-dir", dir_.File("calibrate")}));
     ASSERT_EQ(one.status, 0) << one.err;
-    const long earliest = std::max(1L, 3 * static_cast<long>(version.took.count()));
-    const long latest = std::max(earliest + 10, 3 * static_cast<long>(one.took.count()));
+    const long latest = std::max(10L, 3 * static_cast<long>(one.took.count()));
 
     std::mt19937 random(20260214);
-    std::uniform_int_distribution<long> delay(earliest, latest);
+    std::uniform_int_distribution<long> delay(0, latest);
     const std::string data = dir_.File("data");
     int attempts = 0;
     for (int run = 0; run <= kRuns; ++run) {
@@ -83,9 +81,12 @@ TEST_F(StopSignalTest, StoppedAtRandomMomentsTheRecordingIsWholeAndReplaysTheRun
                                                        recording, "--digest", "--data-dir", data}),
                                              {.signalAfter = Since(std::chrono::milliseconds(after)),
                                               .signal = interrupt ? SIGINT : SIGTERM,
+                                              .afterFirstOutput = true,
                                               .env = {}});
-        ASSERT_EQ(recorded.status, interrupt ? 130 : 0) << "signalled after " << after << " ms\n"
-                                                        << recorded.err;
+        ASSERT_EQ(recorded.status, interrupt ? 130 : 0)
+            << "signalled " << after << " ms after its first output; it ran " << recorded.took.count()
+            << " ms\n"
+            << recorded.err;
         const std::vector<std::string> lines = RunLines(recorded.out);
         ASSERT_TRUE(EndsWithDigest(lines)) << recorded.out;
         attempts += static_cast<int>(lines.size()) - 2;
@@ -128,6 +129,7 @@ TEST_F(StopSignalTest, TheWindowedGameStopsAtTheEndOfAFrame) {
         // Mesa's software driver keeps a little memory per context that it never frees.
         const CanopyRun run = RunCanopy(args, {.signalAfter = Since(kShownFor),
                                                .signal = c.signal,
+                                               .afterFirstOutput = true,
                                                .env = {{"SDL_VIDEODRIVER", "offscreen"},
                                                        {"SDL_AUDIODRIVER", "dummy"},
                                                        {"LSAN_OPTIONS", "detect_leaks=0"}}});
