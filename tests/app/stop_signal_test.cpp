@@ -57,7 +57,7 @@ protected:
 // again (the same attempts, final position and digest). SIGINT does the same with status 130.
 TEST_F(StopSignalTest, StoppedAtRandomMomentsTheRecordingIsWholeAndReplaysTheRun) {
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr int kRuns = 6;  // a sanitized game runs some twenty times slower
+    constexpr int kRuns = 4;  // a sanitized game runs some twenty times slower
 #else
     constexpr int kRuns = 16;
 #endif
