@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stop_signals.h"
 #include "platform/audio/audio_player.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
@@ -95,8 +96,6 @@ public:
     int shown = 0;
     int status = 0;
     bool stop = false;  // the window was closed or the frame limit reached
-    // Called once when `stop` is first set, for drivers of the frame that cannot be asked to stop.
-    std::function<void()> onStop;
     SteadyClock::time_point firstShown{};
 
     void OnEndOfFrame() override {
@@ -128,9 +127,6 @@ public:
         }
         PollEvents();
         stop = stop || last;
-        if (stop && onStop) {
-            onStop();
-        }
     }
 
 private:
@@ -262,6 +258,8 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
         frames = 60;
     }
 
+    // SIGTERM and SIGINT stop the game at the end of a frame (StopSignals): SDL keeps its hands off.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     gl::GlWindow window;
     std::string error;
     if (!window.Open(settings, error)) {
@@ -332,19 +330,13 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
     if (!autoplay.empty()) {
 #ifdef CANOPY_HAS_AUTOPLAY
         // The bot drives the frames on the fixed step it always uses; each one is shown. A closed
-        // window or the frame limit ends the process from inside the run, which has no stop of its
-        // own: saves are already written when they happen, so nothing is lost.
+        // window, the frame limit or a stop signal ends its run at the end of the frame.
         presenter.feedTouches = false;
         presenter.frames = frames;
         presenter.audioClocking = AudioPlayer::Clocking::Frames;
-        presenter.onStop = [&] {
-            const int status = presenter.status;
-            finish();
-            std::fflush(nullptr);
-            std::_Exit(status);
-        };
-        const int status = RunAutoplayCommand(engine, autoplay == "wrong", levels);
-        presenter.onStop = nullptr;
+        AutoplayRunOptions run;
+        run.stopRequested = [&presenter] { return presenter.stop || StopSignals::Requested(); };
+        const int status = RunAutoplayCommand(engine, autoplay == "wrong", levels, std::move(run));
         finish();
         return status != 0 ? status : presenter.status;
 #else
@@ -356,7 +348,7 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
     }
 
     engine.SetClock(std::make_unique<SystemClock>());
-    while (!presenter.stop && !Application::isQuitting()) {
+    while (!presenter.stop && !Application::isQuitting() && !StopSignals::Requested()) {
         engine.Frame();
     }
     finish();

@@ -29,9 +29,11 @@ bool WaitsForStartTap() {
 void AttemptWatcher::BeforeFrame() {
     waiting_ = !running_ && WaitsForStartTap();
     timeBefore_ = canopy::Time::timeAsDouble();
-    if (waiting_) {
-        const GameManager* manager = GameManager::Instance();
-        level_ = manager && manager->SaveData() ? manager->SaveData()->FakeLevelIndex() : 0;
+    // The level number as shown, read before a win moves the save on to the next one.
+    const GameManager* manager = GameManager::Instance();
+    const PlayerController* player = PlayerController::Instance();
+    if (!running_ && manager && manager->SaveData() && (!player || player->State() != ECharacterState::Win)) {
+        level_ = manager->SaveData()->FakeLevelIndex();
     }
 }
 
@@ -47,20 +49,24 @@ bool AttemptWatcher::AfterFrame(AttemptResult& out) {
             }
         }
     }
-    if (!running_) {
-        return false;
+    if (running_) {
+        ++current_.frames;
     }
-    ++current_.frames;
     MenuManager* menus = MenuManager::Instance();
-    if (!menus) {
+    const bool won = menus && Shown(menus->MenuList().Win());
+    const bool ended = won || (menus && Shown(menus->MenuList().Fail()));
+    const bool endCameUp = ended && !endShown_;
+    endShown_ = ended;
+    if (!ended || (!running_ && !endCameUp)) {
         return false;
     }
-    const bool won = Shown(menus->MenuList().Win());
-    if (!won && !Shown(menus->MenuList().Fail())) {
-        return false;
+    if (!running_) {
+        current_ = {};
+        current_.level = level_;
+    } else {
+        current_.gameSeconds = canopy::Time::timeAsDouble() - started_;
     }
     current_.won = won;
-    current_.gameSeconds = canopy::Time::timeAsDouble() - started_;
     running_ = false;
     out = current_;
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 // AttemptWatcher: tells the attempts of a run from what is on screen, whoever plays (the bot, a
 // replayed recording, a player): an attempt starts with the touch that begins while the runner
-// waits at the start of a level, and ends when the win or fail screen is up.
+// waits at the start of a level, and ends when the win or fail screen is up. A level that ends
+// before any start (its finish line or a lose volume at the start) is an attempt of no frames,
+// as the autoplay bot reports it.
 
 #include "game/autoplay_run.h"
 
@@ -22,5 +24,6 @@ private:
     double timeBefore_ = 0.0;
     double started_ = 0.0;
     int level_ = 0;
+    bool endShown_ = false;  // an end screen was up after the last frame
     AttemptResult current_;
 };

@@ -76,14 +76,26 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
         }
     };
 
+    const auto stop = [&] { return options.stopRequested && options.stopRequested(); };
+    auto screens = [] { return MenuManager::Instance() ? &MenuManager::Instance()->MenuList() : nullptr; };
+    // The end screen now up: none, won or lost.
+    enum class End { None, Won, Lost };
+    auto endShown = [&] {
+        const auto* list = screens();
+        if (list && Shown(list->Win())) {
+            return End::Won;
+        }
+        return list && Shown(list->Fail()) ? End::Lost : End::None;
+    };
+
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
         AttemptResult result;
-        // Wait for the level: the in-game screen up and the runner standing at the start.
-        int waited = 0;
-        auto screens = [] {
-            return MenuManager::Instance() ? &MenuManager::Instance()->MenuList() : nullptr;
-        };
-        for (;; ++waited) {
+        // Wait for the level: the in-game screen up and the runner standing at the start. A level
+        // can also end before that (its finish line or a lose volume at the start): an end screen
+        // that comes up meanwhile ends the attempt as it is.
+        End endBefore = endShown();
+        bool endedBeforeStart = false;
+        for (int waited = 0;; ++waited) {
             if (WaitsForStartTap()) {
                 break;
             }
@@ -91,38 +103,62 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
                 canopy::Log::Error("autoplay: attempt {} never showed a level", attempt + 1);
                 return false;
             }
+            // The level number as shown: read before a win moves the save on to the next one.
+            if (const GameManager* manager = GameManager::Instance(); manager && manager->SaveData()) {
+                const PlayerController* player = PlayerController::Instance();
+                if (!player || player->State() != ECharacterState::Win) {
+                    result.level = manager->SaveData()->FakeLevelIndex();
+                }
+            }
             // The title is sent away with a tap, as a player would; the tap is in the touches, so
             // a recording of the run replays it on the same frame.
             if (Menus::Title::WaitsForTap() && touches->pendingFrames() == 0 && !touches->IsQueuedDown(0)) {
                 bot.TapToStart();
             }
             runFrame();
-        }
-        if (const GameManager* manager = GameManager::Instance(); manager && manager->SaveData()) {
-            result.level = manager->SaveData()->FakeLevelIndex();
-        }
-        bot.TapToStart();
-        const double started = canopy::Time::timeAsDouble();
-        bool ended = false;
-        for (int frame = 0; frame < frameLimit; ++frame) {
-            bot.Step();
-            runFrame();
-            ++result.frames;
-            const auto* list = screens();
-            if (list && (Shown(list->Win()) || Shown(list->Fail()))) {
-                result.won = Shown(list->Win());
-                ended = true;
+            const End end = endShown();
+            if (end != End::None && endBefore == End::None) {
+                result.won = end == End::Won;
+                endedBeforeStart = true;
                 break;
             }
+            endBefore = end;
+            if (stop()) {
+                return true;
+            }
         }
-        result.gameSeconds = canopy::Time::timeAsDouble() - started;
-        if (!ended) {
-            canopy::Log::Error(
-                "autoplay: attempt {} (level {}) saw neither the win nor the fail screen in {} s",
-                attempt + 1, result.level, options.attemptLimitSeconds);
-            return false;
+        if (!endedBeforeStart) {
+            if (const GameManager* manager = GameManager::Instance(); manager && manager->SaveData()) {
+                result.level = manager->SaveData()->FakeLevelIndex();
+            }
+            bot.TapToStart();
+            const double started = canopy::Time::timeAsDouble();
+            bool ended = false;
+            for (int frame = 0; frame < frameLimit; ++frame) {
+                bot.Step();
+                runFrame();
+                ++result.frames;
+                if (const End end = endShown(); end != End::None) {
+                    result.won = end == End::Won;
+                    ended = true;
+                    break;
+                }
+                if (stop()) {
+                    return true;
+                }
+            }
+            result.gameSeconds = canopy::Time::timeAsDouble() - started;
+            if (!ended) {
+                canopy::Log::Error(
+                    "autoplay: attempt {} (level {}) saw neither the win nor the fail screen in {} s",
+                    attempt + 1, result.level, options.attemptLimitSeconds);
+                return false;
+            }
         }
         report(result);
+        if (stop()) {
+            return true;
+        }
         canopy::Vector2 button;
         if (!FindButton(button)) {
             canopy::Log::Error("autoplay: no button to restart with on the end screen");
@@ -130,8 +166,12 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
         }
         touches->Press(0, button);
         touches->Release(0);
-        runFrame();
-        runFrame();
+        for (int frame = 0; frame < 2; ++frame) {
+            runFrame();
+            if (stop()) {
+                return true;
+            }
+        }
     }
     return true;
 }

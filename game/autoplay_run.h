@@ -29,6 +29,9 @@ struct AutoplayRunOptions {
     canopy::ScriptedTouchSource* touches = nullptr;
     // Runs one frame; empty: engine.Frame(frameSeconds). A recording or hashing run passes its own.
     std::function<void()> runFrame;
+    // Asked after every frame (an attempt that ended in it reported first): true ends the run
+    // there, as a stop signal or a closed window asks. Empty: never.
+    std::function<bool()> stopRequested;
 };
 
 // The line printed for an attempt, e.g. "level 3: won in 27.40 s of game time, 1644 frames".
@@ -36,7 +39,9 @@ struct AutoplayRunOptions {
 
 // Plays `options.attempts` attempts on `engine`, whose scene 0 must already be loading, calling
 // `report` after each. The engine must use a scripted touch source (installed here when it does
-// not). Returns false when an attempt got stuck (no win or fail screen within the limit).
+// not). A level that ends before the start tap (a finish line or a lose volume at the start) is
+// its attempt, reported with no frames of play. Returns false when an attempt got stuck (no win
+// or fail screen within the limit); a run ended by `stopRequested` returns true.
 bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
                  const std::function<void(const AttemptResult&)>& report);
 

@@ -6,17 +6,23 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
+#include "game/game_manager.h"
+#include "game/game_save_data.h"
 #include "game/player_controller.h"
 #include "platform/content/content.h"
 #include "platform/content/content_version.h"
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/recording_touch_source.h"
 #include "platform/input/scripted_touch_source.h"
 #include "platform/math/random.h"
+#include "quorvel_tools/core/save/serialization_manager.h"
 
 namespace {
 
@@ -49,16 +55,31 @@ long TotalResidentKiB() {
     return StatusKiB("VmRSS: %ld kB");
 }
 
+// Where the game keeps its progress record ("Save", as GameManager names it) in the engine's data
+// directory of the moment.
+std::string SavePath() {
+    return GameSaveData::Create("Save")->saveFileConfig()->GetFilePath();
+}
+
 }  // namespace
+
+RunSession::~RunSession() {
+    if (!privateDataDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(privateDataDir_, ec);
+    }
+}
 
 bool RunSession::Open() {
     contentVersion_ = canopy::ContentVersion(canopy::Content::Root());
     std::int32_t seed = options_.seed;
     if (!options_.replayPath.empty()) {
-        std::string error;
-        replay_ = canopy::TouchRecording::Load(options_.replayPath, error);
+        canopy::TouchRecording::Refusal refusal;
+        replay_ = canopy::TouchRecording::Load(options_.replayPath, refusal);
         if (!replay_) {
-            canopy::Log::Error("The recording '{}' cannot be replayed: {}", options_.replayPath, error);
+            canopy::Log::Error("The recording '{}' cannot be replayed: {}", options_.replayPath,
+                               refusal.reason);
+            refusalStatus_ = refusal.implausibleLength ? 2 : 1;
             return false;
         }
         if (replay_->contentVersion != contentVersion_) {
@@ -66,6 +87,10 @@ bool RunSession::Open() {
                 "The recording '{}' cannot be replayed: it was made on other content (version {}; the "
                 "content in {} is version {})",
                 options_.replayPath, replay_->contentVersion, canopy::Content::Root(), contentVersion_);
+            replay_.reset();
+            return false;
+        }
+        if (!UsePrivateDataDirectory()) {
             replay_.reset();
             return false;
         }
@@ -79,6 +104,44 @@ bool RunSession::Open() {
         canopy::Input::SetTouchSource(std::move(scripted));
     }
     canopy::Random::InitState(seed);
+    return true;
+}
+
+// The replay's data directory: a new private one holding the start record, or a copy of the
+// player's save for a recording that has none. Nothing else of the player's is carried over.
+bool RunSession::UsePrivateDataDirectory() {
+    playerDataDir_ = canopy::Application::persistentDataPath();
+    const std::string playerSave = SavePath();
+    if (const std::error_code ec =
+            canopy::FileSystem::MakeTemporaryDirectory("canopy-replay", privateDataDir_)) {
+        canopy::Log::Error("The recording '{}' cannot be replayed: no private data directory for it ({})",
+                           options_.replayPath, ec.message());
+        return false;
+    }
+    canopy::Application::SetPersistentDataPath(privateDataDir_);
+    std::string start = replay_->startRecord;
+    if (replay_->version == canopy::TouchRecording::kOldFormatVersion) {
+        const canopy::FileSystem::BoundedRead read = canopy::FileSystem::ReadRegularFile(
+            playerSave, QuorvelTools::Core::Save::SerializationManager::kMaxLoadBytes);
+        start = read.bytes.value_or(std::string());
+        canopy::Log::Warning(
+            "The recording '{}' is of format {}, which does not hold the level it started from: it replays "
+            "from {} (a copy; the save itself is left as it is)",
+            options_.replayPath, replay_->version,
+            read.bytes ? fmt::format("the save '{}'", playerSave)
+                       : std::string("a new game, as no save was found"));
+    }
+    seededSave_ = start;
+    if (start.empty()) {
+        return true;
+    }
+    const std::string privateSave = SavePath();
+    canopy::FileSystem::EnsureDirectory(std::filesystem::path(privateSave).parent_path().string());
+    if (const std::error_code ec = canopy::FileSystem::WriteFileAtomic(privateSave, start)) {
+        canopy::Log::Error("The recording '{}' cannot be replayed: its start cannot be written to '{}' ({})",
+                           options_.replayPath, privateSave, ec.message());
+        return false;
+    }
     return true;
 }
 
@@ -120,6 +183,12 @@ void RunSession::RunFrame(canopy::Engine& engine) {
     if (options_.digest) {
         digest_.AddFrame();
     }
+    // What the recorded run starts from: the progress record as the game read it.
+    if (recorder_ && !startRecord_) {
+        if (const GameManager* manager = GameManager::Instance(); manager && manager->SaveData()) {
+            startRecord_ = QuorvelTools::Core::Save::SerializationManager::ToJsonText(*manager->SaveData());
+        }
+    }
     if (const PlayerController* player = PlayerController::Instance()) {
         lastPosition_ = player->transform().position();
     }
@@ -130,6 +199,7 @@ AutoplayRunOptions RunSession::AutoplayOptions(canopy::Engine& engine) {
     options.frameSeconds = FrameSeconds();
     options.touches = touches_;
     options.runFrame = [this, &engine] { RunFrame(engine); };
+    options.stopRequested = options_.stopRequested;
     return options;
 }
 
@@ -143,7 +213,7 @@ void RunSession::Replay(canopy::Engine& engine, const std::function<void(const A
             report(*ended_);
             ended_.reset();
         }
-        if (framesRun_ >= replay_->frames) {
+        if (framesRun_ >= replay_->frames || StopRequested()) {
             break;
         }
         RunFrame(engine);
@@ -157,6 +227,9 @@ bool RunSession::Close(const Print& print) {
         recording.seed = options_.seed;
         recording.contentVersion = contentVersion_;
         recording.frameSeconds = kFrameSeconds;
+        // A run stopped before the game read its save starts as a new game would.
+        recording.startRecord = startRecord_.value_or(
+            QuorvelTools::Core::Save::SerializationManager::ToJsonText(*GameSaveData::Create()));
         if (recording.frames == 0) {
             canopy::Log::Error("No frame ran: there is nothing to record in '{}'", options_.recordPath);
             ok = false;
@@ -165,6 +238,9 @@ bool RunSession::Close(const Print& print) {
                                ec.message());
             ok = false;
         }
+    }
+    if (replay_ && options_.keepProgress && !KeepProgress()) {
+        ok = false;
     }
     if (recorder_ || replay_) {
         if (lastPosition_) {
@@ -191,4 +267,25 @@ bool RunSession::Close(const Print& print) {
         print(fmt::format("digest {} over {} frames", digest_.Hex(), digest_.Frames()));
     }
     return ok;
+}
+
+// Writes the save the replay reached over the player's, as the recorded run wrote its own: only
+// when the replay's game saved something new (a run that never saved leaves the player's as is).
+bool RunSession::KeepProgress() {
+    const std::string privateSave = SavePath();
+    const canopy::FileSystem::BoundedRead read = canopy::FileSystem::ReadRegularFile(
+        privateSave, QuorvelTools::Core::Save::SerializationManager::kMaxLoadBytes);
+    if (!read.bytes || *read.bytes == seededSave_) {
+        canopy::Log::Info("The replay saved no progress; the save in '{}' is left as it is", playerDataDir_);
+        return true;
+    }
+    canopy::Application::SetPersistentDataPath(playerDataDir_);
+    const std::string playerSave = SavePath();
+    canopy::Application::SetPersistentDataPath(privateDataDir_);
+    canopy::FileSystem::EnsureDirectory(std::filesystem::path(playerSave).parent_path().string());
+    if (const std::error_code ec = canopy::FileSystem::WriteFileAtomic(playerSave, *read.bytes)) {
+        canopy::Log::Error("The replay's save could not be kept in '{}': {}", playerSave, ec.message());
+        return false;
+    }
+    return true;
 }

@@ -10,7 +10,11 @@
 //   return session.Close(print) ? 0 : 1;
 //
 // A replay feeds the recorded touch list of each frame to the scripted touch source, with the
-// recorded seed and frame time, so the run is the recorded one frame for frame.
+// recorded seed and frame time, so the run is the recorded one frame for frame. It starts from the
+// progress record the recording holds, in a private data directory made for it (removed at the
+// end): the player's save, preferences and analytics are neither read nor written, unless
+// `keepProgress` asks for the save it reaches to be written back. A recording of the old format,
+// which holds no start, starts from a copy of the player's save, and says so.
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +40,10 @@ struct RunSessionOptions {
     std::int32_t seed = 1;   // the random seed of a run that is not a replay
     // Print the resident memory after kMemoryMark attempts and at the end (for soak runs).
     bool memoryReport = false;
+    // A replay writes the save it reaches to the data directory (otherwise it leaves it as it is).
+    bool keepProgress = false;
+    // Asked after every frame: true ends the run there (a stop signal). Empty: never.
+    std::function<bool()> stopRequested;
 };
 
 class RunSession {
@@ -43,11 +51,21 @@ public:
     using Print = std::function<void(const std::string&)>;
 
     explicit RunSession(RunSessionOptions options) : options_(std::move(options)) {}
+    // Removes a replay's private data directory: destroy the session after the engine, which may
+    // still write its preferences there as it shuts down.
+    ~RunSession();
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
 
-    // Reads and checks a replay, installs the touch source (a recorder around the scripted one
-    // when recording) and seeds the random generator. False, with the reason logged, when the
-    // recording is refused: unreadable, damaged, or made on other content.
+    // Reads and checks a replay and moves the engine's data directory to a private copy for it,
+    // installs the touch source (a recorder around the scripted one when recording) and seeds the
+    // random generator. Call after the content root is set and before the first frame. False, with
+    // the reason logged, when the recording is refused: unreadable, damaged, made on other content
+    // or claiming more frames than it can hold.
     [[nodiscard]] bool Open();
+    // The exit status for a refused Open(): 2 for a recording claiming more frames than it can
+    // hold (a bound on what a replay is asked to run), 1 for the others.
+    [[nodiscard]] int RefusalStatus() const { return refusalStatus_; }
 
     [[nodiscard]] bool Replaying() const { return replay_.has_value(); }
     [[nodiscard]] double FrameSeconds() const;
@@ -59,11 +77,13 @@ public:
     // Hooks for RunAutoplay that run its frames through this session.
     [[nodiscard]] AutoplayRunOptions AutoplayOptions(canopy::Engine& engine);
 
-    // Plays the rest of the recording, calling `report` for every attempt that ends.
+    // Plays the rest of the recording, calling `report` for every attempt that ends, until its
+    // last frame or a stop request.
     void Replay(canopy::Engine& engine, const std::function<void(const AttemptResult&)>& report);
 
-    // Ends the run: writes the recording, prints the runner's final position and the digest. False
-    // (with the reason logged) when the recording cannot be written.
+    // Ends the run: writes the recording (and, with keepProgress, the replay's save), prints the
+    // runner's final position and the digest. False (with the reason logged) when the recording or
+    // the kept save cannot be written.
     [[nodiscard]] bool Close(const Print& print);
 
     static constexpr int kMemoryMark = 100;
@@ -75,11 +95,19 @@ public:
 
 private:
     void FeedReplayFrame();
+    [[nodiscard]] bool UsePrivateDataDirectory();
+    [[nodiscard]] bool StopRequested() const { return options_.stopRequested && options_.stopRequested(); }
+    [[nodiscard]] bool KeepProgress();
 
     RunSessionOptions options_;
     std::optional<canopy::TouchRecording> replay_;
     std::size_t replayNext_ = 0;  // the first touch of the replay not fed yet
     std::string contentVersion_;
+    int refusalStatus_ = 1;
+    std::string playerDataDir_;               // the data directory a replay leaves alone
+    std::string privateDataDir_;              // a replay's own, removed with the session
+    std::string seededSave_;                  // the save the replay started from
+    std::optional<std::string> startRecord_;  // what a recorded run started from, once the game read it
     canopy::ScriptedTouchSource* touches_ = nullptr;
     canopy::RecordingTouchSource* recorder_ = nullptr;
     AttemptWatcher watcher_;

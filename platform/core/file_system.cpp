@@ -407,4 +407,19 @@ std::string Join(std::string_view directory, std::string_view name) {
     return out;
 }
 
+std::error_code MakeTemporaryDirectory(std::string_view prefix, std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        return ec;
+    }
+    std::string pattern = Join(base.string(), prefix);
+    pattern += "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return LastError();
+    }
+    path = std::move(pattern);
+    return {};
+}
+
 }  // namespace canopy::FileSystem

@@ -85,6 +85,11 @@ bool EnsureDirectory(const std::string& path);
 // `directory` joined with `name` by one separator.
 [[nodiscard]] std::string Join(std::string_view directory, std::string_view name);
 
+// Creates a new, empty directory of this user's alone (mode 0700) in the system's temporary
+// directory ($TMPDIR, else /tmp), named "PREFIX-" and six random characters, and puts its path in
+// `path`; the error otherwise. The caller removes it.
+[[nodiscard]] std::error_code MakeTemporaryDirectory(std::string_view prefix, std::string& path);
+
 }  // namespace canopy::FileSystem
 
 template <>

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -171,12 +172,28 @@ const char* PhaseName(TouchPhase phase) {
 }
 
 std::string TouchRecording::ToText() const {
-    std::string text = fmt::format("{} {}\nseed {}\ncontent {}\nframe-time {:a}\nframes {}\n", kMagic,
-                                   kFormatVersion, seed, contentVersion, frameSeconds, frames);
+    const bool old = version == kOldFormatVersion;
+    std::string text =
+        fmt::format("{} {}\nseed {}\ncontent {}\nframe-time {:a}\nframes {}\n", kMagic,
+                    old ? kOldFormatVersion : kFormatVersion, seed, contentVersion, frameSeconds, frames);
+    if (!old) {
+        text += fmt::format("start {}\n", startRecord);
+    }
+    // The frame of the last line written: the run begins with the header, at frame 0.
+    std::int64_t last = 0;
+    const auto markUpTo = [&](std::int64_t frame) {
+        while (!old && frame - last > kMaxSilentFrames) {
+            last += kMaxSilentFrames;
+            text += fmt::format("mark {}\n", last);
+        }
+    };
     for (const RecordedTouch& t : touches) {
+        markUpTo(t.frame);
         text += fmt::format("touch {} {} {:a} {:a} {}\n", t.frame, t.fingerId, t.position.x, t.position.y,
                             PhaseName(t.phase));
+        last = t.frame;
     }
+    markUpTo(frames - 1);
     text += CheckLine(text);
     text += '\n';
     return text;
@@ -191,6 +208,21 @@ std::error_code TouchRecording::Save(const std::string& path) const {
 }
 
 std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, std::string& error) {
+    Refusal refusal;
+    std::optional<TouchRecording> r = Parse(text, refusal);
+    error = std::move(refusal.reason);
+    return r;
+}
+
+std::optional<TouchRecording> TouchRecording::Load(const std::string& path, std::string& error) {
+    Refusal refusal;
+    std::optional<TouchRecording> r = Load(path, refusal);
+    error = std::move(refusal.reason);
+    return r;
+}
+
+std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, Refusal& refusal) {
+    std::string& error = refusal.reason;
     // The checksum line first: a damaged file is told apart from a file of another kind.
     const std::size_t checkAt = text.rfind("\ncheck ");
     if (text.substr(0, kMagic.size() + 1) != std::string(kMagic) + " ") {
@@ -210,7 +242,21 @@ std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, std::
 
     TouchRecording r;
     std::size_t lineNumber = 0;
-    int headerSeen = 0;  // magic, seed, content, frame-time, frames: in this order
+    int headerSeen = 0;  // magic, seed, content, frame-time, frames, start (format 2): in this order
+    int headerLines = 6;
+    std::int64_t lastLineFrame = 0;  // the frame of the last touch or mark line; the header's is 0
+    // Frames without a line are bounded; format 1 has no marks, so there a touch counts.
+    auto silentTooLong = [&](std::int64_t frame) {
+        if (frame - lastLineFrame <= kMaxSilentFrames) {
+            return false;
+        }
+        refusal.implausibleLength = true;
+        error = fmt::format(
+            "it claims {} frames, but has no line from frame {} to frame {}: a recording has a line at least "
+            "every {} frames, so this one cannot be that long",
+            r.frames, lastLineFrame, frame, kMaxSilentFrames);
+        return true;
+    };
     std::size_t pos = 0;
     while (pos < body.size()) {
         const std::size_t end = body.find('\n', pos);
@@ -228,10 +274,14 @@ std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, std::
             if (f.size() != 2 || !ParseInt(f[1], version)) {
                 return bad("a malformed first line");
             }
-            if (version != kFormatVersion) {
-                error = fmt::format("a recording of format {}; this game reads format {}", version,
-                                    kFormatVersion);
+            if (version != kFormatVersion && version != kOldFormatVersion) {
+                error = fmt::format("a recording of format {}; this game reads formats {} and {}", version,
+                                    kOldFormatVersion, kFormatVersion);
                 return std::nullopt;
+            }
+            r.version = version;
+            if (version == kOldFormatVersion) {
+                headerLines = 5;
             }
         } else if (headerSeen == 1) {
             if (key != "seed" || f.size() != 2 || !ParseInt(f[1], r.seed)) {
@@ -252,6 +302,26 @@ std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, std::
                 r.frames > kMaxFrames) {
                 return bad("expected \"frames N\" with 1 <= N <= 2^30");
             }
+        } else if (headerSeen == 5 && headerLines == 6) {
+            constexpr std::string_view kStart = "start ";
+            const std::string_view record = line.substr(std::min(line.size(), kStart.size()));
+            const bool printable = std::all_of(record.begin(), record.end(), [](char c) {
+                return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+            });
+            if (line.substr(0, kStart.size()) != kStart || record.empty() || record.size() > kMaxStartBytes ||
+                !printable) {
+                return bad("expected \"start RECORD\", the progress record the run started from");
+            }
+            r.startRecord = std::string(record);
+        } else if (key == "mark" && headerLines == 6) {
+            std::int64_t frame = 0;
+            if (f.size() != 2 || !ParseInt(f[1], frame) || frame < lastLineFrame || frame >= r.frames) {
+                return bad("expected \"mark FRAME\" in frame order, within the run");
+            }
+            if (silentTooLong(frame)) {
+                return std::nullopt;
+            }
+            lastLineFrame = frame;
         } else {
             RecordedTouch t;
             if (key != "touch" || f.size() != 6 || !ParseInt(f[1], t.frame) || !ParseInt(f[2], t.fingerId) ||
@@ -259,12 +329,24 @@ std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, std::
                 !ParsePhase(f[5], t.phase)) {
                 return bad("expected \"touch FRAME FINGER X Y PHASE\"");
             }
+            // Out-of-order and out-of-range frames are told apart below, by CheckTouches.
+            if (t.frame >= lastLineFrame && t.frame < r.frames) {
+                if (silentTooLong(t.frame)) {
+                    return std::nullopt;
+                }
+                lastLineFrame = t.frame;
+            }
             r.touches.push_back(t);
         }
         ++headerSeen;
     }
-    if (headerSeen < 5) {
-        error = "the header is incomplete (seed, content, frame-time and frames are needed)";
+    if (headerSeen < headerLines) {
+        error = headerLines == 6
+                    ? "the header is incomplete (seed, content, frame-time, frames and start are needed)"
+                    : "the header is incomplete (seed, content, frame-time and frames are needed)";
+        return std::nullopt;
+    }
+    if (silentTooLong(r.frames - 1)) {
         return std::nullopt;
     }
     if (!CheckTouches(r, error)) {
@@ -273,13 +355,14 @@ std::optional<TouchRecording> TouchRecording::Parse(std::string_view text, std::
     return r;
 }
 
-std::optional<TouchRecording> TouchRecording::Load(const std::string& path, std::string& error) {
+std::optional<TouchRecording> TouchRecording::Load(const std::string& path, Refusal& refusal) {
+    std::string& error = refusal.reason;
     const FileSystem::BoundedRead read = FileSystem::ReadRegularFile(path, kMaxFileBytes);
     if (!read.bytes) {
         error = read.problem.empty() ? read.error.message() : read.problem;
         return std::nullopt;
     }
-    return Parse(*read.bytes, error);
+    return Parse(*read.bytes, refusal);
 }
 
 }  // namespace canopy

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include "platform/content/content.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/render/texture_2d.h"
+#include "platform/ui/font_file_check.h"
 
 namespace canopy {
 namespace {
@@ -76,16 +78,45 @@ Font::~Font() = default;
 
 bool Font::Load(const std::string& path) {
     atlas_.reset();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (!in.good() && !in.eof()) {
-        data.clear();
+    const FileSystem::BoundedRead read = FileSystem::ReadRegularFile(path, FontFileCheck::kMaxFileBytes);
+    if (!read.bytes) {
+        Log::Error("UI: cannot read the font file {} ({}); text will not be drawn", path,
+                   read.problem.empty() ? read.error.message() : read.problem);
+        return false;
     }
-    if (data.empty() ||
-        stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) == 0) {
-        Log::Error("UI: cannot read the font file {} (install fonts-dejavu-core); text will not be drawn",
-                   path);
+    const std::string& bytes = *read.bytes;
+    return LoadFromMemory(
+        std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+        path);
+}
+
+bool Font::LoadDefault() {
+    const std::string shipped = FileSystem::Join(Content::Root(), kContentPath);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(shipped, ec).type() == std::filesystem::file_type::not_found) {
+        Log::Info("UI: the content has no {}; using the system's {}", kContentPath, kDefaultPath);
+        return Load(kDefaultPath);
+    }
+    if (Load(shipped)) {
+        return true;
+    }
+    Log::Warning("UI: falling back to the system's font {}", kDefaultPath);
+    return Load(kDefaultPath);
+}
+
+bool Font::LoadFromMemory(std::span<const unsigned char> bytes, const std::string& name) {
+    atlas_.reset();
+    const FontFileCheck check = CheckFontFile(bytes, static_cast<char32_t>(kFirstChar), kCharCount);
+    if (!check.ok) {
+        Log::Error("UI: the font file {} cannot be used: {}; text will not be drawn", name, check.error);
+        return false;
+    }
+    // stb_truetype writes nothing to the font, but takes it as writable.
+    std::vector<unsigned char> data(bytes.begin(), bytes.end());
+    stbtt_fontinfo info;
+    if (stbtt_GetFontOffsetForIndex(data.data(), 0) != check.fontStart ||
+        stbtt_InitFont(&info, data.data(), check.fontStart) == 0) {
+        Log::Error("UI: cannot read the font file {}; text will not be drawn", name);
         return false;
     }
     // Packed with room between the glyphs and a margin along the edges for the grown copies.
@@ -101,7 +132,7 @@ bool Font::Load(const std::string& path) {
         stbtt_PackEnd(&pack);
     }
     if (!fits) {
-        Log::Error("UI: the font file {} does not fit its glyph atlas; text will not be drawn", path);
+        Log::Error("UI: the font file {} does not fit its glyph atlas; text will not be drawn", name);
         return false;
     }
     int ascent = 0;

@@ -6,10 +6,12 @@
 // draws under its text in the outline colour so that it reads over any background.
 //
 // A font that cannot be read logs one clear error and stays empty: labels then draw nothing and the
-// rest of the UI runs as before.
+// rest of the UI runs as before. A file is checked (FontFileCheck) before stb_truetype reads it,
+// so a damaged one is refused, saying what is wrong, rather than read out of bounds.
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,9 @@ class Texture2D;
 
 class Font {
 public:
-    // DejaVu Sans from Debian's fonts-dejavu-core.
+    // DejaVu Sans, shipped in the content folder (with its licence beside it)...
+    static constexpr const char* kContentPath = "fonts/DejaVuSans.ttf";
+    // ... and from Debian's fonts-dejavu-core, where the content's cannot be used.
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr float kBakedSize = 48.0f;
     static constexpr int kFirstChar = 32;
@@ -46,8 +50,13 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Reads and bakes the file; false (and an error naming the file) when it cannot.
+    // Reads and bakes the file; false (and an error naming the file and what is wrong) when it
+    // cannot. A regular file of at most FontFileCheck::kMaxFileBytes only.
     bool Load(const std::string& path);
+    // Bakes a font from its bytes; `name` stands for it in messages.
+    bool LoadFromMemory(std::span<const unsigned char> bytes, const std::string& name);
+    // The content folder's font, else the system's; false (and the reasons) when neither serves.
+    bool LoadDefault();
     [[nodiscard]] bool loaded() const { return atlas_ != nullptr; }
     [[nodiscard]] const Texture2D* atlas() const { return atlas_.get(); }
 

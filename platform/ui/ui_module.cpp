@@ -98,7 +98,7 @@ Font& UiModule::font() {
     }
     if (!fontTried_) {
         fontTried_ = true;
-        font_->Load(Font::kDefaultPath);
+        font_->LoadDefault();
     }
     return *font_;
 }

@@ -47,7 +47,7 @@ public:
     // Something was enabled, disabled or re-sorted: the next query walks the canvases again.
     void MarkChanged() { changed_ = true; }
 
-    // DejaVu Sans, loaded on first use (see Font for a missing file).
+    // DejaVu Sans, loaded on first use from the content folder, else the system (Font::LoadDefault).
     [[nodiscard]] Font& font();
     // Loads another font file for this run's labels (false, and the old font kept empty, on failure).
     bool LoadFont(const std::string& path);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,14 @@ struct RunOutput {
 RunOutput RunHeadless(const RunSessionOptions& options, const std::string& dataDir, int levels,
                       AutoplayBot::Mode mode = AutoplayBot::Mode::Right) {
     RunOutput out;
+    std::optional<RunSession> slot;  // the session outlives the engine, as in the executable
     canopy::EngineOptions engineOptions;
     engineOptions.persistentDataPath = dataDir;
     canopy::Engine engine(engineOptions, std::make_unique<canopy::ManualClock>(1.0 / 60.0));
     canopy::Screen::SetSize(1080, 1920);
     canopy::Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
     EXPECT_TRUE(canopy::Content::UseBuildList());
-    RunSession session(options);
+    RunSession& session = slot.emplace(options);
     out.opened = session.Open();
     if (!out.opened) {
         return out;
@@ -80,6 +82,7 @@ TEST_F(ReplayTest, ReplaysGiveTheRecordedRunBitForBit) {
         RunSessionOptions replay;
         replay.replayPath = Recording();
         replay.digest = true;
+        replay.keepProgress = true;  // a replay leaves the save alone unless asked
         for (int time = 0; time < 2; ++time) {
             SCOPED_TRACE(time == 0 ? "first replay" : "second replay");
             TempDir dataDir;
