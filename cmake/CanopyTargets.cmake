@@ -34,6 +34,12 @@ if(CANOPY_WARNINGS_AS_ERRORS)
     target_compile_options(canopy_warnings INTERFACE -Wno-error=restrict)
   endif()
 endif()
+# GCC 12's -Wmaybe-uninitialized misreads libstdc++'s own <regex> and <functional> under the
+# sanitizers' instrumentation. The release builds keep the warning; the sanitizer build checks at
+# run time what it would guess at.
+if(CANOPY_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(canopy_warnings INTERFACE -Wno-maybe-uninitialized)
+endif()
 
 # canopy_use_warnings(TARGET): our warning settings for one of our own targets.
 function(canopy_use_warnings target)
