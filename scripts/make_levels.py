@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-# Writes content/levels/level_NN.json from the layouts below: the track, gaps over lose volumes,
-# obstacle zones, collectables, tutorial steps and the finish line. The JSON files are the content;
-# this is only the designer's shorthand for laying them out. Run from anywhere.
-import json, os
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content')
-OUT = os.path.join(ROOT, 'levels')
-DATA = os.path.join(ROOT, 'data', 'levels')
-os.makedirs(DATA, exist_ok=True)
+# Writes the level content from the layouts below: content/levels/level_NN.json (the track with its
+# tiles and rails, gaps over lose volumes, obstacle zones, collectables, tutorial steps and the
+# finish line), content/data/levels/level_NN.json (the level data assets) and
+# content/data/level_sequence.json. The layouts here are the one source of those files: the
+# committed files are exactly what this writes (a unit test runs it and compares), so change a level
+# here and run it again, never by hand in the JSON.
+#
+#   scripts/make_levels.py [CONTENT_DIR]    (default: the repository's content/)
+import json, os, sys
 
 # Segment kinds: ('run', L), ('gap', L, drop), ('fans', L, rise), ('against', L), ('rain', L),
 # ('gems', n) (collectables along the next stretch), ('ftue', text, anim) (a tutorial step for the
@@ -149,8 +150,40 @@ class Builder:
         self.close_platform()
         # One catch-all under the whole level, for anything that leaves the track sideways.
         self.instance('templates/lose_volume.json', 'LoseFloor', [0, -40, self.z / 2], [10, 1, round(self.z + 40, 3)])
+        self.dress_track()
+    def dress_track(self):
+        # The look of every platform (track and fan pit): tiles of about TILE_LENGTH in two alternating
+        # tones, and a rail along each side. Drawn by child objects of the collider's object; their ids
+        # come after the level's own, from 1000 above them, so that a layout change moves no id of the
+        # look before the one it touches.
+        look_id = 1000 + self.next_id
+        def look_nid():
+            nonlocal look_id
+            look_id += 1
+            return look_id
+        def piece(name, pos, size, color):
+            filt, rend = look_nid(), look_nid()
+            return {'id': look_nid(), 'name': name, 'transform': {'localPosition': pos},
+                    'components': [{'id': filt, 'type': 'MeshFilter', 'fields': {'shape': 'Box', 'size': size}},
+                                   {'id': rend, 'type': 'MeshRenderer', 'fields': {'color': color}}]}
+        for o in self.children:
+            if 'template' in o or not o['name'].startswith(('Track', 'FanPit')):
+                continue
+            width, thickness, length = o['components'][0]['fields']['size']
+            n = max(2, round(length / TILE_LENGTH))
+            tile = length / n
+            kids = [piece(f'Tile {i}', [0, 0, -length / 2 + (i + 0.5) * tile], [width, thickness, tile],
+                          TILE_TONES[i % 2]) for i in range(n)]
+            kids += [piece('Rail', [x, RAIL_Y, 0], [RAIL_WIDTH, RAIL_HEIGHT, length], RAIL_COLOR)
+                     for x in (-RAIL_X, RAIL_X)]
+            o['children'] = kids
 
-for n, segs in LEVELS.items():
+TILE_LENGTH = 5
+TILE_TONES = ([0.99, 0.83, 0.56, 1], [0.96, 0.7, 0.46, 1])  # warm sand, light and dark
+RAIL_X, RAIL_Y, RAIL_WIDTH, RAIL_HEIGHT = 2.1, 0.15, 0.2, 1.3
+RAIL_COLOR = [0.91, 0.55, 0.38, 1]
+
+def build_level(n, segs):
     b = Builder()
     b.instance('templates/character.json', 'Character', [0, 0.9, 0])
     for s in segs:
@@ -158,18 +191,30 @@ for n, segs in LEVELS.items():
     if b.pending_ftue is not None:
         raise SystemExit(f'level {n}: the tutorial "{b.pending_ftue[0]}" has no hazard after it')
     b.finish()
-    root = {'root': {'id': 1, 'name': f'Level{n:02d}', 'components': [{'id': 2, 'type': 'GamePrefabLevel'}],
+    return {'root': {'id': 1, 'name': f'Level{n:02d}', 'components': [{'id': 2, 'type': 'GamePrefabLevel'}],
                      'children': b.children}}
-    with open(f'{OUT}/level_{n:02d}.json', 'w') as f:
-        json.dump(root, f, indent=1)
-        f.write('\n')
-    with open(f'{DATA}/level_{n:02d}.json', 'w') as f:
-        f.write(json.dumps({'type': 'PrefabLevelData',
-                            'fields': {'m_id': f'level_{n:02d}', 'm_levelRef': {'path': f'levels/level_{n:02d}.json'}}}) + '\n')
 
 # After the twelfth level play loops back to the fifth: the tutorials are not replayed, the mix is.
-with open(os.path.join(ROOT, 'data', 'level_sequence.json'), 'w') as f:
-    json.dump({'type': 'LevelSequenceByLoop',
-               'fields': {'m_levelsData': [{'path': f'data/levels/level_{n:02d}.json'} for n in LEVELS], 'm_resetIndex': 4}},
-              f, indent=1)
-    f.write('\n')
+RESET_INDEX = 4
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        f.write(text)
+
+def main(argv):
+    if len(argv) > 2 or (len(argv) == 2 and argv[1].startswith('-')):
+        raise SystemExit(f'usage: {argv[0]} [CONTENT_DIR]  (default: the repository\'s content/)')
+    root = argv[1] if len(argv) == 2 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content')
+    for n, segs in LEVELS.items():
+        write(os.path.join(root, 'levels', f'level_{n:02d}.json'), json.dumps(build_level(n, segs), indent=1) + '\n')
+        write(os.path.join(root, 'data', 'levels', f'level_{n:02d}.json'),
+              json.dumps({'type': 'PrefabLevelData',
+                          'fields': {'m_id': f'level_{n:02d}', 'm_levelRef': {'path': f'levels/level_{n:02d}.json'}}}) + '\n')
+    sequence = {'type': 'LevelSequenceByLoop',
+                'fields': {'m_levelsData': [{'path': f'data/levels/level_{n:02d}.json'} for n in LEVELS],
+                           'm_resetIndex': RESET_INDEX}}
+    write(os.path.join(root, 'data', 'level_sequence.json'), json.dumps(sequence, indent=1) + '\n')
+
+if __name__ == '__main__':
+    main(sys.argv)
