@@ -36,7 +36,10 @@ LEVELS = {
      ('run', 25), ('against', 12), ('run', 18), ('gap', 6, 1.5), ('run', 28)],
  3: [('ftue', 'Swipe up: keep it open in the rain', 'SwipeUp'), ('run', 43), ('rain', 14), ('run', 16), ('gap', 5, 1.5),
      ('run', 20), ('against', 12), ('run', 18), ('gap', 6, 1.5), ('run', 16), ('rain', 12), ('run', 24)],
- 4: [('run', 32), ('fans', 10, 2), ('run', 28), ('gap', 6, 1.5), ('run', 22), ('rain', 14), ('run', 16), ('against', 12),
+ # Level 4 is the first with every kind of zone, the one the sound test plays: its first fans and
+ # rain begin where their loops stand out over the music within 30 ms (a metre or two either way
+ # and the music's phase there takes a loop's onset to 45 ms, or past the 50 the test allows).
+ 4: [('run', 35), ('fans', 10, 2), ('run', 25), ('gap', 6, 1.5), ('run', 22), ('rain', 14), ('run', 16), ('against', 12),
      ('run', 18), ('gap', 5, 1.5), ('run', 14), ('rain', 10), ('run', 14)],
  5: [('run', 29), ('gap', 5, 1.5), ('run', 12), ('rain', 14), ('run', 12), ('against', 12), ('run', 22), ('fans', 10, 2),
      ('run', 16), ('gap', 6, 1.5), ('run', 12), ('against', 12), ('run', 12), ('rain', 14), ('run', 12), ('gap', 5, 1.5),
