@@ -9,6 +9,7 @@ packages=(
   libbullet-dev libsdl2-dev libgl-dev libepoxy-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool libgl1-mesa-dri libegl-mesa0
+  python3  # the unit test of the level files runs scripts/make_levels.py
 )
 
 missing=()
