@@ -386,23 +386,20 @@ protected:
     // The pixels within `r` steps (chessboard distance) of a marked one: texts that near each
     // other read as one jumble.
     static std::vector<std::uint8_t> Widened(const std::vector<std::uint8_t>& marked, int r) {
+        const auto at = [](int x, int y) { return static_cast<std::size_t>(y) * kWidth + x; };
         std::vector<std::uint8_t> rows(marked.size(), 0);
         std::vector<std::uint8_t> out(marked.size(), 0);
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                for (int d = std::max(0, x - r); d <= std::min(kWidth - 1, x + r) && !rows[y * kWidth + x];
-                     ++d) {
-                    rows[static_cast<std::size_t>(y) * kWidth + x] =
-                        marked[static_cast<std::size_t>(y) * kWidth + d];
+                for (int d = std::max(0, x - r); d <= std::min(kWidth - 1, x + r) && !rows[at(x, y)]; ++d) {
+                    rows[at(x, y)] = marked[at(d, y)];
                 }
             }
         }
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                for (int d = std::max(0, y - r); d <= std::min(kHeight - 1, y + r) && !out[y * kWidth + x];
-                     ++d) {
-                    out[static_cast<std::size_t>(y) * kWidth + x] =
-                        rows[static_cast<std::size_t>(d) * kWidth + x];
+                for (int d = std::max(0, y - r); d <= std::min(kHeight - 1, y + r) && !out[at(x, y)]; ++d) {
+                    out[at(x, y)] = rows[at(x, d)];
                 }
             }
         }
@@ -420,8 +417,9 @@ TEST_F(TitleScreenTextTest, TheTextsOfTheTitleStandOutFromItsBackdrop) {
 // any frame.
 TEST_F(TitleScreenTextTest, NoTextOfTheTitleIsDrawnOverATextBeneathWhileItFades) {
     ASSERT_TRUE(FramesUntil([] { return Menus::Title::WaitsForTap(); }));
-    canopy::SceneObject* title = canopy::SceneObject::Find("Title");
-    ASSERT_NE(title, nullptr);
+    canopy::SceneObject* startHint = canopy::SceneObject::Find("StartHint");
+    ASSERT_NE(startHint, nullptr);
+    ASSERT_NE(startHint->GetComponent<canopy::Text>(), nullptr);
     std::vector<canopy::Text*> ours;
     std::vector<canopy::Text*> beneath;
     for (canopy::Text* text : Texts()) {
@@ -440,15 +438,13 @@ TEST_F(TitleScreenTextTest, NoTextOfTheTitleIsDrawnOverATextBeneathWhileItFades)
         const std::vector<std::uint8_t> byTitle = DrawnBy(ours, with);
         const std::vector<std::uint8_t> byOthers = Widened(DrawnBy(beneath, with), 4);
         int both = 0;
-        int title = 0;
+        int titleDrawn = 0;
         for (std::size_t i = 0; i < byTitle.size(); ++i) {
             both += byTitle[i] && byOthers[i] ? 1 : 0;
-            title += byTitle[i];
+            titleDrawn += byTitle[i];
         }
-        fading += Menus::Title::IsUp() && title > 0 ? 1 : 0;
-        hintSeen =
-            hintSeen || (!Menus::Title::IsUp() && canopy::SceneObject::Find("StartHint") &&
-                         canopy::SceneObject::Find("StartHint")->GetComponent<canopy::Text>()->enabled());
+        fading += Menus::Title::IsUp() && titleDrawn > 0 ? 1 : 0;
+        hintSeen = hintSeen || (!Menus::Title::IsUp() && startHint->GetComponent<canopy::Text>()->enabled());
         EXPECT_EQ(both, 0) << "frame " << frames
                            << " of the fade: pixels where a title text is drawn over "
                               "or right next to a text beneath it";
