@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/autoplay_run.h"
+#include "game/camera_clearance.h"
 #include "game/obstacle.h"
 #include "game/world_bounds.h"
 #include "platform/camera/camera.h"
@@ -59,6 +60,7 @@ public:
         Faults hidden;
         Faults barsAtTheLens;
         Faults jumps;
+        float fallView = 0.0f;   // how far the fall view swung in, at most
         float worstJump = 0.0f;  // metres beyond twice what the runner or the shot moved, in one frame
         std::string worstJumpAt;
     };
@@ -135,6 +137,9 @@ public:
                               part.name, b.name, eye.x, eye.y, eye.z, static_cast<int>(player->State())));
                 }
             }
+        }
+        if (const auto* clearance = camera->GetComponent<CameraClearance>()) {
+            level.fallView = std::max(level.fallView, clearance->FallWeight());
         }
         // No jump. (A shake's tremble is meant, and left out.)
         const canopy::CameraBrain* brain = camera->GetComponent<canopy::CameraBrain>();
@@ -267,7 +272,8 @@ protected:
         }
     }
 
-    static void Expect(const CameraWatch& watch, std::size_t levels, const std::string& run) {
+    static void Expect(const CameraWatch& watch, std::size_t levels, const std::string& run,
+                       AutoplayBot::Mode mode) {
         ASSERT_EQ(watch.levels().size(), levels) << run;
         for (std::size_t i = 0; i < levels; ++i) {
             const CameraWatch::Level& l = watch.levels()[i];
@@ -283,6 +289,11 @@ protected:
                 << "frames with a drop or streak drawn next to the lens, from " << l.barsAtTheLens.first;
             EXPECT_EQ(l.jumps.frames, 0) << "frames in which the eye jumped, from " << l.jumps.first
                                          << "; the largest: " << l.worstJump << " m at " << l.worstJumpAt;
+            // The side view is for a fall: a glide over a gap or a dip over fans keeps the view
+            // from behind.
+            if (mode == AutoplayBot::Mode::Right) {
+                EXPECT_EQ(l.fallView, 0.0f) << "the fall view swung in on a level won";
+            }
             if (std::getenv("CANOPY_TRACE_CAMERA")) {
                 std::printf("%s, level %zu: largest move beyond twice the runner's %.3f m (%s)\n",
                             run.c_str(), i + 1, static_cast<double>(l.worstJump), l.worstJumpAt.c_str());
@@ -295,7 +306,7 @@ TEST_F(CameraFramingTest, TheRunnerStaysInTheClearPictureWhileTheBotWinsEveryLev
     Boot();
     CameraWatch watch;
     Play(AutoplayBot::Mode::Right, kShippedLevels, watch);
-    Expect(watch, kShippedLevels, "winning bot");
+    Expect(watch, kShippedLevels, "winning bot", AutoplayBot::Mode::Right);
 }
 
 TEST_F(CameraFramingTest, TheRunnerStaysInTheClearPictureUntilTheFailScreenOnEveryLevel) {
@@ -306,7 +317,10 @@ TEST_F(CameraFramingTest, TheRunnerStaysInTheClearPictureUntilTheFailScreenOnEve
         Play(AutoplayBot::Mode::Wrong, 1, watch);
         RestartEngine();
     }
-    Expect(watch, kShippedLevels, "wrong bot");
+    Expect(watch, kShippedLevels, "wrong bot", AutoplayBot::Mode::Wrong);
+    // A closed umbrella over a gap drops the runner into it: those falls were watched from the side.
+    EXPECT_TRUE(std::any_of(watch.levels().begin(), watch.levels().end(),
+                            [](const CameraWatch::Level& l) { return l.fallView > 0.5f; }));
 }
 
 }  // namespace
