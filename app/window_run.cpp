@@ -98,8 +98,23 @@ public:
     bool stop = false;  // the window was closed or the frame limit reached
     SteadyClock::time_point firstShown{};
 
+    // The first scene is built at the end of the engine's first frame, so that frame draws an
+    // empty sky: it is not shown, and the window's first picture is the game's (its title).
+    void OnRender() override {
+        if (shown == 0 && !sceneDrawn_) {
+            for (int i = 0; i < canopy::SceneManager::sceneCount(); ++i) {
+                sceneDrawn_ = sceneDrawn_ || canopy::SceneManager::GetSceneAt(i).buildIndex() >= 0;
+            }
+        }
+    }
+
     void OnEndOfFrame() override {
         if (!state || stop) {
+            return;
+        }
+        // A first scene that could not be built shows what there is, after a frame or two.
+        if (shown == 0 && !sceneDrawn_ && ++unshown_ <= kMostUnshown) {
+            PollEvents();
             return;
         }
         ++shown;
@@ -173,6 +188,9 @@ private:
     }
     int tracedState_ = -1;
     float tracedOpen_ = -1.0f;
+    static constexpr int kMostUnshown = 2;
+    bool sceneDrawn_ = false;
+    int unshown_ = 0;
     void Screenshot() {
         std::vector<std::uint8_t> pixels;
         int w = 0;

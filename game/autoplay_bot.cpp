@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/menus/ftue.h"
 #include "game/obstacle.h"
 #include "game/player_controller.h"
 #include "platform/core/scene.h"
@@ -51,10 +52,10 @@ void AutoplayBot::Drag(float dy) {
     ++drags_;
 }
 
-bool AutoplayBot::TutorialShown() {
+const Menus::FTUE* AutoplayBot::ShownHint() {
     QuorvelTools::Menus::MenuManager* menus = QuorvelTools::Menus::MenuManager::Instance();
-    const QuorvelTools::Menus::Menu* tutorial = menus ? menus->MenuList().FTUE() : nullptr;
-    return tutorial && tutorial->State() == QuorvelTools::Menus::Menu::States::Shown;
+    const Menus::FTUE* tutorial = menus ? menus->MenuList().FTUE<Menus::FTUE>() : nullptr;
+    return tutorial && tutorial->State() == QuorvelTools::Menus::Menu::States::Shown ? tutorial : nullptr;
 }
 
 void AutoplayBot::Step() {
@@ -89,8 +90,19 @@ void AutoplayBot::Step() {
         player->umbrella->IsBroken()) {
         return;
     }
-    // A tutorial hint is dismissed by the end of a swipe: swipe the way the umbrella should go.
-    if (std::fabs(player->UmbrellaOpenVal() - wanted_) > 0.05f || TutorialShown()) {
+    // A tutorial hint is read and done once, as a player would: the drag it shows (either way
+    // for one that shows none, so the way the umbrella should go). Then play goes on as usual.
+    const Menus::FTUE* hint = ShownHint();
+    if (hint && !hintFollowed_) {
+        hintFollowed_ = true;
+        const EFtueAnim shows = hint->Animation();
+        Drag(shows == EFtueAnim::SwipeDown ? -kDragPixels
+             : shows == EFtueAnim::SwipeUp ? kDragPixels
+                                           : (closed ? -kDragPixels : kDragPixels));
+        return;
+    }
+    hintFollowed_ = hintFollowed_ && hint;
+    if (std::fabs(player->UmbrellaOpenVal() - wanted_) > 0.05f) {
         Drag(closed ? -kDragPixels : kDragPixels);
     }
 }

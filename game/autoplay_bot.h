@@ -1,8 +1,8 @@
 #pragma once
 // AutoplayBot: plays the game as a player does, with one scripted finger. Each frame it looks at
 // what a player sees (the runner, its umbrella and the zones of the track ahead) and, when the
-// umbrella is not as the track asks, queues a drag on the scripted touch source. It never sets
-// game state.
+// umbrella is not as the track asks, queues a drag on the scripted touch source. A tutorial hint
+// it reads and does once, as a player would: the drag the hint shows. It never sets game state.
 //
 // The wrong bot holds the umbrella the other way everywhere: closed over gaps, fans and in rain,
 // open against fans. It exists to show that every level punishes a wrong umbrella.
@@ -17,6 +17,9 @@
 
 class Obstacle;
 class PlayerController;
+namespace Menus {
+class FTUE;
+}
 
 class AutoplayBot {
 public:
@@ -45,7 +48,8 @@ private:
     };
     void See(PlayerController& player);
     void Drag(float dy);
-    [[nodiscard]] static bool TutorialShown();
+    // The tutorial screen while a hint is up on it, else nullptr.
+    [[nodiscard]] static const Menus::FTUE* ShownHint();
 
     canopy::ScriptedTouchSource& touches_;
     Mode mode_;
@@ -55,4 +59,5 @@ private:
     std::vector<Obstacle*> obstacles_;    // scratch for the search, kept so a new level reuses it
     float wanted_ = 1.0f;
     int drags_ = 0;
+    bool hintFollowed_ = false;  // the hint up now has had its drag
 };

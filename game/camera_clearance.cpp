@@ -7,9 +7,11 @@
 #include "game/player_controller.h"
 #include "platform/camera/camera.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 
 using canopy::Quaternion;
@@ -21,7 +23,13 @@ CANOPY_REGISTER_TYPE(CameraClearance, "CameraClearance") {
         .Field("hideDistance", &CameraClearance::hideDistance)
         .Field("ceilingSlope", &CameraClearance::ceilingSlope)
         .Field("maxRise", &CameraClearance::maxRise)
-        .Field("frameMargin", &CameraClearance::frameMargin);
+        .Field("frameMargin", &CameraClearance::frameMargin)
+        .Field("fallSide", &CameraClearance::fallSide)
+        .Field("fallRise", &CameraClearance::fallRise)
+        .Field("fallBack", &CameraClearance::fallBack)
+        .Field("fallBlend", &CameraClearance::fallBlend)
+        .Field("moveShare", &CameraClearance::moveShare)
+        .Field("extraSpeed", &CameraClearance::extraSpeed);
 }
 
 namespace {
@@ -29,8 +37,15 @@ namespace {
 constexpr int kSearchSteps = 12;
 // How far ahead of and behind the eye a cloud can start to push it down.
 constexpr float kCeilingReach = 8.0f;
-// The least height over the runner's top that a cloud may press the eye down to.
-constexpr float kOverRunner = 0.3f;
+// How far under the top of the track ahead the runner's feet may be and still step onto it.
+constexpr float kStepUp = 0.3f;
+// A runner whose arrival at the next track is foreseen this much lower than its top still falls
+// short; nearer, it is given the benefit of the doubt.
+constexpr float kShortfall = 0.5f;
+// How far short of anything the eye's way from the last frame stops, when it would go in.
+constexpr float kClipMargin = 0.02f;
+// A shot that moved this far in one frame is the brain's cut (a new level): the eye goes with it.
+constexpr float kCutDistance = 5.0f;
 
 float Smallest(Vector3 v) {
     return std::min({v.x, v.y, v.z});
@@ -71,11 +86,16 @@ void CameraClearance::Collect(PlayerController& player) {
     visuals_.clear();
     runnerParts_.clear();
     longestVisual_ = 0.0f;
+    fallWeight_ = 0.0f;
+    hasLast_ = false;
+    lastSpeedTime_ = -1.0;
+    verticalAcceleration_ = 0.0f;
     for (canopy::MeshRenderer* r : player.GetComponentsInChildren<canopy::MeshRenderer>()) {
         if (WorldBounds local; MeshBounds(*r, local)) {
             runnerParts_.push_back({r, local});
         }
     }
+    partCentres_.reserve(runnerParts_.size());
     canopy::SceneObject* level = player.sceneObject().parentObject();
     if (!level) {
         return;
@@ -113,14 +133,75 @@ void CameraClearance::Window(float fromZ, float toZ, std::size_t& first, std::si
         visuals_.begin());
 }
 
-WorldBounds CameraClearance::Runner() const {
+WorldBounds CameraClearance::Runner() {
     WorldBounds all;
+    partCentres_.clear();
     for (const RunnerPart& part : runnerParts_) {
         if (part.renderer && part.renderer->enabled()) {
-            all.Encapsulate(part.local.Transformed(part.renderer->transform().localToWorldMatrix()));
+            const WorldBounds b = part.local.Transformed(part.renderer->transform().localToWorldMatrix());
+            all.Encapsulate(b);
+            partCentres_.push_back((b.min + b.max) * 0.5f);
         }
     }
     return all;
+}
+
+bool CameraClearance::Falling(const WorldBounds& runner) const {
+    const PlayerController* player = player_.Get();
+    if (!player || player->State() == ECharacterState::Win) {
+        return false;
+    }
+    if (const Obstacle* zone = player->CurrentObstacle();
+        zone && zone->Definition() && zone->Definition()->ObstacleType() == EObstacleType::FlyingFans) {
+        return false;  // the fans hold it up, or will
+    }
+    const float middleZ = (runner.min.z + runner.max.z) * 0.5f;
+    bool under = false;                 // under a track
+    const WorldBounds* next = nullptr;  // the nearest track that starts ahead of it
+    for (const Blocker& s : solids_) {
+        const WorldBounds& b = s.bounds;
+        if (runner.max.x < b.min.x || runner.min.x > b.max.x) {
+            continue;
+        }
+        if (runner.max.z >= b.min.z && runner.min.z <= b.max.z) {
+            if (b.max.y <= runner.min.y + kStepUp) {
+                return false;  // something to land on beneath it
+            }
+            under = under || b.min.y >= runner.max.y;
+        } else if (b.min.z > middleZ && (!next || b.min.z < next->min.z)) {
+            next = &b;
+        }
+    }
+    if (under || !next || runner.min.y < next->max.y - kStepUp) {
+        return true;
+    }
+    // Where its feet will be as it reaches the next track, at its speed and its fall's pull.
+    const float ahead = next->min.z - runner.max.z;
+    if (velocity_.z <= 0.1f) {
+        return true;  // it will not get there
+    }
+    const float t = ahead / velocity_.z;
+    const float arrival = runner.min.y + velocity_.y * t + 0.5f * verticalAcceleration_ * t * t;
+    return arrival < next->max.y - kStepUp - kShortfall;
+}
+
+void CameraClearance::MeasureFall() {
+    const PlayerController* player = player_.Get();
+    const canopy::Rigidbody* body = player ? player->playerRigidbody.Get() : nullptr;
+    velocity_ = body ? body->velocity() : Vector3::zero();
+    // The speed changes at physics steps only: measured from one change to the next.
+    const double now = canopy::Time::timeAsDouble();
+    if (lastSpeedTime_ < 0.0) {
+        lastSpeedTime_ = now;
+        lastVerticalSpeed_ = velocity_.y;
+    } else if (velocity_.y != lastVerticalSpeed_ && now > lastSpeedTime_) {
+        constexpr float kMostPull = 15.0f;  // m/s²: a landing's stop is not a fall's pull
+        verticalAcceleration_ =
+            std::clamp((velocity_.y - lastVerticalSpeed_) / static_cast<float>(now - lastSpeedTime_),
+                       -kMostPull, kMostPull);
+        lastSpeedTime_ = now;
+        lastVerticalSpeed_ = velocity_.y;
+    }
 }
 
 Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
@@ -134,12 +215,11 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
         if (v.renderer) {
             continue;
         }
-        // Never lower than just over the runner, so that the drop fades out as the runner
-        // rises to the cloud rather than letting go all at once. Once under a cloud the eye
-        // stays under it until it is clear of it, even if the shot rises above its top.
+        // Once under a cloud the eye stays under it until it is clear of it, even if the shot
+        // rises above its top or the runner rises past its bottom (the aim then turns up to it):
+        // going over instead would be a leap through the cloud.
         const WorldBounds b = v.bounds.Expanded(margin);
-        const float allowed =
-            std::max(b.min.y + ceilingSlope * FootprintDistance(eye, b), runnerTop + kOverRunner);
+        const float allowed = b.min.y + ceilingSlope * FootprintDistance(eye, b);
         if (eye.y < b.max.y || (v.under && allowed < eye.y)) {
             v.under = allowed < eye.y;
             eye.y = std::min(eye.y, allowed);
@@ -155,14 +235,15 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
         }
     }
     // Whatever it is still inside, it leaves by the shorter way: up, or down while the runner
-    // stays below.
-    auto leave = [&](const WorldBounds& b, bool mayDrop) {
+    // stays below or the eye was held under it (a runner rising past a cloud's bottom must not
+    // throw the eye over the cloud in one frame).
+    auto leave = [&](const WorldBounds& b, bool mayDrop, bool wasUnder) {
         if (!b.Contains(eye)) {
             return;
         }
         const float up = b.max.y - eye.y;
         const float down = eye.y - b.min.y;
-        if (mayDrop && down < up && b.min.y > runnerTop) {
+        if (mayDrop && down < up && (b.min.y > runnerTop || wasUnder)) {
             eye.y = b.min.y - 1e-3f;
         } else {
             eye.y = b.max.y + 1e-3f;
@@ -171,22 +252,69 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = first; i < last; ++i) {
             const Blocker& v = visuals_[i];
-            leave(v.bounds.Expanded(v.renderer ? 0.02f : margin), true);
+            leave(v.bounds.Expanded(v.renderer ? 0.02f : margin), true, v.under);
         }
         for (const Blocker& s : solids_) {
-            leave(s.bounds.Expanded(margin), false);
+            leave(s.bounds.Expanded(margin), false, false);
         }
     }
     return eye;
 }
 
-bool CameraClearance::SightBlocked(Vector3 eye, Vector3 target) const {
+bool CameraClearance::SightBlocked(Vector3 eye) const {
     for (const Blocker& s : solids_) {
-        if (s.bounds.Expanded(0.05f).SegmentHits(eye, target)) {
-            return true;
+        const WorldBounds b = s.bounds.Expanded(0.05f);
+        for (const Vector3& part : partCentres_) {
+            // A part pressed into this box is seen from nowhere; only other things may hide it.
+            if (!s.bounds.Contains(part) && b.SegmentHits(eye, part)) {
+                return true;
+            }
         }
     }
     return false;
+}
+
+Vector3 CameraClearance::Clip(Vector3 from, Vector3 to) const {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    Window(std::min(from.z, to.z), std::max(from.z, to.z), first, last);
+    // Up to a few times: stop at what the way enters, then slide along its face with the rest.
+    for (int slide = 0; slide < 3; ++slide) {
+        float entry = 1.0f;
+        WorldBounds hit;
+        const auto check = [&](const WorldBounds& bounds) {
+            const WorldBounds b = bounds.Expanded(kClipMargin);
+            // Already in (the level moved, the brain cut): leaving is fine.
+            if (const float t = b.SegmentEntry(from, to); t < entry && !b.Contains(from)) {
+                entry = t;
+                hit = b;
+            }
+        };
+        for (const Blocker& s : solids_) {
+            check(s.bounds);
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            check(visuals_[i].bounds);
+        }
+        if (entry >= 1.0f) {
+            return to;
+        }
+        const Vector3 way = to - from;
+        const float length = way.magnitude();
+        const Vector3 stop =
+            from + way * std::max(0.0f, entry - (length > 0.0f ? kClipMargin / length : 0.0f));
+        // The face it met is the one the stop lies nearest: what is left of the way keeps to it.
+        const float gaps[6] = {stop.x - hit.min.x, hit.max.x - stop.x, stop.y - hit.min.y,
+                               hit.max.y - stop.y, stop.z - hit.min.z, hit.max.z - stop.z};
+        const int face = static_cast<int>(
+            std::min_element(gaps, gaps + 6, [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -
+            gaps);
+        Vector3 rest = to - stop;
+        (face < 2 ? rest.x : face < 4 ? rest.y : rest.z) = 0.0f;
+        from = stop;
+        to = stop + rest;
+    }
+    return from;
 }
 
 bool CameraClearance::Framed(Vector3 eye, Quaternion aim, const WorldBounds& runner) const {
@@ -210,14 +338,29 @@ bool CameraClearance::Framed(Vector3 eye, Quaternion aim, const WorldBounds& run
 
 void CameraClearance::Correct(Vector3& eye, Quaternion& aim) {
     const WorldBounds runner = Runner();
+    Correct(eye, aim, runner);
+}
+
+void CameraClearance::Correct(Vector3& eye, Quaternion& aim, const WorldBounds& runner) {
     if (!runner.valid) {
         return;
     }
     const Vector3 target = (runner.min + runner.max) * 0.5f;
+    // Falling, the runner is watched from beside the track, which then cannot hide it. The eye
+    // goes out to the side first and down after, so that it never looks across the track's edge.
+    if (fallWeight_ > 0.0f) {
+        const Vector3 side = target + Vector3{fallSideSign_ * fallSide, fallRise, -fallBack};
+        const float out = canopy::Mathf::SmoothStep(0.0f, 1.0f, fallWeight_ * 1.6f);
+        const float down = canopy::Mathf::SmoothStep(0.0f, 1.0f, fallWeight_ * 1.6f - 0.6f);
+        eye = {canopy::Mathf::Lerp(eye.x, side.x, out), canopy::Mathf::Lerp(eye.y, side.y, down),
+               canopy::Mathf::Lerp(eye.z, side.z, out)};
+        aim = Quaternion::Slerp(aim, Quaternion::LookRotation(target - eye, Vector3::up()),
+                                canopy::Mathf::SmoothStep(0.0f, 1.0f, fallWeight_));
+    }
     eye = KeepOut(eye, runner.max.y);
 
     // A track edge between the eye and the runner: rise, and come nearer, until it is seen over.
-    if (SightBlocked(eye, target)) {
+    if (SightBlocked(eye)) {
         Vector3 ahead = target - eye;
         ahead.y = 0.0f;
         const float along = std::max(0.0f, ahead.magnitude() - 0.5f);
@@ -227,10 +370,10 @@ void CameraClearance::Correct(Vector3& eye, Quaternion& aim) {
         float hi = 1.0f;
         for (int i = 0; i < kSearchSteps; ++i) {
             const float mid = (lo + hi) * 0.5f;
-            (SightBlocked(eye + reach * mid, target) ? lo : hi) = mid;
+            (SightBlocked(eye + reach * mid) ? lo : hi) = mid;
         }
         const Vector3 risen = KeepOut(eye + reach * hi, runner.max.y);
-        if (!SightBlocked(risen, target)) {
+        if (!SightBlocked(risen)) {
             eye = risen;
         } else {
             // Nothing to see over (the runner has slid under the next track): come in along the
@@ -240,39 +383,79 @@ void CameraClearance::Correct(Vector3& eye, Quaternion& aim) {
             float hi = 1.0f;
             for (int i = 0; i < kSearchSteps; ++i) {
                 const float mid = (lo + hi) * 0.5f;
-                (SightBlocked(target + back * mid, target) ? hi : lo) = mid;
+                (SightBlocked(target + back * mid) ? hi : lo) = mid;
             }
             eye = target + back * lo;
         }
     }
+    Frame(eye, aim, runner);
+}
 
-    // The least turn that shows the whole runner.
-    if (!Framed(eye, aim, runner)) {
-        const Vector3 toTarget = target - eye;
-        if (toTarget.sqrMagnitude() < 1e-6f) {
-            return;
-        }
-        const Quaternion onTarget = Quaternion::LookRotation(toTarget, Vector3::up());
-        float lo = 0.0f;
-        float hi = 1.0f;
-        for (int i = 0; i < kSearchSteps; ++i) {
-            const float mid = (lo + hi) * 0.5f;
-            (Framed(eye, Quaternion::Slerp(aim, onTarget, mid), runner) ? hi : lo) = mid;
-        }
-        aim = Quaternion::Slerp(aim, onTarget, hi);
-        // Too near to fit even when looked at straight (half way through a blend that passes
-        // close by): step back from it.
-        if (!Framed(eye, aim, runner)) {
-            const Vector3 back = eye - target;
-            float near = 1.0f;
-            float far = 3.0f;
-            for (int i = 0; i < kSearchSteps; ++i) {
-                const float mid = (near + far) * 0.5f;
-                (Framed(target + back * mid, aim, runner) ? far : near) = mid;
-            }
-            eye = KeepOut(target + back * far, runner.max.y);
-        }
+void CameraClearance::Frame(Vector3& eye, Quaternion& aim, const WorldBounds& runner) {
+    if (Framed(eye, aim, runner)) {
+        return;
     }
+    const Vector3 target = (runner.min + runner.max) * 0.5f;
+    const Vector3 toTarget = target - eye;
+    if (toTarget.sqrMagnitude() < 1e-6f) {
+        return;
+    }
+    const Quaternion onTarget = Quaternion::LookRotation(toTarget, Vector3::up());
+    float lo = 0.0f;
+    float hi = 1.0f;
+    for (int i = 0; i < kSearchSteps; ++i) {
+        const float mid = (lo + hi) * 0.5f;
+        (Framed(eye, Quaternion::Slerp(aim, onTarget, mid), runner) ? hi : lo) = mid;
+    }
+    aim = Quaternion::Slerp(aim, onTarget, hi);
+    // Too near to fit even when looked at straight (half way through a blend that passes close
+    // by): step back from it.
+    if (!Framed(eye, aim, runner)) {
+        const Vector3 back = eye - target;
+        float near = 1.0f;
+        float far = 3.0f;
+        for (int i = 0; i < kSearchSteps; ++i) {
+            const float mid = (near + far) * 0.5f;
+            (Framed(target + back * mid, aim, runner) ? far : near) = mid;
+        }
+        eye = KeepOut(target + back * far, runner.max.y);
+    }
+}
+
+void CameraClearance::Follow(Vector3& eye, Quaternion& aim, Vector3 shot, const WorldBounds& runner) {
+    const Vector3 middle = (runner.min + runner.max) * 0.5f;
+    const bool cut = !hasLast_ || (shot - lastShot_).magnitude() > kCutDistance;
+    if (cut) {
+        fallWeight_ = 0.0f;
+    }
+    // The fall view swings in while the runner falls and back out if it turns out not to.
+    MeasureFall();
+    const bool falling = Falling(runner);
+    if (fallWeight_ == 0.0f && falling) {
+        // Out to the side the eye already leans to.
+        fallSideSign_ = eye.x < middle.x - 0.5f ? -1.0f : 1.0f;
+    }
+    const float swing = fallBlend > 0.0f ? canopy::Time::deltaTime() / fallBlend : 1.0f;
+    fallWeight_ = canopy::Mathf::Clamp01(fallWeight_ + (falling ? swing : -swing));
+    Correct(eye, aim, runner);
+
+    // No jump: a correction that would leap (out of a box, over an edge) is taken over frames.
+    if (!cut) {
+        const float needed = std::max((middle - lastRunner_).magnitude(), (shot - lastShot_).magnitude());
+        const float allowed = moveShare * needed + extraSpeed * canopy::Time::deltaTime();
+        const Vector3 step = eye - lastEye_;
+        const float length = step.magnitude();
+        if (length > allowed) {
+            eye = lastEye_ + step * (allowed / length);
+            Frame(eye, aim, runner);
+        }
+        // Nor does it pass through anything on its way, should the shot have gone round it.
+        eye = Clip(lastEye_, eye);
+    }
+    hasLast_ = true;
+    lastEye_ = eye;
+    lastShot_ = shot;
+    lastRunner_ = middle;
 }
 
 void CameraClearance::LateUpdate() {
@@ -289,9 +472,15 @@ void CameraClearance::LateUpdate() {
             return;
         }
     }
-    Vector3 eye = transform().position();
+    const Vector3 shot = transform().position();
+    Vector3 eye = shot;
     Quaternion aim = transform().rotation();
-    Correct(eye, aim);
+    const WorldBounds runner = Runner();
+    if (runner.valid) {
+        Follow(eye, aim, shot, runner);
+    } else {
+        hasLast_ = false;
+    }
     transform().SetPositionAndRotation(eye, aim);
 
     // Thin visuals next to the lens would cross the picture as thick bars: hide them there.

@@ -4,8 +4,12 @@
 // colliders and obstacle visuals (dropping under a cloud before it reaches it, lifted out of a
 // box it would enter), it rises over a track edge that would hide the runner, thin visuals next to
 // the lens (rain drops, wind streaks) are hidden rather than drawn as bars across the picture,
-// and the aim turns just enough to keep the whole runner in frame. Visual only: it moves the
-// rendering camera and nothing the game reads.
+// and the aim turns just enough to keep the whole runner in frame. A runner falling past the track
+// it could have landed on (into a gap, on under the next track) is watched from the side, where no
+// track stands between it and the eye, the view swinging there over a moment. And the eye never
+// jumps: in one frame it moves no more than a share over what the runner or the brain's shot
+// moved, save when the brain cuts (a new level). Visual only: it moves the rendering camera and
+// nothing the game reads.
 
 #include <vector>
 
@@ -36,9 +40,22 @@ public:
     float ceilingSlope = 0.8f;  // how steeply the eye drops as it nears a cloud from the side
     float maxRise = 9.0f;       // metres the eye may rise to see over an edge
     float frameMargin = 0.06f;  // share of the half picture kept clear around the runner
+    // The fall view: the eye this far to the side of a falling runner, this far above and behind
+    // it, reached over fallBlend seconds of game time.
+    float fallSide = 6.0f;
+    float fallRise = 1.0f;
+    float fallBack = 2.0f;
+    float fallBlend = 0.35f;
+    // In a frame the eye moves at most moveShare times what the runner or the shot moved, plus
+    // extraSpeed metres a second.
+    float moveShare = 1.8f;
+    float extraSpeed = 1.0f;
 
-    // The correction for a given shot, for tests: eye and aim in, corrected eye and aim out.
+    // The correction for a given shot, for tests: eye and aim in, corrected eye and aim out. It
+    // holds no frame to frame smoothing; the fall view is as far in as it is.
     void Correct(canopy::Vector3& eye, canopy::Quaternion& aim);
+    // How far the fall view has swung in: 0 not at all, 1 wholly.
+    [[nodiscard]] float FallWeight() const { return fallWeight_; }
 
 protected:
     void LateUpdate() override;
@@ -55,9 +72,24 @@ private:
 
     void Collect(PlayerController& player);
     void ShowAll();
-    [[nodiscard]] WorldBounds Runner() const;
-    [[nodiscard]] bool SightBlocked(canopy::Vector3 eye, canopy::Vector3 target) const;
+    // The runner's drawn box; notes the middle of each drawn part in partCentres_.
+    [[nodiscard]] WorldBounds Runner();
+    void Correct(canopy::Vector3& eye, canopy::Quaternion& aim, const WorldBounds& runner);
+    // Something solid between the eye and the middle of any of the runner's parts.
+    [[nodiscard]] bool SightBlocked(canopy::Vector3 eye) const;
     [[nodiscard]] bool Framed(canopy::Vector3 eye, canopy::Quaternion aim, const WorldBounds& runner) const;
+    // This frame's correction of the brain's shot, with the fall view and the bound on the move.
+    void Follow(canopy::Vector3& eye, canopy::Quaternion& aim, canopy::Vector3 shot,
+                const WorldBounds& runner);
+    // The way from `from` to `to`, cut short before anything the eye keeps out of.
+    [[nodiscard]] canopy::Vector3 Clip(canopy::Vector3 from, canopy::Vector3 to) const;
+    // Turns the aim, the least it can, to frame the whole runner; steps back if it cannot.
+    void Frame(canopy::Vector3& eye, canopy::Quaternion& aim, const WorldBounds& runner);
+    // The runner drops past what it could land on: over nothing solid, and under the track ahead,
+    // lower than its top, or on its way to arrive there lower than its top; not over upward fans.
+    [[nodiscard]] bool Falling(const WorldBounds& runner) const;
+    // Follows the runner's fall: its vertical speed and how that changes (gravity less the lift).
+    void MeasureFall();
     // Also notes which clouds the eye is under, so that it stays under them.
     [[nodiscard]] canopy::Vector3 KeepOut(canopy::Vector3 eye, float runnerTop);
     // The visuals whose z span may reach [fromZ, toZ]: an index range of visuals_, sorted by min z.
@@ -74,4 +106,17 @@ private:
         WorldBounds local;
     };
     std::vector<RunnerPart> runnerParts_;
+    std::vector<canopy::Vector3> partCentres_;  // this frame's, one for each drawn part
+
+    float fallWeight_ = 0.0f;
+    canopy::Vector3 velocity_;  // the runner's, this frame
+    float lastVerticalSpeed_ = 0.0f;
+    double lastSpeedTime_ = -1.0;  // game time the vertical speed last changed; -1 before
+    float verticalAcceleration_ = 0.0f;
+    float fallSideSign_ = 1.0f;  // the side the fall view swings out to
+    // The last frame's eye, the brain's shot and the runner's middle, for the bound on the move.
+    bool hasLast_ = false;
+    canopy::Vector3 lastEye_;
+    canopy::Vector3 lastShot_;
+    canopy::Vector3 lastRunner_;
 };

@@ -74,7 +74,9 @@ void RunSounds::Update() {
 
     const Umbrella* umbrella = runner->umbrella.Get();
     const bool broken = umbrella && umbrella->IsBroken();
-    if (_broken && !broken) {
+    if (broken && !_broken) {
+        Play(breakFeedbacks);
+    } else if (_broken && !broken) {
         Play(repairFeedbacks);
     }
     _broken = broken;
@@ -84,13 +86,16 @@ void RunSounds::Update() {
         Play(fallFeedbacks);
     }
     _fallen = fallen;
+    _wasRunning = running;
+}
 
+void RunSounds::LateUpdate() {
+    // After the frame's delayed calls, one of which shows the fail screen: heard as it shows.
     const bool failShown = FailScreenDisplayed();
     if (failShown && !_failShown) {
         Play(failFeedbacks);
     }
     _failShown = failShown;
-    _wasRunning = running;
 }
 
 CANOPY_REGISTER_TYPE(RunSounds, "RunSounds") {
@@ -98,6 +103,7 @@ CANOPY_REGISTER_TYPE(RunSounds, "RunSounds") {
         .Field("windFeedbacks", &RunSounds::windFeedbacks)
         .Field("gustFeedbacks", &RunSounds::gustFeedbacks)
         .Field("rainFeedbacks", &RunSounds::rainFeedbacks)
+        .Field("breakFeedbacks", &RunSounds::breakFeedbacks)
         .Field("repairFeedbacks", &RunSounds::repairFeedbacks)
         .Field("fallFeedbacks", &RunSounds::fallFeedbacks)
         .Field("failFeedbacks", &RunSounds::failFeedbacks)

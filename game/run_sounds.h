@@ -1,9 +1,11 @@
 #pragma once
 // RunSounds: the sounds of what happens to the runner that no other part plays: a tap while the
 // runner waits or the run is over (the start and the end screens' buttons), the loops of the zone
-// it is in (wind over upward fans, gusts against it, rain under a cloud), the repair on landing,
-// the fall, the fail screen, and the music from the start. It sits beside the PlayerController and
-// watches what a player sees each frame; the umbrella and the finish line play their own.
+// it is in (wind over upward fans, gusts against it, rain under a cloud), the umbrella's break in
+// the frame it breaks (the umbrella's own break effects wait for its animation to end, too late
+// for a sound), the repair on landing, the fall, the fail screen, and the music from the start.
+// It sits beside the PlayerController and watches what a player sees each frame; the umbrella
+// and the finish line play their own.
 
 #include "game/player_controller.h"
 #include "platform/content/type_registry.h"
@@ -20,6 +22,7 @@ public:
     canopy::Ref<canopy::EffectPlayer> windFeedbacks;  // loop: in an upward fan zone
     canopy::Ref<canopy::EffectPlayer> gustFeedbacks;  // loop: in a zone of fans against
     canopy::Ref<canopy::EffectPlayer> rainFeedbacks;  // loop: under a cloud
+    canopy::Ref<canopy::EffectPlayer> breakFeedbacks;
     canopy::Ref<canopy::EffectPlayer> repairFeedbacks;
     canopy::Ref<canopy::EffectPlayer> fallFeedbacks;
     canopy::Ref<canopy::EffectPlayer> failFeedbacks;
@@ -27,6 +30,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
     void SetZoneLoop(const canopy::Ref<canopy::EffectPlayer>& loop, bool on);

@@ -44,8 +44,13 @@ WorldBounds WorldBounds::Expanded(float margin) const {
 }
 
 bool WorldBounds::SegmentHits(Vector3 a, Vector3 b) const {
+    return SegmentEntry(a, b) <= 1.0f;
+}
+
+float WorldBounds::SegmentEntry(Vector3 a, Vector3 b) const {
+    constexpr float kMiss = 2.0f;
     if (!valid) {
-        return false;
+        return kMiss;
     }
     float enter = 0.0f;
     float leave = 1.0f;
@@ -56,7 +61,7 @@ bool WorldBounds::SegmentHits(Vector3 a, Vector3 b) const {
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(delta[i]) < 1e-9f) {
             if (from[i] < lo[i] || from[i] > hi[i]) {
-                return false;
+                return kMiss;
             }
             continue;
         }
@@ -68,10 +73,10 @@ bool WorldBounds::SegmentHits(Vector3 a, Vector3 b) const {
         enter = std::max(enter, t0);
         leave = std::min(leave, t1);
         if (enter > leave) {
-            return false;
+            return kMiss;
         }
     }
-    return true;
+    return enter;
 }
 
 WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {

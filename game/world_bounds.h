@@ -21,6 +21,9 @@ struct WorldBounds {
     [[nodiscard]] bool Contains(canopy::Vector3 point) const;
     // Whether the segment from a to b passes through the box (slabs, one axis at a time).
     [[nodiscard]] bool SegmentHits(canopy::Vector3 a, canopy::Vector3 b) const;
+    // Where the segment from a to b first enters the box, as a share of its length (0 when a is
+    // inside); more than 1 when it never does.
+    [[nodiscard]] float SegmentEntry(canopy::Vector3 a, canopy::Vector3 b) const;
     [[nodiscard]] WorldBounds Expanded(float margin) const;
     [[nodiscard]] canopy::Vector3 size() const { return max - min; }
     // The box of this one's eight corners under `matrix`.

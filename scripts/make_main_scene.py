@@ -149,7 +149,7 @@ def pause_choice(name, label, colour, method, y, label_id=None):
 pause = screen('Pause', 'Menus.Pause', {'pauseButton': {'ref': pause_button}, 'soundLabel': {'ref': sound_label},
                                         'vibrationLabel': {'ref': vibration_label}}, [
     # The shade takes every touch: nothing under the pause screen hears one.
-    ui('Shade', rect(**FULL), [image((0, 0, 0, 0.55), raycast=True)]),
+    ui('Shade', rect(**FULL), [image((0, 0, 0, 0.45), raycast=True)]),
     ui('Panel', rect(size=[820, 1000], pos=[0, 40]), [image(PANEL)], [
         ui('Title', rect(size=[800, 180], pos=[0, 380]), [text('Paused', 110)]),
         pause_choice('Resume', 'Resume', (0.1, 0.5, 0.25, 1), 'Resume', 190),

@@ -16,13 +16,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 app="${CANOPY_APP:-$root/build/release/app/canopy}"
 out="${1:-$root/docs/screenshots}"
 
-# Frames of the offscreen shots (with --autoplay on the bot's clock). The win and fail shots play
-# two attempts so that the game stays on after the first one ends; the bot taps the win screen
-# away at frame 1772 and the fail screen at 978.
-title_frame=4      # the title, fully shown (it goes after 1.5 s, or at the bot's tap from frame 5)
-game_frame=580     # the runner just over the first gap, the umbrella open
-win_frame=1766     # the win screen, faded in
-fail_frame=975     # the fail screen, faded in, the runner fallen below the track
+# Frames of the offscreen shots (with --autoplay on the bot's clock), counted as the window shows
+# them. The win and fail shots play two attempts so that the game stays on after the first one
+# ends; the bot taps each end screen away as soon as it has faded in (the win screen at frame
+# 1511, the fail screen at 603), so their shots are the frame before.
+title_frame=3      # the title, fully shown (it goes after 1.5 s, or at the bot's tap from frame 4)
+game_frame=580     # the runner lifted by the first fan, the umbrella open
+win_frame=1510     # the win screen, faded in
+fail_frame=602     # the fail screen, faded in, the runner falling beside the track it missed
 # The windowed shots run on the system clock. The pause shot's frame only has to come after the
 # Escape sent some 4 s after the first frame (on a very fast machine raise CANOPY_PAUSE_FRAMES);
 # the tutorial shot's is worked out from the frame rate (CANOPY_TUTORIAL_FRAMES sets it).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/game_manager.h"
+#include "game/menus/title.h"
 
 namespace Menus {
 
@@ -33,6 +34,31 @@ void Game::Reload() {
     }
     if (GameManager* manager = GameManager::Instance()) {
         manager->Restart();
+    }
+}
+
+void Game::LateUpdate() {
+    // After the frame's routines and tweens, which end the title's fade: the hint shows in the
+    // very frame the title is gone.
+    const bool titleUp = Title::IsUp();
+    if (titleUp && !_hintsHeld) {
+        _hintsHeld = true;
+        if (canopy::EventTrigger* area = start.Get()) {
+            for (canopy::Text* hint : area->GetComponentsInChildren<canopy::Text>(true)) {
+                if (hint->enabled()) {
+                    hint->SetEnabled(false);
+                    _heldHints.emplace_back(hint);
+                }
+            }
+        }
+    } else if (!titleUp && _hintsHeld) {
+        _hintsHeld = false;
+        for (const canopy::Ref<canopy::Text>& hint : _heldHints) {
+            if (canopy::Text* text = hint.Get()) {
+                text->SetEnabled(true);
+            }
+        }
+        _heldHints.clear();
     }
 }
 

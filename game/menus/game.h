@@ -1,5 +1,9 @@
 #pragma once
 // The in-game screen: the level caption, the run's progress bar and the full-screen start area.
+// The start area's hint stays hidden while the title screen is up, fading out over this screen
+// included: the title has its own hint to tap, and the two must not be read on top of each other.
+
+#include <vector>
 
 #include "platform/content/type_registry.h"
 #include "platform/core/ref.h"
@@ -27,11 +31,18 @@ public:
     // Bound in content to the restart buttons.
     void Reload();
 
+    void LateUpdate() override;
+
 protected:
     void OnShowStart() override { Menu::OnShowStart(); }
     void OnShowEnd() override { Menu::OnShowEnd(); }
     void OnHideStart() override { Menu::OnHideStart(); }
     void OnHideEnd() override { Menu::OnHideEnd(); }
+
+private:
+    // The start area's texts, switched off while the title is up; empty once they are shown.
+    std::vector<canopy::Ref<canopy::Text>> _heldHints;
+    bool _hintsHeld = false;
 };
 
 }  // namespace Menus

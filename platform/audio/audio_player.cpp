@@ -225,15 +225,22 @@ void AudioPlayer::Fade(Voice& v, float target, float seconds) const {
     v.step = 1.0f / frames;
 }
 
-bool AudioPlayer::Play(const std::string& name, float volume) {
+const AudioPlayer::Clip* AudioPlayer::LockForStart(const std::string& name) {
     if (device_ == 0) {
-        return false;
+        return nullptr;
     }
     const Clip* clip = Find(name);
+    if (clip) {
+        Lock();
+    }
+    return clip;
+}
+
+bool AudioPlayer::Play(const std::string& name, float volume) {
+    const Clip* clip = LockForStart(name);
     if (!clip) {
         return false;
     }
-    Lock();
     // A free voice, else the one-shot furthest through its clip; loops are never cut.
     Voice* pick = nullptr;
     for (Voice& v : voices_) {
@@ -253,14 +260,10 @@ bool AudioPlayer::Play(const std::string& name, float volume) {
 }
 
 bool AudioPlayer::StartLoop(const std::string& name, float volume, float fadeSeconds, EffectPlayer* owner) {
-    if (device_ == 0) {
-        return false;
-    }
-    const Clip* clip = Find(name);
+    const Clip* clip = LockForStart(name);
     if (!clip) {
         return false;
     }
-    Lock();
     std::size_t index = voices_.size();
     for (std::size_t i = 0; i < voices_.size(); ++i) {
         if (voices_[i].clip == clip && voices_[i].loop) {

@@ -108,6 +108,9 @@ private:
     void Mix(std::int16_t* out, std::size_t frames);
     void LoadClips();
     [[nodiscard]] const Clip* Find(const std::string& name);
+    // What starting a sound begins with: the clip of that name with the voices locked (the caller
+    // unlocks), or nullptr with nothing locked when there is no device or no such sound.
+    [[nodiscard]] const Clip* LockForStart(const std::string& name);
     void Lock() const;
     void Unlock() const;
     void Fade(Voice& v, float target, float seconds) const;

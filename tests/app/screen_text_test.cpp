@@ -20,6 +20,7 @@
 #endif
 
 #include "game/ftue_trigger.h"
+#include "game/menus/pause.h"
 #include "platform/camera/camera.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_window.h"
@@ -95,12 +96,16 @@ protected:
         ASSERT_TRUE(canopy::Content::UseBuildList());
         canopy::SceneManager::LoadScene(0);
         MainSceneFixture::Frame();
-        ASSERT_TRUE(PassTitle());
-        ASSERT_TRUE(WaitForLevel());
         if (const char* dir = std::getenv("CANOPY_TEST_SHOTS")) {
             shots_ = dir;
         }
+        if (PassesTitle()) {
+            ASSERT_TRUE(PassTitle());
+            ASSERT_TRUE(WaitForLevel());
+        }
     }
+    // The tests start on the level, past the title screen, unless a fixture says otherwise.
+    [[nodiscard]] virtual bool PassesTitle() const { return true; }
     void TearDown() override {
         if (renderer_) {
             renderer_->Shutdown();
@@ -232,18 +237,20 @@ protected:
         return -1;
     }
 
+    // The texts of every screen, those that show now and those that do not.
+    static std::vector<canopy::Text*> Texts() {
+        canopy::SceneObject* menus = canopy::SceneObject::Find("MenuManager");
+        EXPECT_NE(menus, nullptr);
+        return menus ? menus->GetComponentsInChildren<canopy::Text>() : std::vector<canopy::Text*>{};
+    }
+
     // Every text the frame shows: each draws letters that stand out by at least 4.5 : 1. Returns
     // the readings of the texts that drew anything.
     std::vector<Reading> CheckEveryText(const std::string& screen) {
         std::vector<Reading> seen;
-        canopy::SceneObject* menus = canopy::SceneObject::Find("MenuManager");
-        EXPECT_NE(menus, nullptr);
-        if (!menus) {
-            return seen;
-        }
         const Shot with = Draw();
         Keep(with, screen);
-        for (canopy::Text* text : menus->GetComponentsInChildren<canopy::Text>()) {
+        for (canopy::Text* text : Texts()) {
             if (text->text().empty() || !text->enabled()) {
                 continue;
             }
@@ -330,6 +337,123 @@ TEST_F(ScreenTextTest, TheTextsOfTheWinAndLoadingScreensStandOutFromWhatIsBehind
     Screens().Loading()->ShowImmediately();
     MainSceneFixture::Frame();
     EXPECT_THAT(Names(CheckEveryText("loading")), ::testing::ElementsAre("Title"));
+}
+
+// The pause screen over the running level: its title and every button's label.
+TEST_F(ScreenTextTest, TheTextsOfThePauseScreenStandOutFromWhatIsBehindThem) {
+    script->Press(0, {270, 480});
+    script->Release(0);
+    Frames(30);
+    ASSERT_EQ(PlayerController::Instance()->State(), ECharacterState::Running);
+    canopy::Input::PressBack();
+    ASSERT_TRUE(FramesUntil([] { return Shown(Menus::Pause::Current()); }, 120));
+    const std::vector<std::string> pause = Names(CheckEveryText("pause"));
+    EXPECT_THAT(pause, ::testing::IsSupersetOf({"Title", "Label", "Level"}));
+    // Resume, restart and the two switches: four labels on their buttons.
+    EXPECT_EQ(std::count(pause.begin(), pause.end(), std::string("Label")), 4);
+}
+
+// The title screen at the start, over the first level while it loads.
+class TitleScreenTextTest : public ScreenTextTest {
+protected:
+    [[nodiscard]] bool PassesTitle() const override { return false; }
+
+    // Pixels of the frame that the given texts draw: the frame with them against the frame with
+    // those of them that are on switched off.
+    std::vector<std::uint8_t> DrawnBy(const std::vector<canopy::Text*>& texts, const Shot& with) {
+        std::vector<canopy::Text*> on;
+        for (canopy::Text* t : texts) {
+            if (t->enabled()) {
+                on.push_back(t);
+                t->SetEnabled(false);
+            }
+        }
+        const Shot without = Draw();
+        for (canopy::Text* t : on) {
+            t->SetEnabled(true);
+        }
+        std::vector<std::uint8_t> drawn(static_cast<std::size_t>(kWidth) * kHeight, 0);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Color a = with.At(x, y);
+                const Color b = without.At(x, y);
+                drawn[static_cast<std::size_t>(y) * kWidth + x] =
+                    std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.03f ? 1 : 0;
+            }
+        }
+        return drawn;
+    }
+    // The pixels within `r` steps (chessboard distance) of a marked one: texts that near each
+    // other read as one jumble.
+    static std::vector<std::uint8_t> Widened(const std::vector<std::uint8_t>& marked, int r) {
+        const auto at = [](int x, int y) { return static_cast<std::size_t>(y) * kWidth + x; };
+        std::vector<std::uint8_t> rows(marked.size(), 0);
+        std::vector<std::uint8_t> out(marked.size(), 0);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                for (int d = std::max(0, x - r); d <= std::min(kWidth - 1, x + r) && !rows[at(x, y)]; ++d) {
+                    rows[at(x, y)] = marked[at(d, y)];
+                }
+            }
+        }
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                for (int d = std::max(0, y - r); d <= std::min(kHeight - 1, y + r) && !out[at(x, y)]; ++d) {
+                    out[at(x, y)] = rows[at(x, d)];
+                }
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(TitleScreenTextTest, TheTextsOfTheTitleStandOutFromItsBackdrop) {
+    ASSERT_TRUE(FramesUntil([] { return Menus::Title::WaitsForTap(); }));
+    EXPECT_THAT(Names(CheckEveryText("title")), ::testing::IsSupersetOf({"Name", "Tagline", "TapHint"}));
+}
+
+// As the title fades out over the level, no text of the title and no text of the screens beneath
+// (the start hint, the caption) are drawn over one another, or close enough to run together, in
+// any frame.
+TEST_F(TitleScreenTextTest, NoTextOfTheTitleIsDrawnOverATextBeneathWhileItFades) {
+    ASSERT_TRUE(FramesUntil([] { return Menus::Title::WaitsForTap(); }));
+    canopy::SceneObject* startHint = canopy::SceneObject::Find("StartHint");
+    ASSERT_NE(startHint, nullptr);
+    ASSERT_NE(startHint->GetComponent<canopy::Text>(), nullptr);
+    std::vector<canopy::Text*> ours;
+    std::vector<canopy::Text*> beneath;
+    for (canopy::Text* text : Texts()) {
+        const bool onTitle = text->GetComponentInParent<Menus::Title>() != nullptr;
+        (onTitle ? ours : beneath).push_back(text);
+    }
+    ASSERT_FALSE(ours.empty());
+    script->Press(0, {270, 480});
+    script->Release(0);
+    int frames = 0;
+    int fading = 0;
+    bool hintSeen = false;
+    for (; frames < 60 && (Menus::Title::IsUp() || frames < 3 || !hintSeen); ++frames) {
+        MainSceneFixture::Frame();
+        const Shot with = Draw();
+        const std::vector<std::uint8_t> byTitle = DrawnBy(ours, with);
+        const std::vector<std::uint8_t> byOthers = Widened(DrawnBy(beneath, with), 4);
+        int both = 0;
+        int titleDrawn = 0;
+        for (std::size_t i = 0; i < byTitle.size(); ++i) {
+            both += byTitle[i] && byOthers[i] ? 1 : 0;
+            titleDrawn += byTitle[i];
+        }
+        fading += Menus::Title::IsUp() && titleDrawn > 0 ? 1 : 0;
+        hintSeen = hintSeen || (!Menus::Title::IsUp() && startHint->GetComponent<canopy::Text>()->enabled());
+        EXPECT_EQ(both, 0) << "frame " << frames
+                           << " of the fade: pixels where a title text is drawn over "
+                              "or right next to a text beneath it";
+        if (both > 0) {
+            Keep(with, "fade");
+        }
+    }
+    EXPECT_GT(fading, 3) << "frames of the title's fade seen";
+    EXPECT_TRUE(hintSeen) << "the start hint shows once the title has gone";
 }
 
 // The HUD keeps to the top band: what lies ahead on the track, up to beyond two seconds of the

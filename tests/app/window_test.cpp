@@ -236,6 +236,34 @@ TEST_F(WindowAppTest, EscapePausesAndTheBackKeyResumes) {
     EXPECT_GT(openedResumed, 0.5f) << Read(out);
 }
 
+// The first picture the window shows is already the title screen, not the empty sky of a frame
+// drawn before the first scene was built: most of it the title's deep blue, the game's name in
+// white over the upper half.
+TEST_F(WindowAppTest, TheFirstFrameShownIsTheTitle) {
+    const std::string png = dir_.File("first.png");
+    const std::string out = dir_.File("out.txt");
+    ASSERT_EQ(Run("timeout 60 env SDL_VIDEODRIVER=offscreen " + App() + " --screenshot '" + png +
+                  "' --frames 1 > '" + out + "' 2>&1"),
+              0)
+        << Read(out);
+    std::string error;
+    const std::unique_ptr<Texture2D> shot = TextureLoader::Decode(png, error);
+    ASSERT_NE(shot, nullptr) << error;
+    int deep = 0;
+    int letters = 0;
+    int all = 0;
+    for (int y = 0; y < shot->height(); y += 2) {
+        for (int x = 0; x < shot->width(); x += 2) {
+            const Color c = shot->GetPixel(x, y);
+            ++all;
+            deep += c.b > 0.3f && c.b < 0.55f && c.r < 0.15f && c.g < 0.3f ? 1 : 0;
+            letters += y > shot->height() / 2 && c.r > 0.9f && c.g > 0.9f && c.b > 0.9f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(deep, all * 6 / 10) << "the title's backdrop";
+    EXPECT_GT(letters, 300) << "the game's name";
+}
+
 // What a player sees of level 1: the track in the middle, the caption and progress bar above.
 TEST_F(WindowAppTest, AScreenshotOfTheGameShowsTheLevelItsCaptionAndTheProgressBar) {
     const std::string png = dir_.File("game.png");

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/autoplay_run.h"
+#include "game/camera_clearance.h"
 #include "game/obstacle.h"
 #include "game/world_bounds.h"
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_brain.h"
 #include "platform/core/engine.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/physics/collider.h"
@@ -31,18 +35,34 @@ bool Hidden(const Menu* menu) {
 }
 
 // Watches every frame of the bot's runs from the rendering camera, as the renderer places it: the
-// runner's drawn bounds must project inside the viewport, and the eye must be inside no solid
-// collider and no obstacle's visual, from the moment the level shows until the win or fail
-// screen covers it.
+// runner's drawn bounds must project inside the viewport with nothing solid between the eye and
+// any part of the figure, and the eye must be inside no solid collider and no obstacle's visual,
+// from the moment the level shows until the win or fail screen covers it. The eye must also move
+// smoothly: in no frame much further than the runner or the brain's own shot moved (the blend to
+// the finish camera is the brain's).
 class CameraWatch {
 public:
+    // The most the eye may move in a frame: twice what the runner or the brain's shot moved (the
+    // rises and drops before a step or a cloud, the swing out to watch a fall, a blend that passes
+    // near the runner all go with them), and 1.8 m/s more.
+    static constexpr float kMoveShare = 2.0f;
+    static constexpr float kExtraMovePerFrame = 0.03f;
+
+    // Frames with one kind of fault, and the first of them for the message.
+    struct Faults {
+        int frames = 0;
+        std::string first;
+    };
     struct Level {
         int frames = 0;
-        int outOfFrame = 0;
-        int insideSomething = 0;
-        int hidden = 0;
-        int barsAtTheLens = 0;
-        std::string first;  // the first fault seen, for the message
+        Faults outOfFrame;
+        Faults insideSomething;
+        Faults hidden;
+        Faults barsAtTheLens;
+        Faults jumps;
+        float fallView = 0.0f;   // how far the fall view swung in, at most
+        float worstJump = 0.0f;  // metres beyond twice what the runner or the shot moved, in one frame
+        std::string worstJumpAt;
     };
 
     void Check() {
@@ -57,6 +77,7 @@ public:
         if (!watching_) {  // a new attempt: its level is in place by the time its screen shows
             watching_ = true;
             Collect(*player);
+            hasLast_ = false;
         }
         Level& level = levels_.back();
         ++level.frames;
@@ -75,10 +96,12 @@ public:
             view;
 
         WorldBounds runner;
+        parts_.clear();
         for (canopy::MeshRenderer* r : player->GetComponentsInChildren<canopy::MeshRenderer>()) {
             WorldBounds b;
             if (r->enabled() && RendererBounds(*r, b)) {
                 runner.Encapsulate(b);
+                parts_.push_back({r->name(), (b.min + b.max) * 0.5f});
             }
         }
         for (int i = 0; i < 8 && runner.valid; ++i) {
@@ -97,15 +120,55 @@ public:
                 break;
             }
         }
-        // A runner in the frustum but behind the track is out of the picture all the same.
-        for (const Blocker& b : blockers_) {
-            if (b.solid && runner.valid && b.bounds.SegmentHits(eye, (runner.min + runner.max) * 0.5f)) {
-                Fault(level, level.hidden,
-                      fmt::format("runner hidden behind {} from eye ({:.2f}, {:.2f}, {:.2f}), state {}",
-                                  b.name, eye.x, eye.y, eye.z, static_cast<int>(player->State())));
-                break;
+        // A runner in the frustum but behind the track is out of the picture all the same: each of
+        // its drawn parts (head, body, each leg and arm, the umbrella) must be in sight, so that
+        // none of the figure hides behind a track edge. (A part pressed into a wall, its middle
+        // inside it, can be seen from nowhere: only the rest of the level must not hide it.)
+        const Vector3 middle = (runner.min + runner.max) * 0.5f;
+        bool hidden = false;
+        for (const Part& part : parts_) {
+            for (const Blocker& b : blockers_) {
+                if (!hidden && b.solid && !b.bounds.Contains(part.centre) &&
+                    b.bounds.SegmentHits(eye, part.centre)) {
+                    hidden = true;
+                    Fault(level, level.hidden,
+                          fmt::format(
+                              "runner's {} hidden behind {} from eye ({:.2f}, {:.2f}, {:.2f}), state {}",
+                              part.name, b.name, eye.x, eye.y, eye.z, static_cast<int>(player->State())));
+                }
             }
         }
+        if (const auto* clearance = camera->GetComponent<CameraClearance>()) {
+            level.fallView = std::max(level.fallView, clearance->FallWeight());
+        }
+        // No jump. (A shake's tremble is meant, and left out.)
+        const canopy::CameraBrain* brain = camera->GetComponent<canopy::CameraBrain>();
+        const Vector3 steady = camera->transform().position();
+        const Vector3 shot = brain ? brain->CurrentCameraState().position : steady;
+        if (hasLast_ && runner.valid) {
+            const float moved = (steady - lastEye_).magnitude();
+            const float needed = std::max((middle - lastRunner_).magnitude(), (shot - lastShot_).magnitude());
+            const float extra = moved - kMoveShare * needed;
+            if (extra > level.worstJump) {
+                level.worstJump = extra;
+                level.worstJumpAt = fmt::format(
+                    "frame {}: the eye moved {:.2f} m to ({:.2f}, {:.2f}, {:.2f}), the runner or the shot "
+                    "{:.2f} m, state {}",
+                    level.frames, moved, steady.x, steady.y, steady.z, needed,
+                    static_cast<int>(player->State()));
+            }
+            if (extra > kExtraMovePerFrame) {
+                Fault(level, level.jumps,
+                      fmt::format(
+                          "the eye moved {:.2f} m to ({:.2f}, {:.2f}, {:.2f}), the runner or the shot "
+                          "{:.2f} m, state {}",
+                          moved, steady.x, steady.y, steady.z, needed, static_cast<int>(player->State())));
+            }
+        }
+        hasLast_ = runner.valid;
+        lastEye_ = steady;
+        lastRunner_ = middle;
+        lastShot_ = shot;
         // A thin visual drawn right at the lens crosses the picture as a thick bar.
         for (const Blocker& b : blockers_) {
             if (b.renderer && b.renderer->enabled() && Distance(eye, b.bounds) < kLensDistance) {
@@ -145,9 +208,9 @@ private:
         return d.magnitude();
     }
 
-    void Fault(Level& level, int& count, std::string what) {
-        if (count++ == 0 && level.first.empty()) {
-            level.first = fmt::format("frame {}: {}", level.frames, what);
+    static void Fault(const Level& level, Faults& faults, const std::string& what) {
+        if (faults.frames++ == 0) {
+            faults.first = fmt::format("frame {}: {}", level.frames, what);
         }
     }
 
@@ -177,7 +240,16 @@ private:
         }
     }
 
+    struct Part {
+        std::string name;
+        Vector3 centre;
+    };
+    std::vector<Part> parts_;  // the runner's drawn parts this frame
     bool watching_ = false;
+    bool hasLast_ = false;  // the last frame of this attempt was watched: the eye's move is measured
+    Vector3 lastEye_;
+    Vector3 lastRunner_;
+    Vector3 lastShot_;
     std::vector<Blocker> blockers_;
     std::vector<Level> levels_;
 };
@@ -200,16 +272,32 @@ protected:
         }
     }
 
-    static void Expect(const CameraWatch& watch, std::size_t levels, const std::string& run) {
+    static void Expect(const CameraWatch& watch, std::size_t levels, const std::string& run,
+                       AutoplayBot::Mode mode) {
         ASSERT_EQ(watch.levels().size(), levels) << run;
         for (std::size_t i = 0; i < levels; ++i) {
             const CameraWatch::Level& l = watch.levels()[i];
-            SCOPED_TRACE(fmt::format("{}, level {}: {} frames watched; {}", run, i + 1, l.frames, l.first));
+            SCOPED_TRACE(fmt::format("{}, level {}: {} frames watched", run, i + 1, l.frames));
             EXPECT_GT(l.frames, 120);
-            EXPECT_EQ(l.outOfFrame, 0) << "frames with part of the runner out of the picture";
-            EXPECT_EQ(l.insideSomething, 0) << "frames with the eye inside a collider or an obstacle";
-            EXPECT_EQ(l.hidden, 0) << "frames with the runner behind a solid part of the level";
-            EXPECT_EQ(l.barsAtTheLens, 0) << "frames with a drop or streak drawn next to the lens";
+            EXPECT_EQ(l.outOfFrame.frames, 0)
+                << "frames with part of the runner out of the picture, from " << l.outOfFrame.first;
+            EXPECT_EQ(l.insideSomething.frames, 0)
+                << "frames with the eye inside a collider or an obstacle, from " << l.insideSomething.first;
+            EXPECT_EQ(l.hidden.frames, 0)
+                << "frames with part of the runner behind a solid part of the level, from " << l.hidden.first;
+            EXPECT_EQ(l.barsAtTheLens.frames, 0)
+                << "frames with a drop or streak drawn next to the lens, from " << l.barsAtTheLens.first;
+            EXPECT_EQ(l.jumps.frames, 0) << "frames in which the eye jumped, from " << l.jumps.first
+                                         << "; the largest: " << l.worstJump << " m at " << l.worstJumpAt;
+            // The side view is for a fall: a glide over a gap or a dip over fans keeps the view
+            // from behind.
+            if (mode == AutoplayBot::Mode::Right) {
+                EXPECT_EQ(l.fallView, 0.0f) << "the fall view swung in on a level won";
+            }
+            if (std::getenv("CANOPY_TRACE_CAMERA")) {
+                std::printf("%s, level %zu: largest move beyond twice the runner's %.3f m (%s)\n",
+                            run.c_str(), i + 1, static_cast<double>(l.worstJump), l.worstJumpAt.c_str());
+            }
         }
     }
 };
@@ -218,7 +306,7 @@ TEST_F(CameraFramingTest, TheRunnerStaysInTheClearPictureWhileTheBotWinsEveryLev
     Boot();
     CameraWatch watch;
     Play(AutoplayBot::Mode::Right, kShippedLevels, watch);
-    Expect(watch, kShippedLevels, "winning bot");
+    Expect(watch, kShippedLevels, "winning bot", AutoplayBot::Mode::Right);
 }
 
 TEST_F(CameraFramingTest, TheRunnerStaysInTheClearPictureUntilTheFailScreenOnEveryLevel) {
@@ -229,7 +317,10 @@ TEST_F(CameraFramingTest, TheRunnerStaysInTheClearPictureUntilTheFailScreenOnEve
         Play(AutoplayBot::Mode::Wrong, 1, watch);
         RestartEngine();
     }
-    Expect(watch, kShippedLevels, "wrong bot");
+    Expect(watch, kShippedLevels, "wrong bot", AutoplayBot::Mode::Wrong);
+    // A closed umbrella over a gap drops the runner into it: those falls were watched from the side.
+    EXPECT_TRUE(std::any_of(watch.levels().begin(), watch.levels().end(),
+                            [](const CameraWatch::Level& l) { return l.fallView > 0.5f; }));
 }
 
 }  // namespace

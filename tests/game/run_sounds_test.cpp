@@ -66,6 +66,9 @@ public:
         }
         zone_ = zone;
         if (const Umbrella* umbrella = runner->umbrella.Get()) {
+            if (umbrella->IsBroken() && !broken_) {
+                Add(now, "umbrella breaks");
+            }
             if (umbrella->State() != umbrellaState_ && !umbrella->IsBroken() && !broken_) {
                 if (umbrella->State() == EUmbrellaState::Opened) {
                     Add(now, "umbrella opens");
@@ -285,6 +288,29 @@ TEST_F(RunSoundsTest, EveryHappeningOfALossIsHeardWithinFiftyMillisecondsAndNoth
     PlayLevel(AutoplayBot::Mode::Wrong);
     EXPECT_FALSE(won);
     for (const char* what : {"runner falls", "fail screen", "sound effect fall", "sound effect fail"}) {
+        EXPECT_TRUE(Saw(what)) << what;
+    }
+    CheckEverythingIsHeardAndNothingClips();
+}
+
+// The umbrella shrunk below its minimum in flight breaks: the break is heard in its frame like
+// everything else (not once its animation is over), and the drop into the gap after it.
+TEST_F(RunSoundsTest, AnUmbrellaBreakingInFlightIsHeardWithinFiftyMilliseconds) {
+    bool broke = false;
+    everyFrame = [&](AudioPlayer&) {
+        PlayerController* runner = PlayerController::Instance();
+        Umbrella* umbrella = runner ? runner->umbrella.Get() : nullptr;
+        // Over the first gap, open: as if the glide had used the umbrella up.
+        if (!broke && umbrella && runner->State() == ECharacterState::Flying &&
+            umbrella->State() == EUmbrellaState::Opened) {
+            broke = true;
+            umbrella->DecreaseSize(10.0f, false, true);
+        }
+    };
+    PlayLevel(AutoplayBot::Mode::Right);
+    ASSERT_TRUE(broke) << "the runner never flew";
+    EXPECT_FALSE(won);
+    for (const char* what : {"umbrella breaks", "sound effect umbrella_break", "runner falls"}) {
         EXPECT_TRUE(Saw(what)) << what;
     }
     CheckEverythingIsHeardAndNothingClips();
