@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/exec_argv.h"
+
 #ifdef CANOPY_APP
 
 namespace canopy::testing {
@@ -55,13 +57,7 @@ inline CanopyRun RunCanopy(const std::vector<std::string>& args, const CanopyRun
         for (const auto& [name, value] : options.env) {
             ::setenv(name.c_str(), value.c_str(), 1);
         }
-        std::vector<char*> raw;
-        for (std::string& a : argv) {
-            raw.push_back(a.data());
-        }
-        raw.push_back(nullptr);
-        ::execv(raw[0], raw.data());
-        ::_exit(127);
+        ExecArgv(argv);
     }
     ::close(out[1]);
     ::close(err[1]);

@@ -20,6 +20,7 @@
 
 #include "platform/core/file_system.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/exec_argv.h"
 
 #ifdef CANOPY_APP
 
@@ -56,13 +57,7 @@ ChildRun RunGame(const std::vector<std::string>& args, const ChildOptions& optio
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<char*> raw;
-        for (std::string& a : argv) {
-            raw.push_back(a.data());
-        }
-        raw.push_back(nullptr);
-        ::execv(raw[0], raw.data());
-        ::_exit(127);
+        canopy::testing::ExecArgv(argv);
     }
     ::close(out[1]);
     ChildRun run;
