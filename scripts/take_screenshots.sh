@@ -19,15 +19,15 @@ out="${1:-$root/docs/screenshots}"
 # Frames of the offscreen shots (with --autoplay on the bot's clock), counted as the window shows
 # them. The win and fail shots play two attempts so that the game stays on after the first one
 # ends; the bot taps each end screen away as soon as it has faded in (the win screen at frame
-# 1511, the fail screen at 603), so their shots are the frame before.
+# 1766, the fail screen at 594), so their shots are the frame before.
 title_frame=3      # the title, fully shown (it goes after 1.5 s, or at the bot's tap from frame 4)
-game_frame=580     # the runner lifted by the first fan, the umbrella open
-win_frame=1510     # the win screen, faded in
-fail_frame=602     # the fail screen, faded in, the runner falling beside the track it missed
+game_frame=580     # the runner just over the first gap, the umbrella open
+win_frame=1765     # the win screen, faded in
+fail_frame=593     # the fail screen, faded in, the runner falling beside the track it missed
 # The windowed shots run on the system clock. The pause shot's frame only has to come after the
 # Escape sent some 4 s after the first frame (on a very fast machine raise CANOPY_PAUSE_FRAMES);
 # the tutorial shot's is worked out from the frame rate (CANOPY_TUTORIAL_FRAMES sets it).
-pause_frames="${CANOPY_PAUSE_FRAMES:-500}"
+pause_frames="${CANOPY_PAUSE_FRAMES:-3000}"
 
 keep_logs=0
 fail() {
