@@ -15,9 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/canopy_app.h"
 #include "tests/support/exec_argv.h"
 
-#ifdef CANOPY_APP
+#ifdef CANOPY_HAS_APP
 
 namespace canopy::testing {
 
@@ -44,7 +45,7 @@ inline CanopyRun RunCanopy(const std::vector<std::string>& args, const CanopyRun
         ADD_FAILURE() << "pipe failed";
         return {};
     }
-    std::vector<std::string> argv{CANOPY_APP};
+    std::vector<std::string> argv{CanopyApp()};
     argv.insert(argv.end(), args.begin(), args.end());
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
@@ -115,4 +116,4 @@ inline CanopyRun RunCanopy(const std::vector<std::string>& args, const CanopyRun
 
 }  // namespace canopy::testing
 
-#endif  // CANOPY_APP
+#endif  // CANOPY_HAS_APP

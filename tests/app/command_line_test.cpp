@@ -13,7 +13,7 @@
 #include "tests/app/canopy_child.h"
 #include "tests/support/engine_fixture.h"
 
-#ifdef CANOPY_APP
+#ifdef CANOPY_HAS_APP
 
 namespace canopy::testing {
 namespace {
@@ -98,4 +98,4 @@ TEST(CommandLineTest, ALevelWonInItsFirstFramesIsReportedAsWon) {
 }  // namespace
 }  // namespace canopy::testing
 
-#endif  // CANOPY_APP
+#endif  // CANOPY_HAS_APP

@@ -10,7 +10,7 @@
 #include "tests/app/canopy_child.h"
 #include "tests/support/engine_fixture.h"
 
-#ifdef CANOPY_APP
+#ifdef CANOPY_HAS_APP
 
 namespace canopy::testing {
 namespace {
@@ -57,4 +57,4 @@ TEST(FontAppTest, ADamagedContentFontIsReportedAndTheWindowedGameRunsOn) {
 }  // namespace
 }  // namespace canopy::testing
 
-#endif  // CANOPY_APP
+#endif  // CANOPY_HAS_APP

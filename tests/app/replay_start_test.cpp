@@ -14,7 +14,7 @@
 #include "tests/app/canopy_child.h"
 #include "tests/support/engine_fixture.h"
 
-#ifdef CANOPY_APP
+#ifdef CANOPY_HAS_APP
 
 namespace canopy::testing {
 namespace {
@@ -152,4 +152,4 @@ TEST_F(ReplayStartTest, AFrameCountTheFileCannotHoldIsRefused) {
 }  // namespace
 }  // namespace canopy::testing
 
-#endif  // CANOPY_APP
+#endif  // CANOPY_HAS_APP

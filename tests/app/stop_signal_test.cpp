@@ -16,7 +16,7 @@
 #include "tests/app/canopy_child.h"
 #include "tests/support/engine_fixture.h"
 
-#ifdef CANOPY_APP
+#ifdef CANOPY_HAS_APP
 
 namespace canopy::testing {
 namespace {
@@ -145,4 +145,4 @@ TEST_F(StopSignalTest, TheWindowedGameStopsAtTheEndOfAFrame) {
 }  // namespace
 }  // namespace canopy::testing
 
-#endif  // CANOPY_APP
+#endif  // CANOPY_HAS_APP

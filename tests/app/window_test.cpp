@@ -10,9 +10,10 @@
 
 #include "platform/render/texture_2d.h"
 #include "platform/render/texture_loader.h"
+#include "tests/support/canopy_app.h"
 #include "tests/support/engine_fixture.h"
 
-#ifdef CANOPY_APP
+#ifdef CANOPY_HAS_APP
 
 namespace canopy::testing {
 namespace {
@@ -58,7 +59,7 @@ protected:
         // Mesa's software driver keeps a little memory per context that it never frees; under the
         // leak checker of a sanitizer build that would fail every windowed run. The headless runs
         // of the game are leak-checked by their own tests.
-        return std::string("env LSAN_OPTIONS=detect_leaks=0 '") + CANOPY_APP + "' --data-dir '" +
+        return std::string("env LSAN_OPTIONS=detect_leaks=0 '") + CanopyApp() + "' --data-dir '" +
                dir_.File("data") + "' --content-dir '" + CANOPY_SOURCE_DIR + "/content'";
     }
     TempDir dir_;

@@ -19,10 +19,11 @@
 #include <vector>
 
 #include "platform/core/file_system.h"
+#include "tests/support/canopy_app.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/exec_argv.h"
 
-#ifdef CANOPY_APP
+#ifdef CANOPY_HAS_APP
 
 namespace game::testing {
 namespace {
@@ -45,7 +46,7 @@ ChildRun RunGame(const std::vector<std::string>& args, const ChildOptions& optio
         ADD_FAILURE() << "pipe failed";
         return {};
     }
-    std::vector<std::string> argv{CANOPY_APP, "--headless"};
+    std::vector<std::string> argv{canopy::testing::CanopyApp(), "--headless"};
     argv.insert(argv.end(), args.begin(), args.end());
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -187,4 +188,4 @@ TEST(GameProcessTest, AnUnwritableSaveIsReportedOnceAndTheGamePlaysOn) {
 }  // namespace
 }  // namespace game::testing
 
-#endif  // CANOPY_APP
+#endif  // CANOPY_HAS_APP
