@@ -1,4 +1,4 @@
-#include "quorvel_tools/touch_input/input_example.h"
+#include "input_example.h"
 
 #include <fmt/format.h>
 
