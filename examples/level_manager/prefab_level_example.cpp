@@ -1,4 +1,4 @@
-#include "quorvel_tools/level_manager/example/prefab_level_example.h"
+#include "prefab_level_example.h"
 
 namespace QuorvelTools::LevelManager::Example {
 

@@ -1,9 +1,9 @@
-#include "quorvel_tools/level_manager/example/game_manager.h"
+#include "game_manager.h"
 
 #include "platform/core/log.h"
+#include "prefab_level_example.h"
 #include "quorvel_tools/core/design_patterns/event_bus.h"
-#include "quorvel_tools/level_manager/example/prefab_level_example.h"
-#include "quorvel_tools/level_manager/example/scene_level_example.h"
+#include "scene_level_example.h"
 
 namespace QuorvelTools::LevelManager::Example {
 

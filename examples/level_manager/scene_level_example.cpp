@@ -1,4 +1,4 @@
-#include "quorvel_tools/level_manager/example/scene_level_example.h"
+#include "scene_level_example.h"
 
 namespace QuorvelTools::LevelManager::Example {
 
