@@ -1,4 +1,4 @@
-#include "quorvel_tools/core/save/example_save_data.h"
+#include "example_save_data.h"
 
 #include <fmt/format.h>
 

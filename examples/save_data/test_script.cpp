@@ -1,4 +1,4 @@
-#include "quorvel_tools/core/save/test_script.h"
+#include "test_script.h"
 
 namespace QuorvelTools::Core::Save {
 

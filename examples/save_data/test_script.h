@@ -7,11 +7,11 @@
 
 #include <memory>
 
+#include "example_save_data.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"
-#include "quorvel_tools/core/save/example_save_data.h"
 #include "quorvel_tools/core/save/scriptable_save_data.h"
 
 namespace QuorvelTools::Core::Save {
