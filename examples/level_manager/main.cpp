@@ -15,9 +15,9 @@
 using QuorvelTools::LevelManager::Example::GameManager;
 using QuorvelTools::LevelManager::Example::PrefabLevelExample;
 
-int main() {
+int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    canopy::Engine engine({.persistentDataPath = "level-manager-data"});
+    canopy::Engine engine({.persistentDataPath = argc > 1 ? argv[1] : "level-manager-data"});
     canopy::Content::SetRoot(EXAMPLE_CONTENT_DIR);
     {
         canopy::Engine::ActivationBatch batch(engine);

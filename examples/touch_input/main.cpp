@@ -35,10 +35,10 @@ std::string Labels(const InputExample& example, int finger) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // Lines in the order they happen, beside the log on the standard error.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    canopy::Engine engine({.persistentDataPath = "touch-input-data"});
+    canopy::Engine engine({.persistentDataPath = argc > 1 ? argv[1] : "touch-input-data"});
     canopy::Content::SetRoot(EXAMPLE_CONTENT_DIR);
     canopy::Screen::SetSize(1080, 1920);
     auto& script = canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
