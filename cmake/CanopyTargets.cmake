@@ -3,7 +3,10 @@
 # canopy_options carries what users of our libraries need too (the language level, and the
 # sanitizers when asked for). Our warning flags and warnings-as-errors are our own business: they
 # go on our targets only, privately, so a parent project's files never see them.
+include(GNUInstallDirs)
+
 add_library(canopy_options INTERFACE)
+set_target_properties(canopy_options PROPERTIES EXPORT_NAME options)
 target_compile_features(canopy_options INTERFACE cxx_std_20)
 if(CANOPY_SANITIZE)
   target_compile_options(canopy_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -62,28 +65,74 @@ function(canopy_use_precompiled_headers target)
   endif()
 endfunction()
 
-# canopy_add_library(NAME FOLDER [PUBLIC deps...] [PRIVATE deps...]): a library made of every
-# source below FOLDER, so that a new file needs no CMake edit. Its include root is the repository
-# root. Dependencies given without a keyword are public.
+# canopy_add_library(NAME FOLDER... [EXCLUDE REGEX...] [EXPORT_NAME NAME] [PUBLIC deps...]
+#                    [PRIVATE deps...]): a
+# library made of every source below each FOLDER (a folder or a single .cpp file, relative to the
+# repository root), so that a new file needs no CMake edit; sources matching an EXCLUDE regular
+# expression belong to another library. Its include root is the repository root in the tree and
+# the prefix's include/ once installed. Dependencies given without a keyword after the folders are
+# public. EXPORT_NAME is the name in the installed package (canopy::NAME); the archive's is
+# NAME_archive.
 #
 # Classes join registries (types, start-up hooks) from static initialisers in their own files,
 # which a linker drops from a plain static archive when nothing names them. So NAME is an
 # interface target that links the archive NAME_archive whole; consumers just link NAME.
-function(canopy_add_library name folder)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+function(canopy_add_library name)
+  set(folders)
+  set(excludes)
+  set(deps)
+  set(export_name ${name})
+  set(mode folders)
+  foreach(arg ${ARGN})
+    if(arg STREQUAL "EXCLUDE")
+      set(mode excludes)
+    elseif(arg STREQUAL "EXPORT_NAME")
+      set(mode export_name)
+    elseif(mode STREQUAL "export_name")
+      set(export_name ${arg})
+      set(mode folders)
+    elseif(arg MATCHES "^(PUBLIC|PRIVATE|INTERFACE)$")
+      set(mode deps)
+      list(APPEND deps ${arg})
+    elseif(mode STREQUAL "folders" AND (IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${arg} OR arg MATCHES "\\.cpp$"))
+      list(APPEND folders ${arg})
+    elseif(mode STREQUAL "excludes")
+      list(APPEND excludes ${arg})
+    else()
+      # A dependency right after the folders, without a keyword: public.
+      if(NOT deps)
+        list(APPEND deps PUBLIC)
+      endif()
+      set(mode deps)
+      list(APPEND deps ${arg})
+    endif()
+  endforeach()
+  set(sources)
+  foreach(folder ${folders})
+    if(folder MATCHES "\\.cpp$")
+      list(APPEND sources ${PROJECT_SOURCE_DIR}/${folder})
+    else()
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+      list(APPEND sources ${found})
+    endif()
+  endforeach()
+  foreach(pattern ${excludes})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
   add_library(${name}_archive STATIC ${sources})
-  target_include_directories(${name}_archive PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  target_include_directories(${name}_archive PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                                    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${name}_archive PUBLIC canopy_options)
   canopy_use_warnings(${name}_archive)
   canopy_use_precompiled_headers(${name}_archive)
-  set(deps ${ARGN})
   if(deps)
-    list(GET deps 0 first)
-    if(NOT first MATCHES "^(PUBLIC|PRIVATE|INTERFACE)$")
-      list(PREPEND deps PUBLIC)
-    endif()
     target_link_libraries(${name}_archive ${deps})
   endif()
   add_library(${name} INTERFACE)
-  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
+  # An export does not rename targets inside $<LINK_LIBRARY>, so the installed name is given here.
+  target_link_libraries(${name} INTERFACE
+    "$<BUILD_INTERFACE:$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>>"
+    "$<INSTALL_INTERFACE:$<LINK_LIBRARY:WHOLE_ARCHIVE,canopy::${export_name}_archive>>")
+  set_target_properties(${name} PROPERTIES EXPORT_NAME ${export_name})
+  set_target_properties(${name}_archive PROPERTIES EXPORT_NAME ${export_name}_archive)
 endfunction()

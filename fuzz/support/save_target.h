@@ -10,7 +10,7 @@
 #include "fuzz/support/fuzz_records.h"
 #include "fuzz/support/record_checks.h"
 #include "fuzz/support/save_input.h"
-#include "quorvel_tools/core/save/example_save_data.h"
+#include "tests/quorvel_tools/core/save/profile_record.h"
 
 namespace canopy::fuzz {
 
@@ -19,7 +19,7 @@ inline void CheckSaveTree(const nlohmann::json& tree) {
     if (ReadChecked(tree, kinds)) {
         CheckRoundTrip(kinds);
     }
-    QuorvelTools::Core::Save::ExampleSaveData example;
+    QuorvelTools::Core::Save::testing::ProfileRecord example;
     example.CreateDefault();
     example.ChangeData();
     if (ReadChecked(tree, example)) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/camera/virtual_camera_base.h"
+#include "platform/core/file_system.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 #include "quorvel_tools/level_manager/level_manager.h"
@@ -157,9 +159,20 @@ TEST_F(GameFlowTest, ALevelOfAnotherClassIsReportedAndTheLoadingScreenStays) {
     ASSERT_TRUE(canopy::Content::UseBuildList());
     canopy::SceneManager::LoadScene(0);
     Frame();  // the scene is built; its components start in the next frame
+    // A sequence of one level whose root is a test level, not the game's, from a folder of its own.
+    const canopy::testing::TempDir other;
+    const std::pair<const char*, const char*> files[] = {
+        {"sequence.json",
+         R"({"type": "LevelSequenceByLoop", "fields": {"m_levelsData": [{"path": "level.json"}]}})"},
+        {"level.json",
+         R"({"type": "PrefabLevelData", "fields": {"m_id": "other", "m_levelRef": {"path": "other.json"}}})"},
+        {"other.json", R"({"root": {"name": "Other", "components": [{"type": "Tests.PrefabLevel"}]}})"}};
+    for (const auto& [name, text] : files) {
+        ASSERT_FALSE(canopy::FileSystem::WriteFileAtomic(other.File(name), text)) << name;
+    }
+    canopy::Content::SetRoot(other.path());
     LevelManager::Instance()->SetLevelSequence(
-        canopy::Content::Load<QuorvelTools::LevelManager::LevelSequences::LevelSequence>(
-            "samples/levels/sequence.json"));
+        canopy::Content::Load<QuorvelTools::LevelManager::LevelSequences::LevelSequence>("sequence.json"));
     Frames(3);
     EXPECT_TRUE(log.Contains(canopy::LogLevel::Error, "not a GamePrefabLevel"));
     EXPECT_TRUE(Shown(Screens().Loading()));

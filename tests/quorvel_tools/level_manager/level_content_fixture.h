@@ -22,7 +22,7 @@ protected:
         canopy::FileSystem::EnsureDirectory(full.substr(0, full.rfind('/')));
         ASSERT_FALSE(canopy::FileSystem::WriteFileAtomic(full, text)) << path;
     }
-    // A template level: a root carrying the sample's PrefabLevel, with `blocks` children.
+    // A template level: a root carrying a test PrefabLevel, with `blocks` children.
     void WriteTemplateLevel(const std::string& id, int blocks = 2) {
         std::string children;
         for (int i = 0; i < blocks; ++i) {
@@ -30,7 +30,7 @@ protected:
         }
         Write("templates/" + id + ".json", R"({"root": {"name": ")" + id +
                                                R"(", "transform": {"localPosition": [0, 0, 5]},
-                  "components": [{"type": "QuorvelTools.LevelManager.Example.PrefabLevelExample"}],
+                  "components": [{"type": "Tests.PrefabLevel"}],
                   "children": [)" + children + "]}}");
         Write("levels/" + id + ".json", R"({"type": "PrefabLevelData", "fields": {"m_id": ")" + id +
                                             R"(", "m_levelRef": {"path": "templates/)" + id + R"(.json"}}})");

@@ -8,18 +8,15 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "quorvel_tools/level_manager/example/prefab_level_example.h"
-#include "quorvel_tools/level_manager/example/scene_level_example.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence_by_loop.h"
 #include "quorvel_tools/level_manager/levels/prefabs/prefab_level_data.h"
 #include "quorvel_tools/level_manager/levels/scenes/scene_level_data.h"
 #include "tests/quorvel_tools/level_manager/level_content_fixture.h"
+#include "tests/quorvel_tools/level_manager/test_levels.h"
 
 namespace QuorvelTools::LevelManager::testing {
 namespace {
 
-using Example::PrefabLevelExample;
-using Example::SceneLevelExample;
 using Levels::LevelData;
 using Levels::Prefabs::PrefabLevelData;
 
@@ -61,7 +58,7 @@ protected:
 
 TEST_F(TemplateLevels, FirstLoadBuildsACopyUnderTheManagerInsideTheCall) {
     EXPECT_EQ(manager->ActiveLevel(), nullptr);
-    EXPECT_EQ(manager->GetActiveLevel<PrefabLevelExample>(), nullptr);
+    EXPECT_EQ(manager->GetActiveLevel<TestPrefabLevel>(), nullptr);
     manager->LoadLevel(
         0, [this] { journal.push_back("start"); }, [this](float) { journal.push_back("progress"); },
         [this] {
@@ -85,9 +82,9 @@ TEST_F(TemplateLevels, FirstLoadBuildsACopyUnderTheManagerInsideTheCall) {
     EXPECT_EQ(asset->Level(), nullptr) << "the shared asset never builds";
     EXPECT_EQ(manager->ActiveLevelData(), &copy);
 
-    auto* level = manager->GetActiveLevel<PrefabLevelExample>();
+    auto* level = manager->GetActiveLevel<TestPrefabLevel>();
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(manager->GetActiveLevel<SceneLevelExample>(), nullptr);
+    EXPECT_EQ(manager->GetActiveLevel<TestSceneLevel>(), nullptr);
     EXPECT_EQ(level->LevelData(), &copy);
     EXPECT_TRUE(level->RootSceneObjects().empty());
     EXPECT_EQ(&level->sceneObject(), LevelObject("a"));

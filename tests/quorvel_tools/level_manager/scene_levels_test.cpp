@@ -7,16 +7,15 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/scene_object.h"
-#include "quorvel_tools/level_manager/example/scene_level_example.h"
 #include "quorvel_tools/level_manager/level_manager.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence_by_loop.h"
 #include "quorvel_tools/level_manager/levels/scenes/scene_level_data.h"
 #include "tests/quorvel_tools/level_manager/level_content_fixture.h"
+#include "tests/quorvel_tools/level_manager/test_levels.h"
 
 namespace QuorvelTools::LevelManager::testing {
 namespace {
 
-using Example::SceneLevelExample;
 using Levels::Scenes::SceneLevelData;
 
 // Records what the level data hears of its level.
@@ -62,11 +61,11 @@ protected:
         Write("scenes/main.json", R"({"objects": [{"name": "Levels", "components": [{"type": "LevelManager",
             "fields": {"m_levelSequence": {"path": "sequence.json"}}}]}]})");
         Write("scenes/cave.json", R"({"objects": [{"name": "Cave", "children": [{"name": "Level",
-            "components": [{"type": "QuorvelTools.LevelManager.Example.SceneLevelExample"}]}]},
+            "components": [{"type": "Tests.SceneLevel"}]}]},
             {"name": "Decor"}]})");
         Write("scenes/hidden.json",
               R"({"objects": [{"name": "Hidden", "children": [{"name": "Level", "active": false,
-            "components": [{"type": "QuorvelTools.LevelManager.Example.SceneLevelExample"}]}]}]})");
+            "components": [{"type": "Tests.SceneLevel"}]}]}]})");
         Write("scenes/bare.json", R"({"objects": [{"name": "Nothing here"}]})");
         const char* scenes[] = {"cave", "hidden", "bare", "nowhere"};
         const int indexes[] = {1, 2, 3, 9};
@@ -122,7 +121,7 @@ TEST_F(SceneLevels, ASceneLevelReportsProgressEachFrameAndFinishesFramesLater) {
     }
     EXPECT_EQ(std::count(journal.begin(), journal.end(), journal.back()), 1);
 
-    auto* level = manager->GetActiveLevel<SceneLevelExample>();
+    auto* level = manager->GetActiveLevel<TestSceneLevel>();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->sceneObject().name(), "Level");
     EXPECT_EQ(level->LevelData(), manager->ActiveLevelData());
@@ -144,7 +143,7 @@ TEST_F(SceneLevels, ASceneLevelReportsProgressEachFrameAndFinishesFramesLater) {
 TEST_F(SceneLevels, ReplacingASceneLevelWaitsForItsSceneToUnload) {
     Load(0);
     Step(6);
-    canopy::Ref<SceneLevelExample> cave = manager->GetActiveLevel<SceneLevelExample>();
+    canopy::Ref<TestSceneLevel> cave = manager->GetActiveLevel<TestSceneLevel>();
     ASSERT_TRUE(cave);
     journal.clear();
     Load(4);  // a template level after the scene level

@@ -5,21 +5,23 @@
 
 #include <string>
 
-#include "quorvel_tools/core/save/example_save_data.h"
 #include "quorvel_tools/core/save/serialization_manager.h"
+#include "tests/quorvel_tools/core/save/profile_record.h"
 #include "tests/quorvel_tools/core/save/save_files.h"
 #include "tests/support/engine_fixture.h"
 
 namespace QuorvelTools::Core::Save {
 namespace {
 
+using testing::ProfileRecord;
+
 using Mode = SerializationManager::ExistingFileResolveMode;
 
 class SaveBytesTest : public canopy::testing::EngineFixture {
 protected:
     std::string At(const std::string& name) const { return dataDir() + "/" + name; }
-    static ExampleSaveData Sample() {
-        ExampleSaveData data;
+    static ProfileRecord Sample() {
+        ProfileRecord data;
         data.CreateDefault();
         data.ChangeData();
         return data;

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "quorvel_tools/core/save/example_save_data.h"
 #include "quorvel_tools/core/save/file_configuration.h"
 #include "quorvel_tools/core/save/serialization_manager.h"
+#include "tests/quorvel_tools/core/save/profile_record.h"
 
 namespace QuorvelTools::Core::Save {
 namespace {
+
+using testing::ProfileRecord;
 
 enum class Tier : std::int32_t { Low = 0, High = 2 };
 
@@ -114,8 +116,8 @@ TEST(SaveFields, NonFiniteNumbersComeBackAsNotANumber) {
     EXPECT_TRUE(std::isnan(back.ratio));
 }
 
-TEST(ExampleSaveData, DescribesItselfAsText) {
-    ExampleSaveData data;
+TEST(SaveFields, ANestedRecordListIsSavedInOrder) {
+    ProfileRecord data;
     data.CreateDefault();
     EXPECT_EQ(data.levels.size(), 5u);
     data.ChangeData();

@@ -28,9 +28,11 @@ protected:
     }
 };
 
-TEST_F(ScriptableSaveDataContent, TheSampleAssetSavesAndLoadsThroughItsOwnConfiguration) {
-    Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
-    auto* asset = Content::Load<ScriptableSaveData>("samples/save/scriptable_save_data.json");
+TEST_F(ScriptableSaveDataContent, AnAssetSavesAndLoadsThroughItsOwnConfiguration) {
+    WriteAsset("scriptable_save_data.json",
+               R"("directoryMode": "RelativeToPersistentDataPath", "directory": "samples",
+        "fileName": "scriptableSave", "fileExtension": "save")");
+    auto* asset = Content::Load<ScriptableSaveData>("scriptable_save_data.json");
     ASSERT_NE(asset, nullptr) << Errors();
     EXPECT_EQ(asset->saveConfig.directoryMode, Mode::RelativeToPersistentDataPath);
     EXPECT_EQ(asset->saveConfig.fileName, "scriptableSave");

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "quorvel_tools/core/save/example_save_data.h"
+#include "tests/quorvel_tools/core/save/profile_record.h"
 #include "tests/quorvel_tools/core/save/save_files.h"
 #include "tests/support/engine_fixture.h"
 
 namespace QuorvelTools::Core::Save {
 namespace {
+
+using testing::ProfileRecord;
 
 using canopy::LogLevel;
 using Mode = SerializationManager::ExistingFileResolveMode;
@@ -174,8 +176,8 @@ TEST_F(SerializationManagerTest, AWriteThatLoadingWouldRefuseLeavesTheGoodFile) 
     EXPECT_EQ(Entries(dataDir()), (std::set<std::string>{"note.save"}));
 }
 
-ExampleSaveData Sample() {
-    ExampleSaveData data;
+ProfileRecord Sample() {
+    ProfileRecord data;
     data.CreateDefault();
     data.ChangeData();
     data.playerName = "Zo\xC3\xAB";
@@ -184,10 +186,10 @@ ExampleSaveData Sample() {
 }
 
 TEST_F(SerializationManagerTest, BinaryStreamsReadBackWhatWasWritten) {
-    const ExampleSaveData data = Sample();
+    const ProfileRecord data = Sample();
     ASSERT_TRUE(SerializationManager::SaveToBinary(data, At("profile.bin"), Mode::Replace));
-    const std::unique_ptr<ExampleSaveData> back =
-        SerializationManager::LoadFromBinary<ExampleSaveData>(At("profile.bin"));
+    const std::unique_ptr<ProfileRecord> back =
+        SerializationManager::LoadFromBinary<ProfileRecord>(At("profile.bin"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->ToText(), data.ToText());
     EXPECT_EQ(back->levels[3].duration, 0.1f);
@@ -217,13 +219,13 @@ TEST_F(SerializationManagerTest, BadBinaryStreamsAreRefused) {
         SCOPED_TRACE(what);
         WriteBytes(At("bad.bin"), bytes);
         log.Clear();
-        EXPECT_EQ(SerializationManager::LoadFromBinary<ExampleSaveData>(At("bad.bin")), nullptr);
+        EXPECT_EQ(SerializationManager::LoadFromBinary<ProfileRecord>(At("bad.bin")), nullptr);
         EXPECT_EQ(log.Count(LogLevel::Error), 1);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "[Save] Error, fail to load file at " + At("bad.bin")));
     }
 
     log.Clear();
-    EXPECT_EQ(SerializationManager::LoadFromBinary<ExampleSaveData>(At("none.bin")), nullptr);
+    EXPECT_EQ(SerializationManager::LoadFromBinary<ProfileRecord>(At("none.bin")), nullptr);
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].level, LogLevel::Error) << "a missing stream is an error, not a warning";
     EXPECT_EQ(log.entries()[0].message, "[Save] Error, can not load from path " + At("none.bin"));

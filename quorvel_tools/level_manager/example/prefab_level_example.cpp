@@ -1,8 +1,0 @@
-#include "quorvel_tools/level_manager/example/prefab_level_example.h"
-
-namespace QuorvelTools::LevelManager::Example {
-
-// No fields; registered so that a template can carry it.
-CANOPY_REGISTER_TYPE(PrefabLevelExample, "QuorvelTools.LevelManager.Example.PrefabLevelExample") {}
-
-}  // namespace QuorvelTools::LevelManager::Example

@@ -1,8 +1,0 @@
-#include "quorvel_tools/level_manager/example/scene_level_example.h"
-
-namespace QuorvelTools::LevelManager::Example {
-
-// No fields; registered so that a scene can carry it.
-CANOPY_REGISTER_TYPE(SceneLevelExample, "QuorvelTools.LevelManager.Example.SceneLevelExample") {}
-
-}  // namespace QuorvelTools::LevelManager::Example
