@@ -203,6 +203,9 @@ void GameManager::OnLevelReady() {
     if (auto* game = screens->Game<Menus::Game>()) {
         game->SetLevel(_save->FakeLevelIndex());
         game->SetProgress(0.0f);
+        if (player) {
+            game->Follow(*player);
+        }
         ShowScreen(game);
     }
     canopy::Analytics::GetLevel(_save->FakeLevelIndex()).ProgressionStart();

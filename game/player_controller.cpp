@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/menus/game.h"
 #include "game/menus/pause.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -11,11 +10,9 @@
 #include "platform/physics/raycast_hit.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween.h"
-#include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/touch_input/touch_input_handler.h"
 
 using canopy::Vector3;
-using QuorvelTools::Menus::MenuManager;
 using QuorvelTools::TouchInput::FingerTouch;
 using QuorvelTools::TouchInput::TouchInputHandler;
 using QuorvelTools::TouchInput::TouchManager;
@@ -250,10 +247,9 @@ void PlayerController::Update() {
     if (umbrella && !umbrella->IsBroken()) {
         umbrella->SetOpenVal(_umbrellaOpenVal, _updateState);
     }
-    if (MenuManager* menus = MenuManager::Instance()) {
-        if (auto* game = menus->MenuList().Game<Menus::Game>()) {
-            game->SetProgress(Progress());
-        }
+    if (const float progress = Progress(); progress != _reportedProgress) {
+        _reportedProgress = progress;
+        _progressChanged.Invoke(progress);
     }
 }
 

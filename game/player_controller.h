@@ -5,11 +5,13 @@
 
 #include "game/e_character_state.h"
 #include "game/obstacle.h"
+#include "game/obstacle_zone_listener.h"
 #include "game/umbrella.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/rig.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 #include "platform/math/vector3.h"
@@ -18,7 +20,7 @@
 #include "platform/physics/rigidbody.h"
 #include "quorvel_tools/touch_input/finger_touch.h"
 
-class PlayerController : public canopy::Behaviour {
+class PlayerController : public canopy::Behaviour, public ObstacleZoneListener {
 public:
     CANOPY_SERIALIZABLE(PlayerController);
 
@@ -68,7 +70,7 @@ public:
     void WinGame();
     void FailGame();
     void SetEndLinePos(canopy::Vector3 endLinePos);
-    void SetCurrentObstacle(Obstacle* obstacleDefinition);
+    void SetCurrentObstacle(Obstacle* obstacleDefinition) override;
 
     void OnTouchDown(const QuorvelTools::TouchInput::FingerTouch& finger);
     void OnTouchHeld(const QuorvelTools::TouchInput::FingerTouch& finger);
@@ -85,6 +87,8 @@ public:
     [[nodiscard]] bool Colliding() const { return _colliding; }
     // 0 where the finish line reported itself, 1 level with it; 0 before it has.
     [[nodiscard]] float Progress() const;
+    // Called with Progress() in each frame of the run that changes it (the in-game screen's bar).
+    [[nodiscard]] canopy::Event<float>& ProgressChanged() { return _progressChanged; }
 
     void Awake() override;
     void Start() override;
@@ -124,4 +128,6 @@ private:
     float _umbrellaTiming = 0.0f;
     canopy::Vector3 _endLinePos{};
     float _distanceToFinish = 0.0f;
+    float _reportedProgress = 0.0f;
+    canopy::Event<float> _progressChanged;
 };
