@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
 
 #include "game/end_line.h"
 #include "game/game_settings.h"
@@ -75,6 +77,17 @@ void GameManager::Awake() {
         Destroy(this);
     } else {
         s_instance = this;
+    }
+    const GameManager defaults;
+    for (auto [value, fallback, field] :
+         {std::tuple{&winScreenDelay, defaults.winScreenDelay, "winScreenDelay"},
+          std::tuple{&failScreenDelay, defaults.failScreenDelay, "failScreenDelay"},
+          std::tuple{&finishCameraBlend, defaults.finishCameraBlend, "finishCameraBlend"}}) {
+        if (!(std::isfinite(*value) && *value >= 0.0f)) {
+            canopy::Log::Error("GameManager '{}': {} {} must be a non-negative number; {} is used", name(),
+                               field, *value, fallback);
+            *value = fallback;
+        }
     }
     canopy::Haptics::Initialize();
     GameSettings::Apply();
@@ -203,6 +216,9 @@ void GameManager::OnLevelReady() {
     if (auto* game = screens->Game<Menus::Game>()) {
         game->SetLevel(_save->FakeLevelIndex());
         game->SetProgress(0.0f);
+        if (player) {
+            game->Follow(*player);
+        }
         ShowScreen(game);
     }
     canopy::Analytics::GetLevel(_save->FakeLevelIndex()).ProgressionStart();
@@ -230,12 +246,12 @@ void GameManager::RunFinished() {
         player->WinGame();
     }
     if (ManagedCamera* finish = Camera(1)) {
-        finish->Transition(kFinishCameraBlend, {});
+        finish->Transition(finishCameraBlend, {});
     }
     _save->UpdateLevel();
     SaveProgress();
     canopy::Tweens::DelayedCall(
-        kWinScreenDelay,
+        winScreenDelay,
         [] {
             if (const auto* screens = Screens()) {
                 ShowScreen(screens->Win());
@@ -263,7 +279,7 @@ void GameManager::RunFailed() {
         }
     }
     canopy::Tweens::DelayedCall(
-        kFailScreenDelay,
+        failScreenDelay,
         [] {
             if (const auto* screens = Screens()) {
                 ShowScreen(screens->Fail());
@@ -277,6 +293,10 @@ void GameManager::Restart() {
     canopy::SceneManager::LoadScene(0, canopy::LoadSceneMode::Single);
 }
 
-CANOPY_REGISTER_TYPE(GameManager, "GameManager") {}
+CANOPY_REGISTER_TYPE(GameManager, "GameManager") {
+    type.Field("winScreenDelay", &GameManager::winScreenDelay)
+        .Field("failScreenDelay", &GameManager::failScreenDelay)
+        .Field("finishCameraBlend", &GameManager::finishCameraBlend);
+}
 CANOPY_REGISTER_METHOD(GameManager, "StartGame", &GameManager::StartGame);
 CANOPY_REGISTER_METHOD(GameManager, "Restart", &GameManager::Restart);

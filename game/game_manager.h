@@ -19,9 +19,10 @@ class GameManager : public canopy::Behaviour {
 public:
     CANOPY_SERIALIZABLE(GameManager);
 
-    static constexpr float kWinScreenDelay = 3.0f;   // real seconds
-    static constexpr float kFailScreenDelay = 1.0f;  // real seconds
-    static constexpr float kFinishCameraBlend = 1.0f;
+    // Tuning set in the main scene; a negative or non-number value is reported and the default used.
+    float winScreenDelay = 3.0f;     // real seconds from the finish to the win screen
+    float failScreenDelay = 1.0f;    // real seconds from the loss to the fail screen
+    float finishCameraBlend = 1.0f;  // seconds of the blend to the finish camera
 
     // The registered manager, or nullptr.
     [[nodiscard]] static GameManager* Instance() { return s_instance.Get(); }

@@ -1,6 +1,6 @@
 #include "game/obstacle.h"
 
-#include "game/player_controller.h"
+#include "game/obstacle_zone_listener.h"
 #include "platform/core/log.h"
 
 canopy::LayerMask Obstacle::CharacterMask() {
@@ -29,8 +29,8 @@ void Obstacle::OnEnter(canopy::Collider& other) {
     if (other.sceneObject().layer() != canopy::LayerMask::Character) {
         return;
     }
-    if (auto* player = other.GetComponentInParent<PlayerController>()) {
-        player->SetCurrentObstacle(this);
+    if (auto* character = other.GetComponentInParent<ObstacleZoneListener>()) {
+        character->SetCurrentObstacle(this);
     }
 }
 
@@ -38,8 +38,8 @@ void Obstacle::OnExit(canopy::Collider& other) {
     if (other.sceneObject().layer() != canopy::LayerMask::Character) {
         return;
     }
-    if (auto* player = other.GetComponentInParent<PlayerController>()) {
-        player->SetCurrentObstacle(nullptr);
+    if (auto* character = other.GetComponentInParent<ObstacleZoneListener>()) {
+        character->SetCurrentObstacle(nullptr);
     }
 }
 

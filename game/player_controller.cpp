@@ -1,8 +1,9 @@
 #include "game/player_controller.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
-#include "game/menus/game.h"
 #include "game/menus/pause.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -11,14 +12,45 @@
 #include "platform/physics/raycast_hit.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween.h"
-#include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/touch_input/touch_input_handler.h"
 
 using canopy::Vector3;
-using QuorvelTools::Menus::MenuManager;
 using QuorvelTools::TouchInput::FingerTouch;
 using QuorvelTools::TouchInput::TouchInputHandler;
 using QuorvelTools::TouchInput::TouchManager;
+
+namespace {
+
+// A tuning value that content set out of its range: said once, and the default used instead.
+void KeepInRange(float& value, float fallback, bool mustBePositive, std::string_view field,
+                 std::string_view object) {
+    if (std::isfinite(value) && (mustBePositive ? value > 0.0f : value >= 0.0f)) {
+        return;
+    }
+    canopy::Log::Error("PlayerController '{}': {} {} must be a {} number; {} is used", object, field, value,
+                       mustBePositive ? "positive" : "non-negative", fallback);
+    value = fallback;
+}
+
+}  // namespace
+
+void PlayerController::ValidateTuning() {
+    const PlayerController defaults;
+    const std::string object = name();
+    KeepInRange(inputRange, defaults.inputRange, true, "inputRange", object);
+    KeepInRange(groundRayLength, defaults.groundRayLength, true, "groundRayLength", object);
+    KeepInRange(groundDistance, defaults.groundDistance, false, "groundDistance", object);
+    KeepInRange(liftFactor, defaults.liftFactor, false, "liftFactor", object);
+    KeepInRange(hoverRange, defaults.hoverRange, false, "hoverRange", object);
+    KeepInRange(dampedTransformThreshold, defaults.dampedTransformThreshold, false,
+                "dampedTransformThreshold", object);
+    KeepInRange(facingFansThreshold, defaults.facingFansThreshold, false, "facingFansThreshold", object);
+    KeepInRange(rainThreshold, defaults.rainThreshold, false, "rainThreshold", object);
+    KeepInRange(sufferingLimit, defaults.sufferingLimit, false, "sufferingLimit", object);
+    KeepInRange(collectableShrinkDuration, defaults.collectableShrinkDuration, false,
+                "collectableShrinkDuration", object);
+    KeepInRange(rigBlendDuration, defaults.rigBlendDuration, false, "rigBlendDuration", object);
+}
 
 void PlayerController::Awake() {
     if (PlayerController* older = s_instance.Get(); older && older != this) {
@@ -27,6 +59,7 @@ void PlayerController::Awake() {
         return;
     }
     s_instance = this;
+    ValidateTuning();
 }
 
 void PlayerController::Start() {
@@ -153,7 +186,7 @@ void PlayerController::UpdateAnimation() {
 void PlayerController::TweenRigWeight(float to) {
     if (canopy::Rig* r = rig.Get()) {
         canopy::Tweens::To(
-            *r, [r] { return r->weight(); }, [r](float w) { r->SetWeight(w); }, to, kRigBlendDuration)
+            *r, [r] { return r->weight(); }, [r](float w) { r->SetWeight(w); }, to, rigBlendDuration)
             .SetLink(*this);
     }
 }
@@ -182,7 +215,7 @@ void PlayerController::OnTouchDown(const FingerTouch& finger) {
     }
     if (canopy::Rig* r = rig.Get()) {
         canopy::Tweens::To(
-            *r, [r] { return r->weight(); }, [r](float w) { r->SetWeight(w); }, 1.0f, kRigBlendDuration)
+            *r, [r] { return r->weight(); }, [r](float w) { r->SetWeight(w); }, 1.0f, rigBlendDuration)
             .SetLink(*this)
             .OnComplete([this] { SetDampedWeight(1.0f); });
     }
@@ -193,8 +226,8 @@ void PlayerController::OnTouchHeld(const FingerTouch& finger) {
     if (Menus::Pause::Claims(finger.id) || IgnoresTouches()) {
         return;
     }
-    _input = canopy::Mathf::Clamp(_input + finger.delta().y, 0.0f, kInputRange);
-    _umbrellaOpenVal = _input / kInputRange;
+    _input = canopy::Mathf::Clamp(_input + finger.delta().y, 0.0f, inputRange);
+    _umbrellaOpenVal = _input / inputRange;
     if (_umbrellaOpenVal <= 0.1f) {
         _updateState = false;
         umbrella->Close();
@@ -250,10 +283,9 @@ void PlayerController::Update() {
     if (umbrella && !umbrella->IsBroken()) {
         umbrella->SetOpenVal(_umbrellaOpenVal, _updateState);
     }
-    if (MenuManager* menus = MenuManager::Instance()) {
-        if (auto* game = menus->MenuList().Game<Menus::Game>()) {
-            game->SetProgress(Progress());
-        }
+    if (const float progress = Progress(); progress != _reportedProgress) {
+        _reportedProgress = progress;
+        _progressChanged.Invoke(progress);
     }
 }
 
@@ -267,13 +299,13 @@ void PlayerController::FixedUpdate() {
     const Vector3 origin =
         raycastOriginTransform ? raycastOriginTransform->position() : transform().position();
     canopy::RaycastHit hit;
-    const bool grounded = canopy::Physics::Raycast(origin, Vector3::down(), hit, kGroundRayLength,
+    const bool grounded = canopy::Physics::Raycast(origin, Vector3::down(), hit, groundRayLength,
                                                    canopy::LayerMask::kDefaultRaycastLayers,
                                                    canopy::QueryTriggerInteraction::Ignore) &&
-                          hit.distance <= kGroundDistance;
+                          hit.distance <= groundDistance;
     if (grounded) {
         if (_state == ECharacterState::Flying) {
-            SetDampedWeight(_umbrellaOpenVal > kDampedTransformThreshold ? 1.0f : 0.0f);
+            SetDampedWeight(_umbrellaOpenVal > dampedTransformThreshold ? 1.0f : 0.0f);
             _state = ECharacterState::Running;
             UpdateAnimation();
             if (umbrella->IsBroken()) {
@@ -289,7 +321,7 @@ void PlayerController::FixedUpdate() {
             SetDampedWeight(0.0f);
         }
         if (!umbrella->IsMinSize()) {
-            playerRigidbody->AddForce(Vector3::up() * (_umbrellaOpenVal * kLiftFactor),
+            playerRigidbody->AddForce(Vector3::up() * (_umbrellaOpenVal * liftFactor),
                                       canopy::ForceMode::Force);
         }
     }
@@ -297,10 +329,10 @@ void PlayerController::FixedUpdate() {
         if (const ObstacleDefinition* definition = obstacle->Definition()) {
             switch (definition->ObstacleType()) {
                 case EObstacleType::Clouds:
-                    SufferingStep(_umbrellaOpenVal < kRainThreshold);
+                    SufferingStep(_umbrellaOpenVal < rainThreshold);
                     break;
                 case EObstacleType::FacingFans:
-                    SufferingStep(_umbrellaOpenVal > kFacingFansThreshold);
+                    SufferingStep(_umbrellaOpenVal > facingFansThreshold);
                     break;
                 case EObstacleType::FlyingFans:
                     FlyingFansStep();
@@ -319,7 +351,7 @@ void PlayerController::FlyingFansStep() {
         playerRigidbody->SetUseGravity(true);
         return;
     }
-    const float height = _flyingFansHeight + kHoverRange * canopy::Mathf::Clamp01(_umbrellaOpenVal);
+    const float height = _flyingFansHeight + hoverRange * canopy::Mathf::Clamp01(_umbrellaOpenVal);
     const Vector3 down = Vector3::down();
     const float spring = floatingSpringStrength * (playerRigidbody->position().y - height) -
                          floatingSpringDamper * Vector3::Dot(down, playerRigidbody->velocity());
@@ -340,7 +372,7 @@ void PlayerController::SufferingStep(bool suffers) {
         UpdateAnimation();
     }
     _umbrellaTiming += canopy::Time::fixedDeltaTime();
-    if (_umbrellaTiming > kSufferingLimit) {
+    if (_umbrellaTiming > sufferingLimit) {
         _umbrellaTiming = 0.0f;
         umbrella->DecreaseSize(fallSizeDecreaseAmount, true, true);
         if (rig) {
@@ -385,8 +417,7 @@ void PlayerController::OnTriggerEnter(canopy::Collider& other) {
         return;
     }
     umbrella->IncreaseSize(sizeIncreaseAmount);
-    canopy::Tweens::Scale(other.transform(), 0.0f, kCollectableShrinkDuration)
-        .SetEase(canopy::Ease::InBounce);
+    canopy::Tweens::Scale(other.transform(), 0.0f, collectableShrinkDuration).SetEase(canopy::Ease::InBounce);
 }
 
 CANOPY_REGISTER_TYPE(PlayerController, "PlayerController") {
@@ -404,6 +435,17 @@ CANOPY_REGISTER_TYPE(PlayerController, "PlayerController") {
         .Field("floatingSpringDamper", &PlayerController::floatingSpringDamper)
         .Field("animator", &PlayerController::animator)
         .Field("rig", &PlayerController::rig)
-        .Field("dampedTransformRig", &PlayerController::dampedTransformRig);
+        .Field("dampedTransformRig", &PlayerController::dampedTransformRig)
+        .Field("inputRange", &PlayerController::inputRange)
+        .Field("groundRayLength", &PlayerController::groundRayLength)
+        .Field("groundDistance", &PlayerController::groundDistance)
+        .Field("liftFactor", &PlayerController::liftFactor)
+        .Field("hoverRange", &PlayerController::hoverRange)
+        .Field("dampedTransformThreshold", &PlayerController::dampedTransformThreshold)
+        .Field("facingFansThreshold", &PlayerController::facingFansThreshold)
+        .Field("rainThreshold", &PlayerController::rainThreshold)
+        .Field("sufferingLimit", &PlayerController::sufferingLimit)
+        .Field("collectableShrinkDuration", &PlayerController::collectableShrinkDuration)
+        .Field("rigBlendDuration", &PlayerController::rigBlendDuration);
 }
 CANOPY_REGISTER_METHOD(PlayerController, "StandingUp", &PlayerController::StandingUp);

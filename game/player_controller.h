@@ -5,11 +5,13 @@
 
 #include "game/e_character_state.h"
 #include "game/obstacle.h"
+#include "game/obstacle_zone_listener.h"
 #include "game/umbrella.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/rig.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 #include "platform/math/vector3.h"
@@ -18,22 +20,23 @@
 #include "platform/physics/rigidbody.h"
 #include "quorvel_tools/touch_input/finger_touch.h"
 
-class PlayerController : public canopy::Behaviour {
+class PlayerController : public canopy::Behaviour, public ObstacleZoneListener {
 public:
     CANOPY_SERIALIZABLE(PlayerController);
 
-    // Vertical finger travel, in pixels, that takes the umbrella from closed to fully open.
-    static constexpr float kInputRange = 150.0f;
-    static constexpr float kGroundRayLength = 5.0f;
-    static constexpr float kGroundDistance = 0.15f;
-    static constexpr float kLiftFactor = 8.0f;
-    static constexpr float kHoverRange = 7.0f;
-    static constexpr float kDampedTransformThreshold = 0.1f;
-    static constexpr float kFacingFansThreshold = 0.2f;
-    static constexpr float kRainThreshold = 0.9f;
-    static constexpr float kSufferingLimit = 2.0f;
-    static constexpr float kCollectableShrinkDuration = 0.3f;
-    static constexpr float kRigBlendDuration = 0.2f;
+    // Tuning a designer sets on the character template (defaults: the values the levels were made
+    // with).
+    float inputRange = 150.0f;               // vertical finger travel, in pixels, from closed to fully open
+    float groundRayLength = 5.0f;            // how far down the ground ray looks
+    float groundDistance = 0.15f;            // a hit this near or nearer is ground
+    float liftFactor = 8.0f;                 // upward force in the air at open value 1
+    float hoverRange = 7.0f;                 // hover height over upward fans at open value 1
+    float dampedTransformThreshold = 0.1f;   // on landing, the damped weight is 1 above this open value
+    float facingFansThreshold = 0.2f;        // against fans, an open value above this suffers
+    float rainThreshold = 0.9f;              // in rain, an open value below this suffers
+    float sufferingLimit = 2.0f;             // seconds of suffering before the fall
+    float collectableShrinkDuration = 0.3f;  // seconds a picked collectable takes to vanish
+    float rigBlendDuration = 0.2f;           // seconds the arm's rig weight takes to blend
 
     // Animation parameter ids, computed once.
     static inline const int IsIdle = canopy::Animator::StringToHash("IsIdle");
@@ -68,7 +71,7 @@ public:
     void WinGame();
     void FailGame();
     void SetEndLinePos(canopy::Vector3 endLinePos);
-    void SetCurrentObstacle(Obstacle* obstacleDefinition);
+    void SetCurrentObstacle(Obstacle* obstacleDefinition) override;
 
     void OnTouchDown(const QuorvelTools::TouchInput::FingerTouch& finger);
     void OnTouchHeld(const QuorvelTools::TouchInput::FingerTouch& finger);
@@ -85,6 +88,8 @@ public:
     [[nodiscard]] bool Colliding() const { return _colliding; }
     // 0 where the finish line reported itself, 1 level with it; 0 before it has.
     [[nodiscard]] float Progress() const;
+    // Called with Progress() in each frame of the run that changes it (the in-game screen's bar).
+    [[nodiscard]] canopy::Event<float>& ProgressChanged() { return _progressChanged; }
 
     void Awake() override;
     void Start() override;
@@ -97,6 +102,8 @@ public:
     void OnTriggerEnter(canopy::Collider& other) override;
 
 private:
+    // Tuning out of range (a divisor of zero, a negative time, not a number) falls back to the default.
+    void ValidateTuning();
     [[nodiscard]] bool IgnoresTouches() const;
     [[nodiscard]] bool IsRegistered() const { return s_instance.Get() == this; }
     void UpdateAnimation();
@@ -124,4 +131,6 @@ private:
     float _umbrellaTiming = 0.0f;
     canopy::Vector3 _endLinePos{};
     float _distanceToFinish = 0.0f;
+    float _reportedProgress = 0.0f;
+    canopy::Event<float> _progressChanged;
 };

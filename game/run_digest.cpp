@@ -7,10 +7,7 @@
 #include "game/player_controller.h"
 
 void RunDigest::Mix(std::uint64_t word) {
-    for (int i = 0; i < 8; ++i) {
-        hash_ ^= (word >> (8 * i)) & 0xffu;
-        hash_ *= 1099511628211ull;
-    }
+    hash_ = canopy::Fnv1a::MixWord64(hash_, word);
 }
 
 void RunDigest::AddFrame() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/fnv1a.h"
+
 class RunDigest {
 public:
     // Adds the runner's position now (or a mark that there is no runner).
@@ -16,6 +18,6 @@ public:
 private:
     void Mix(std::uint64_t word);
 
-    std::uint64_t hash_ = 14695981039346656037ull;
+    std::uint64_t hash_ = canopy::Fnv1a::kBasis64;
     std::int64_t frames_ = 0;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-# Writes the level content from the layouts below: content/levels/level_NN.json (the track with its
+# Writes the level content from the layouts below: content/level_templates/level_NN.json (the track with its
 # tiles and rails, gaps over lose volumes, obstacle zones, collectables, tutorial steps and the
-# finish line), content/data/levels/level_NN.json (the level data assets) and
+# finish line), content/data/level_data/level_NN.json (the level data assets) and
 # content/data/level_sequence.json. The layouts here are the one source of those files: the
 # committed files are exactly what this writes (a unit test runs it and compares), so change a level
 # here and run it again, never by hand in the JSON.
@@ -298,12 +298,12 @@ def main(argv):
     built = {n: build_level(n, segs) for n, segs in LEVELS.items()}
     check_curve(built)
     for n, b in built.items():
-        write(os.path.join(root, 'levels', f'level_{n:02d}.json'), json.dumps(level_json(n, b), indent=1) + '\n')
-        write(os.path.join(root, 'data', 'levels', f'level_{n:02d}.json'),
+        write(os.path.join(root, 'level_templates', f'level_{n:02d}.json'), json.dumps(level_json(n, b), indent=1) + '\n')
+        write(os.path.join(root, 'data', 'level_data', f'level_{n:02d}.json'),
               json.dumps({'type': 'PrefabLevelData',
-                          'fields': {'m_id': f'level_{n:02d}', 'm_levelRef': {'path': f'levels/level_{n:02d}.json'}}}) + '\n')
+                          'fields': {'m_id': f'level_{n:02d}', 'm_levelRef': {'path': f'level_templates/level_{n:02d}.json'}}}) + '\n')
     sequence = {'type': 'LevelSequenceByLoop',
-                'fields': {'m_levelsData': [{'path': f'data/levels/level_{n:02d}.json'} for n in LEVELS],
+                'fields': {'m_levelsData': [{'path': f'data/level_data/level_{n:02d}.json'} for n in LEVELS],
                            'm_resetIndex': RESET_INDEX}}
     write(os.path.join(root, 'data', 'level_sequence.json'), json.dumps(sequence, indent=1) + '\n')
 

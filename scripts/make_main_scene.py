@@ -2,9 +2,12 @@
 # Writes content/scenes/main.json, the main scene (build index 0): game manager, touch input,
 # level manager, the rendering camera with its brain and camera manager, managed cameras 0 (run)
 # and 1 (finish), and the menu manager's canvas with its screens on a 1080 x 1920 reference.
-# The JSON file is the content; this is the shorthand it was laid out with.
-import json, os
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content')
+# This is the one source of that file: the committed scene is exactly what this writes (a unit test
+# runs it and compares), so change the scene here and run it again, never by hand in the JSON.
+#
+#   scripts/make_main_scene.py [CONTENT_DIR]    (default: the repository's content/)
+import json, os, sys
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content')
 ids = [1000]
 def nid():
     ids[0] += 1

@@ -4,6 +4,7 @@
 
 #include "game/game_manager.h"
 #include "game/menus/title.h"
+#include "game/player_controller.h"
 
 namespace Menus {
 
@@ -17,6 +18,21 @@ void Game::SetProgress(float p) {
     if (canopy::Image* bar = progress.Get()) {
         bar->SetFillAmount(p);
     }
+}
+
+void Game::Follow(PlayerController& runner) {
+    if (PlayerController* earlier = _runner.Get()) {
+        earlier->ProgressChanged().Remove(_runnerListener);
+    }
+    _runner = &runner;
+    _runnerListener = runner.ProgressChanged().Add(this, &Game::SetProgress);
+}
+
+void Game::OnDestroy() {
+    if (PlayerController* runner = _runner.Get()) {
+        runner->ProgressChanged().Remove(_runnerListener);
+    }
+    Menu::OnDestroy();
 }
 
 void Game::StartGame() {

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "platform/content/type_registry.h"
+#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "quorvel_tools/menus/menu.h"
+
+class PlayerController;
 
 namespace Menus {
 
@@ -26,12 +29,15 @@ public:
     void SetLevel(int l);
     // At once; the bar keeps its fill within 0..1.
     void SetProgress(float p);
+    // The bar shows this runner's progress from now on (and no longer an earlier runner's).
+    void Follow(PlayerController& runner);
     // Bound in content to the start area: starts the run, once.
     void StartGame();
     // Bound in content to the restart buttons.
     void Reload();
 
     void LateUpdate() override;
+    void OnDestroy() override;
 
 protected:
     void OnShowStart() override { Menu::OnShowStart(); }
@@ -43,6 +49,8 @@ private:
     // The start area's texts, switched off while the title is up; empty once they are shown.
     std::vector<canopy::Ref<canopy::Text>> _heldHints;
     bool _hintsHeld = false;
+    canopy::Ref<PlayerController> _runner;
+    canopy::ListenerToken _runnerListener;
 };
 
 }  // namespace Menus

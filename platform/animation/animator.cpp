@@ -4,6 +4,7 @@
 
 #include "platform/animation/component_operations.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/fnv1a.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -30,12 +31,7 @@ constexpr int kMaxCyclesPerAdvance = 64;  // a huge frame on a short loop must n
 }  // namespace
 
 int Animator::StringToHash(std::string_view name) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return static_cast<int>(h);
+    return static_cast<int>(Fnv1a::Hash32(name));
 }
 
 void Animator::Awake() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/file_system.h"
+#include "platform/core/fnv1a.h"
 
 namespace canopy {
 
@@ -18,10 +19,7 @@ namespace {
 constexpr std::uintmax_t kMaxHashedBytes = 64u << 20;
 
 void Mix(std::uint64_t& h, std::string_view bytes) {
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
+    h = Fnv1a::Mix64(h, bytes);
 }
 
 }  // namespace
@@ -37,7 +35,7 @@ std::string ContentVersion(const std::string& root) {
         }
     }
     std::sort(files.begin(), files.end());
-    std::uint64_t h = 14695981039346656037ull;
+    std::uint64_t h = Fnv1a::kBasis64;
     for (const std::string& name : files) {
         Mix(h, name);
         Mix(h, std::string_view("\0", 1));

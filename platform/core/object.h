@@ -17,8 +17,7 @@
 // under the names of the libraries it stands in for (a tween's `Duration()` and `IsPlaying()`) and
 // the virtual-camera brain's and blend's properties, which keep the camera system's own names
 // (`IsBlending()`, `ActiveVirtualCamera()`). Given names of the tool library and the game stay as
-// given (an element's `Name`). scripts/rename_engine_names.sh applies the renames that brought the
-// engine to this rule.
+// given (an element's `Name`).
 
 #include <cstddef>
 #include <cstdint>

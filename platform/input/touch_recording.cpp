@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/core/file_system.h"
+#include "platform/core/fnv1a.h"
 
 namespace canopy {
 
@@ -18,15 +19,6 @@ namespace {
 constexpr std::string_view kMagic = "canopy-touches";
 
 constexpr std::array<const char*, 5> kPhaseNames{"began", "moved", "stationary", "ended", "canceled"};
-
-std::uint64_t Fnv1a(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // Splits on single spaces; empty fields make the line malformed.
 std::vector<std::string_view> Fields(std::string_view line) {
@@ -200,7 +192,7 @@ std::string TouchRecording::ToText() const {
 }
 
 std::string TouchRecording::CheckLine(std::string_view body) {
-    return fmt::format("check {:016x}", Fnv1a(body));
+    return fmt::format("check {:016x}", Fnv1a::Hash64(body));
 }
 
 std::error_code TouchRecording::Save(const std::string& path) const {

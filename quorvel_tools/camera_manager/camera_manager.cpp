@@ -38,6 +38,11 @@ void CameraManager::Reset() {
 
 void CameraManager::Awake() {
     Singleton::Awake();
+    if (Instance() != this) {
+        // A second rig, destroyed whole at the end of the frame: off until then.
+        sceneObject().SetActive(false);
+        return;
+    }
     if (!camera) {
         camera = GetComponent<canopy::Camera>();
     }

@@ -4,8 +4,11 @@
 // callback when the blend is over. It also runs the camera shakes.
 //
 // It sits on the rendering camera's object next to the Camera and the CameraBrain, is kept across
-// scene loads and is created on first use. Its shake step runs right after the brain has written
-// the camera (from the brain's cameraUpdated event), or in its own LateUpdate without a brain.
+// scene loads and is created on first use. That object is the scene's one rendering camera, so a
+// second manager (the reloaded scene's own rig) takes its whole object with it: its camera and
+// brain would otherwise draw the scene a second time and blend on their own, unseen. It is switched
+// off at once, so it never draws a frame before it goes. Its shake step runs right after the brain has
+// written the camera (from the brain's cameraUpdated event), or in its own LateUpdate without a brain.
 
 #include <memory>
 #include <string_view>
@@ -34,6 +37,11 @@ class CameraManager : public Core::DesignPatterns::Singleton<CameraManager> {
     using TransitionT = ::QuorvelTools::CameraManager::Transition;
 
 public:
+    static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
+        Core::DesignPatterns::DontDestroyOnLoadMode::Enable,
+        Core::DesignPatterns::MultipleInstanceMode::Ignore, Core::DesignPatterns::AutoCreateMode::Enable,
+        Core::DesignPatterns::DestroyMode::GameObject};
+
     canopy::Ref<canopy::Camera> camera;
     canopy::Ref<canopy::CameraBrain> brain;
     canopy::Ref<TransitionT> defaultTransition;

@@ -11,7 +11,7 @@
 //   };
 //   static_assert(ScriptOrderOf<Tracker>() == -50);
 //
-// No class of the library carries it.
+// TouchInputHandler carries it, so that it reads the frame's touches ahead of their readers.
 
 #include <concepts>
 #include <cstdint>

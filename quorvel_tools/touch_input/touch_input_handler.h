@@ -13,6 +13,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
+#include "quorvel_tools/touch_input/script_order.h"
 #include "quorvel_tools/touch_input/touch_manager.h"
 #include "quorvel_tools/touch_input/touch_manager_settings.h"
 
@@ -22,6 +23,9 @@ namespace QuorvelTools::TouchInput {
 class TouchInputHandler : public canopy::Behaviour {
 public:
     CANOPY_SERIALIZABLE(TouchInputHandler);
+    // Ahead of the components at the default order, so that whatever reads the touches in its own
+    // Update sees this frame's, whichever was created first.
+    QUORVEL_SCRIPT_ORDER(-100)
 
     enum class CursorMode : std::int32_t { NAV3D = 0, MENU = 1 };
 

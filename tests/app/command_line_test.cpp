@@ -68,7 +68,7 @@ TEST(CommandLineTest, ALevelWonInItsFirstFramesIsReportedAsWon) {
     const std::string content = dir.File("content");
     std::filesystem::copy(std::string(CANOPY_SOURCE_DIR) + "/content", content,
                           std::filesystem::copy_options::recursive);
-    const std::string levelFile = content + "/levels/level_01.json";
+    const std::string levelFile = content + "/level_templates/level_01.json";
     nlohmann::json level = nlohmann::json::parse(FileSystem::ReadFile(levelFile).value_or("null"));
     bool moved = false;
     for (nlohmann::json& child : level["root"]["children"]) {

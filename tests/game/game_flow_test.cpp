@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/camera/camera.h"
+#include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera_base.h"
 #include "platform/core/file_system.h"
+#include "platform/physics/collider.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 #include "quorvel_tools/level_manager/level_manager.h"
@@ -138,6 +144,93 @@ TEST_F(GameFlowTest, ARestartDuringTheTutorialSlowDownStartsAtTimeScaleOne) {
     Frame();
     ASSERT_TRUE(WaitForLevel());
     EXPECT_FLOAT_EQ(canopy::Time::timeScale(), 1.0f);
+}
+
+// An attempt ends once, by whichever comes first: a second finish must not advance the level twice,
+// a finish after a loss must not advance it at all, and neither end is reported twice.
+TEST_F(GameFlowTest, AnAttemptEndsOnceWhateverComesAfterItsEnd) {
+    enum End { Finish, Loss };
+    const struct {
+        std::vector<End> ends;
+        const char* saved;
+        std::size_t completions;
+        std::size_t failures;
+    } cases[] = {
+        {{Finish, Finish}, R"({"realLevelIndex":5})", 1, 0},
+        {{Finish, Loss}, R"({"realLevelIndex":5})", 1, 0},
+        {{Loss, Finish}, R"({"realLevelIndex":4})", 0, 1},
+        {{Loss, Loss, Finish}, R"({"realLevelIndex":4})", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.ends));
+        WriteSave(R"({"realLevelIndex":4})");
+        const std::size_t analyticsBefore = AnalyticsFile().size();
+        Boot();
+        TapToStart();
+        auto* player = PlayerController::Instance();
+        EndLine* line = player->sceneObject().parentObject()->GetComponentInChildren<EndLine>();
+        LoseTrigger* lose = player->sceneObject().parentObject()->GetComponentInChildren<LoseTrigger>();
+        auto* runner = player->sceneObject().GetComponentInChildren<canopy::Collider>();
+        ASSERT_TRUE(line && lose && runner && line->endLineTrigger);
+        for (End end : c.ends) {
+            if (end == Finish) {
+                line->endLineTrigger->OnTriggerEnter(*runner);
+            } else {
+                lose->Lose();
+            }
+            Frame();
+        }
+        RunFor(4.0);
+        EXPECT_EQ(SaveFile(), c.saved);
+        const std::string analytics = AnalyticsFile().substr(analyticsBefore);
+        const auto count = [&](std::string_view event) {
+            std::size_t n = 0;
+            for (auto at = analytics.find(event); at != std::string::npos;
+                 at = analytics.find(event, at + 1)) {
+                ++n;
+            }
+            return n;
+        };
+        EXPECT_EQ(count("ProgressionComplete"), c.completions);
+        EXPECT_EQ(count("ProgressionFailed"), c.failures);
+        EXPECT_EQ(count("PostTime"), 1u);
+        EXPECT_NE(Shown(Screens().Win()), Shown(Screens().Fail())) << "one end screen";
+        RestartEngine();
+    }
+}
+
+// A restart reloads the main scene, rendering camera and all, while the camera manager's object is
+// kept: before, the reloaded camera and brain stayed beside it (2 and 2 after one restart), the
+// scene drew twice and the kept brain, the one the game blends and shakes, was drawn over.
+TEST_F(GameFlowTest, EveryAttemptHasOneRenderingCameraAndOneBrain) {
+    Boot();
+    CameraManager* kept = CameraManager::Instance();
+    for (int restart = 0; restart < 3; ++restart) {
+        SCOPED_TRACE(restart);
+        GameManager::Instance()->Restart();
+        std::size_t mostCameras = 0;
+        std::size_t mostBrains = 0;
+        const auto count = [&] {
+            mostCameras = std::max(mostCameras, canopy::Camera::allCameras().size());
+            mostBrains = std::max(mostBrains, canopy::FindObjectsByType<canopy::CameraBrain>().size());
+        };
+        Frame();  // the scene is built at its end
+        count();
+        ASSERT_TRUE(FramesUntil([&] {
+            count();
+            return Shown(Screens().Game()) && PlayerController::Instance() &&
+                   PlayerController::Instance()->State() == ECharacterState::Idle;
+        }));
+        for (int frame = 0; frame < 5; ++frame) {
+            Frame();
+            count();
+        }
+        EXPECT_EQ(mostCameras, 1u);
+        EXPECT_EQ(mostBrains, 1u);
+        EXPECT_EQ(CameraManager::Instance(), kept);
+        EXPECT_EQ(kept->Camera(), canopy::Camera::main());
+        EXPECT_EQ(VirtualCamera(0)->follow(), &PlayerController::Instance()->transform());
+    }
 }
 
 TEST_F(GameFlowTest, ASecondGameManagerRemovesItsOwnComponentAndStillResetsTheTimeScale) {

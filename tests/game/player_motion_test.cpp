@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "platform/core/file_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/services/effect_player.h"
 #include "tests/game/game_fixture.h"
@@ -94,6 +96,39 @@ TEST_F(PlayerMotionTest, TheOpenUmbrellaLiftsUnlessItIsAtItsMinimumSize) {
     v0 = body->velocity().y;
     RunFor(0.5);
     EXPECT_NEAR(body->velocity().y - v0, -gravity * 0.5f, 0.05f) << "no lift at the minimum size";
+}
+
+// The lift is the character's content, not a constant of the code: a designer's value is the one
+// that lifts, and one that cannot be used is named and replaced by the default.
+TEST_F(PlayerMotionTest, TheTuningIsReadFromContentAndAnUnusableValueFallsBackToItsDefault) {
+    const std::string root = dataDir() + "/content";
+    std::filesystem::create_directories(root);
+    ASSERT_FALSE(canopy::FileSystem::WriteFileAtomic(
+        root + "/runner.json",
+        R"({"root": {"name": "Runner", "components": [{"type": "PlayerController", "fields":
+            {"liftFactor": 4, "hoverRange": 3, "inputRange": 0, "sufferingLimit": -1}}]}})"));
+    canopy::Content::SetRoot(root);
+    canopy::SceneTemplate* source = canopy::Content::LoadTemplate("runner.json");
+    ASSERT_NE(source, nullptr);
+    auto* runner = source->Instantiate().GetComponent<PlayerController>();
+    ASSERT_NE(runner, nullptr);
+    EXPECT_FLOAT_EQ(runner->liftFactor, 4.0f);
+    EXPECT_FLOAT_EQ(runner->hoverRange, 3.0f);
+    EXPECT_FLOAT_EQ(runner->inputRange, 150.0f);
+    EXPECT_FLOAT_EQ(runner->sufferingLimit, 2.0f);
+    EXPECT_TRUE(log.Contains(canopy::LogLevel::Error, "inputRange 0 must be a positive number; 150 is used"));
+    EXPECT_TRUE(
+        log.Contains(canopy::LogLevel::Error, "sufferingLimit -1 must be a non-negative number; 2 is used"));
+    canopy::Object::DestroyImmediate(runner->sceneObject());
+    canopy::Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
+
+    Character({0.0f, 100.0f, 0.0f});
+    player->liftFactor = 4.0f;
+    player->StartRun();
+    Drag(200.0f);
+    const float v0 = body->velocity().y;
+    RunFor(0.5);
+    EXPECT_NEAR(body->velocity().y - v0, -(9.81f - 4.0f) * 0.5f, 0.05f) << "lift of 4 at open value 1";
 }
 
 TEST_F(PlayerMotionTest, TheNeededAccelerationIsCappedBeforeTheForceIsMade) {

@@ -320,7 +320,7 @@ TEST_F(RunSoundsTest, AnUmbrellaBreakingInFlightIsHeardWithinFiftyMilliseconds) 
 int ZoneLevel() {
     for (int i = 0; i < 12; ++i) {
         char name[64];
-        std::snprintf(name, sizeof name, "/content/levels/level_%02d.json", i + 1);
+        std::snprintf(name, sizeof name, "/content/level_templates/level_%02d.json", i + 1);
         std::ifstream in(std::string(CANOPY_SOURCE_DIR) + name);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (text.find("flying_fans") != std::string::npos && text.find("facing_fans") != std::string::npos &&

@@ -40,6 +40,28 @@ TEST_F(ScreensTest, TheRunBarFollowsTheRunner) {
     EXPECT_NEAR(shown, PlayerController::Instance()->Progress(), 0.01f);
 }
 
+// The screen listens to the runner of its own attempt: after a restart the new screen follows the
+// new runner from an empty bar, and a runner the screen no longer follows moves it no more.
+TEST_F(ScreensTest, TheRunBarFollowsTheRunnerOfEachAttemptOnly) {
+    TapToStart();
+    RunFor(1.0);
+    GameManager::Instance()->Restart();
+    Frame();
+    ASSERT_TRUE(WaitForLevel());
+    auto* game = Screens().Game<Menus::Game>();
+    EXPECT_FLOAT_EQ(game->progress->fillAmount(), 0.0f);
+    TapToStart();
+    RunFor(2.0);
+    EXPECT_GT(game->progress->fillAmount(), 0.02f);
+    EXPECT_NEAR(game->progress->fillAmount(), PlayerController::Instance()->Progress(), 0.01f);
+
+    auto& stranger = canopy::SceneObject::Create("Stranger").AddComponent<PlayerController>();
+    game->Follow(stranger);
+    const float shown = game->progress->fillAmount();
+    RunFor(1.0);
+    EXPECT_FLOAT_EQ(game->progress->fillAmount(), shown) << "the attempt's runner is followed no more";
+}
+
 TEST_F(ScreensTest, AQuickSecondLoadingReportDoesNotCancelTheFirst) {
     auto* loading = Screens().Loading<Menus::Loading>();
     loading->progress->SetFillAmount(0.0f);

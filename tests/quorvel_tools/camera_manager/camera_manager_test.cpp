@@ -227,6 +227,38 @@ TEST_F(CameraManagerScenesTest, TheManagerOutlivesSceneLoadsAndTakesInTheNewCame
     EXPECT_EQ(calls, 1);
 }
 
+// A scene that carries its own rig, as the game's main scene does: the kept manager's object is
+// the one rendering camera after any number of loads. Before, each load left the new scene's camera
+// and brain beside the kept ones: two of each after the first reload, drawing twice.
+TEST(CameraManagerRig, ASceneReloadedWithItsOwnRigKeepsOneCameraAndOneBrain) {
+    canopy::Engine engine;
+    canopy::SceneManager::SetBuildList({{"Rig", "", [](canopy::Scene&) {
+                                             canopy::SceneObject& o =
+                                                 canopy::SceneObject::Create("Main Camera");
+                                             o.AddComponent<canopy::Camera>();
+                                             o.AddComponent<canopy::CameraBrain>();
+                                             o.AddComponent<CameraManager>();
+                                             return true;
+                                         }}});
+    canopy::SceneManager::LoadScene(0);
+    engine.Frame(1.0 / 60.0);
+    CameraManager* kept = CameraManager::Instance();
+    ASSERT_NE(kept, nullptr);
+    for (int load = 0; load < 4; ++load) {
+        SCOPED_TRACE(load);
+        canopy::SceneManager::LoadScene(0);
+        for (int frame = 0; frame < 3; ++frame) {
+            engine.Frame(1.0 / 60.0);
+            EXPECT_EQ(canopy::Camera::allCameras().size(), 1u) << "frame " << frame;
+            EXPECT_EQ(canopy::FindObjectsByType<canopy::CameraBrain>().size(), 1u) << "frame " << frame;
+        }
+        EXPECT_EQ(CameraManager::Instance(), kept);
+        EXPECT_EQ(canopy::FindObjectsByType<CameraManager>().size(), 1u);
+        EXPECT_EQ(canopy::Camera::allCameras().front().Get(), kept->Camera());
+        EXPECT_EQ(canopy::FindObjectsByType<canopy::CameraBrain>().front(), kept->Brain());
+    }
+}
+
 TEST_F(CameraManagerTest, AManagedCameraOfTheWrongKindReportsIt) {
     canopy::SceneObject& o = canopy::SceneObject::Create("wrong");
     o.AddComponent<canopy::VirtualCamera>();

@@ -209,6 +209,39 @@ TEST_F(SceneLevels, UnloadingASceneLevelFinishesAfterTheSceneIsGone) {
     EXPECT_EQ(log.Count(canopy::LogLevel::Error), 0) << Errors();
 }
 
+// An unload that comes while the level's scene is still loading (in the frame of the load, while
+// the scene is read, in the frame it is built) cancels the load: before, it logged an error, never
+// finished, and the level became active anyway.
+TEST_F(SceneLevels, UnloadingASceneLevelWhileItLoadsCancelsTheLoadAndFinishes) {
+    for (int framesBeforeUnload : {0, 1, 2}) {
+        SCOPED_TRACE(framesBeforeUnload);
+        journal.clear();
+        Load(0, false);
+        Step(framesBeforeUnload);
+        ASSERT_EQ(manager->ActiveLevelData(), nullptr) << "still loading";
+        bool finished = false;
+        // The copy this load made (earlier rounds leave theirs listed under the same id).
+        manager->GetAllLoadedLevelData().back()->UnloadLevel([&] { finished = true; });
+        EXPECT_FALSE(finished);
+        const std::size_t heardBeforeUnload = journal.size();
+        ASSERT_TRUE(FramesUntil([&] { return finished; }, 10)) << Errors();
+        Step(4);
+        EXPECT_EQ(journal.size(), heardBeforeUnload) << "no progress nor finish of the cancelled load";
+        EXPECT_EQ(manager->ActiveLevelData(), nullptr) << "the cancelled level never becomes active";
+        EXPECT_EQ(canopy::SceneManager::GetSceneByBuildIndex(1), nullptr) << "its scene is gone";
+        EXPECT_TRUE(canopy::FindObjectsByType<SceneLevelExample>().empty());
+        EXPECT_EQ(log.Count(canopy::LogLevel::Error), 0) << Errors();
+    }
+    // The same level loads whole afterwards.
+    journal.clear();
+    Load(0, false);
+    Step(6);
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back().rfind("finish@", 0), 0u);
+    ASSERT_NE(manager->ActiveLevelData(), nullptr);
+    EXPECT_EQ(manager->ActiveLevelData()->Id(), "cave");
+}
+
 TEST_F(SceneLevels, ASubclassHearsOfItsLevelBeforeTheFinish) {
     WatchedSceneLevelData::Heard().clear();
     Write("levels/watched.json",

@@ -35,6 +35,33 @@ TEST_F(TouchInputHandlerTest, InactiveInputReadsNothingAndLeavesTheRecordsAlone)
     EXPECT_EQ(m.CurrentTouchState(), TouchManager::TouchState::NONE);
 }
 
+// Reads, in its own Update, whether the manager has seen a finger yet.
+class SameFrameReader : public canopy::Behaviour {
+public:
+    TouchManager::TouchState seen = TouchManager::TouchState::NONE;
+
+protected:
+    void Update() override {
+        if (TouchManager* m = TouchInputHandler::FindTouchManager()) {
+            seen = m->CurrentTouchState();
+        }
+    }
+};
+
+// A reader created before the handler still sees a press in the frame it comes: the handler runs
+// ahead of the default order rather than by creation order.
+TEST_F(TouchInputHandlerTest, AReaderCreatedBeforeTheHandlerSeesTheTouchInTheSameFrame) {
+    auto& reader = SceneObject::Create("Reader").AddComponent<SameFrameReader>();
+    Boot();
+    Frame();
+    script.Press(0, {540, 960});
+    Frame();
+    EXPECT_EQ(reader.seen, TouchManager::TouchState::SINGLE);
+    script.Release(0);
+    Frame();
+    EXPECT_EQ(reader.seen, TouchManager::TouchState::NONE);
+}
+
 TEST_F(TouchInputHandlerTest, DelayedActivationWaitsGameTime) {
     Boot();
     handler->SetActive(false);

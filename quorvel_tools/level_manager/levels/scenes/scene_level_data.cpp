@@ -21,13 +21,15 @@ void SceneLevelData::SceneRoutineRunner::Start(canopy::Routine routine) {
 
 void SceneLevelData::Load(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) {
     m_asyncOperation = canopy::SceneManager::LoadSceneAsync(m_sceneIndex, canopy::LoadSceneMode::Additive);
+    m_loadCancelled = std::make_shared<bool>(false);
     SceneRoutineRunner::Start(CheckLoadProgression(canopy::Ref<SceneLevelData>(this), m_asyncOperation,
-                                                   std::move(_onProgressLoadCallback),
+                                                   m_loadCancelled, std::move(_onProgressLoadCallback),
                                                    std::move(_onFinishLoadCallback)));
 }
 
 canopy::Routine SceneLevelData::CheckLoadProgression(canopy::Ref<SceneLevelData> self,
                                                      std::shared_ptr<canopy::AsyncOperation> operation,
+                                                     std::shared_ptr<const bool> cancelled,
                                                      ProgressCallback progress, Callback finish) {
     if (!operation) {
         // The engine has already said why; neither callback comes.
@@ -36,6 +38,9 @@ canopy::Routine SceneLevelData::CheckLoadProgression(canopy::Ref<SceneLevelData>
         co_return;
     }
     while (!operation->isDone()) {
+        if (*cancelled) {
+            co_return;
+        }
         if (progress) {
             progress(operation->progress());
         }
@@ -43,6 +48,9 @@ canopy::Routine SceneLevelData::CheckLoadProgression(canopy::Ref<SceneLevelData>
     }
     // One more frame, so that the new scene's objects have had their first Start.
     co_await canopy::NextFrame{};
+    if (*cancelled) {
+        co_return;
+    }
     if (SceneLevelData* data = self.Get()) {
         data->FindLoadedLevel(finish);
     }
@@ -87,8 +95,21 @@ void SceneLevelData::FindLoadedLevel(const Callback& finish) {
 
 void SceneLevelData::Unload(Callback _onFinishUnloadCallback) {
     canopy::Scene* scene = canopy::SceneManager::GetSceneByBuildIndex(m_sceneIndex);
-    const bool loading = m_asyncOperation && !m_asyncOperation->isDone();
-    if (!scene && !loading) {
+    const bool loadRunning =
+        m_loadCancelled && !*m_loadCancelled && m_asyncOperation && !m_asyncOperation->isDone();
+    // Whatever is left of the last load gives up, its last frame's search for the level included:
+    // a level being removed must never become the active one.
+    if (m_loadCancelled) {
+        *m_loadCancelled = true;
+        m_loadCancelled.reset();
+    }
+    if (loadRunning) {
+        // The scene is not built yet, so it cannot be unloaded now: it goes as soon as it exists.
+        SceneRoutineRunner::Start(
+            UnloadAfterCancelledLoad(m_asyncOperation, m_sceneIndex, std::move(_onFinishUnloadCallback)));
+        return;
+    }
+    if (!scene) {
         // Removed before (the manager's active data keeps its copy after an Unload) or never
         // loaded: nothing is left to remove, and a caller waiting to build the next level goes on.
         if (_onFinishUnloadCallback) {
@@ -96,7 +117,7 @@ void SceneLevelData::Unload(Callback _onFinishUnloadCallback) {
         }
         return;
     }
-    m_asyncOperation = scene ? canopy::SceneManager::UnloadSceneAsync(*scene) : nullptr;
+    m_asyncOperation = canopy::SceneManager::UnloadSceneAsync(*scene);
     if (!m_asyncOperation) {
         canopy::Log::Error("[LevelManager] ({}) : the scene of build index {} cannot be unloaded", name(),
                            m_sceneIndex);
@@ -109,6 +130,25 @@ canopy::Routine SceneLevelData::CheckUnloadProgression(std::shared_ptr<canopy::A
                                                        Callback finish) {
     while (!operation->isDone()) {
         co_await canopy::NextFrame{};
+    }
+    co_await canopy::NextFrame{};
+    if (finish) {
+        finish();
+    }
+}
+
+canopy::Routine SceneLevelData::UnloadAfterCancelledLoad(std::shared_ptr<canopy::AsyncOperation> load,
+                                                         std::int32_t sceneIndex, Callback finish) {
+    while (!load->isDone()) {
+        co_await canopy::NextFrame{};
+    }
+    if (canopy::Scene* scene =
+            load->succeeded() ? canopy::SceneManager::GetSceneByBuildIndex(sceneIndex) : nullptr) {
+        if (std::shared_ptr<canopy::AsyncOperation> unload = canopy::SceneManager::UnloadSceneAsync(*scene)) {
+            while (!unload->isDone()) {
+                co_await canopy::NextFrame{};
+            }
+        }
     }
     co_await canopy::NextFrame{};
     if (finish) {

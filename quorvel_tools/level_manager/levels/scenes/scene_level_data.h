@@ -2,7 +2,9 @@
 // SceneLevelData: builds a scene level by loading the scene of build index m_sceneIndex next to
 // the running scenes, then finding the active SceneLevel in it. Progress is reported in the frame
 // of Load and once per frame until the scene is loaded; `finish` comes one frame after that, so at
-// least two frames after Load. The watching runs on a hidden routine runner rather than on this
+// least two frames after Load. An Unload while the load still runs cancels it: the load's finish
+// never comes and its level is never made active; the scene is removed once it has loaded, and
+// then the unload's finish is called. The watching runs on a hidden routine runner rather than on this
 // copy, which is a data asset and cannot own frame routines.
 //
 //   {"type": "SceneLevelData", "fields": {"m_id": "cave", "m_sceneIndex": 2}}
@@ -67,13 +69,19 @@ protected:
 private:
     static canopy::Routine CheckLoadProgression(canopy::Ref<SceneLevelData> self,
                                                 std::shared_ptr<canopy::AsyncOperation> operation,
+                                                std::shared_ptr<const bool> cancelled,
                                                 ProgressCallback progress, Callback finish);
+    // Waits for a cancelled load to end, then removes the scene it built.
+    static canopy::Routine UnloadAfterCancelledLoad(std::shared_ptr<canopy::AsyncOperation> load,
+                                                    std::int32_t sceneIndex, Callback finish);
     static canopy::Routine CheckUnloadProgression(std::shared_ptr<canopy::AsyncOperation> operation,
                                                   Callback finish);
     // The scene is loaded: make it active and find its level.
     void FindLoadedLevel(const Callback& finish);
 
     std::shared_ptr<canopy::AsyncOperation> m_asyncOperation;
+    // Set by an Unload that comes while the last Load still runs; that load's routine reads it.
+    std::shared_ptr<bool> m_loadCancelled;
     CANOPY_SERIALIZABLE(SceneLevelData);
 };
 
