@@ -160,7 +160,9 @@ PoolUsage PoolUsageOf(PoolArena arena) noexcept {
 
 void PoolTrim(PoolArena arena, std::size_t keepFree) noexcept {
     Pool& pool = ThePool(arena);
-    const std::size_t keep = std::max({keepFree, pool.liveBytes, kPoolKeepMin});
+    // A quarter over what is in use: the chunks' unused ends and the blocks that outlive scenes
+    // must not make a reload of the same level give back what it takes again next time.
+    const std::size_t keep = std::max({keepFree, pool.liveBytes + pool.liveBytes / 4, kPoolKeepMin});
     const std::size_t held = pool.chunkCount * kChunk;
     if (held <= pool.liveBytes + keep) {
         return;

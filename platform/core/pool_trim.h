@@ -28,9 +28,9 @@ struct PoolUsage {
 inline constexpr std::size_t kPoolKeepMin = std::size_t{16} << 20;
 
 // Gives back the arena's wholly free chunks, as many as bring the free memory it holds down to
-// `keepFree` bytes, or to what its blocks in use take, or to kPoolKeepMin, whichever is most: room
-// for the next scene of the size of the present ones to be made beside them. Costs a pass over the
-// free blocks when it gives chunks back, next to nothing otherwise.
+// `keepFree` bytes, or to what its blocks in use take and a quarter more, or to kPoolKeepMin,
+// whichever is most: room for the next scene of the size of the present ones to be made beside
+// them. Costs a pass over the free blocks when it gives chunks back, next to nothing otherwise.
 void PoolTrim(PoolArena arena, std::size_t keepFree) noexcept;
 void PoolTrim() noexcept;  // both arenas, each keeping what its blocks in use take
 }  // namespace canopy::detail
