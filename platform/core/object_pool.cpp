@@ -29,7 +29,9 @@ constexpr bool kBypass = false;
 
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = kPoolMaxBlock / kGrain;
-constexpr std::size_t kChunk = 2 * 1024 * 1024;
+constexpr std::size_t kChunk = 2 * 1024 * 1024;  // a huge page on x86-64 and arm64
+// An arena's chunks from this one on ask to be huge pages (pool_trim.h says why).
+constexpr std::size_t kHugeFromChunk = 32;
 
 // At the start of every chunk, which is aligned to its size: a block finds its chunk by its address.
 struct ChunkHead {
@@ -68,7 +70,7 @@ ChunkHead* HeadOf(const void* block) {
                                         ~(std::uintptr_t{kChunk} - 1));
 }
 
-ChunkHead* NewChunk() {
+ChunkHead* NewChunk([[maybe_unused]] bool huge) {
 #if defined(__linux__)
     // Reserved twice as large and trimmed to an aligned chunk.
     void* span = mmap(nullptr, 2 * kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -79,6 +81,12 @@ ChunkHead* NewChunk() {
             munmap(span, aligned - start);
         }
         munmap(reinterpret_cast<void*>(aligned + kChunk), start + kChunk - aligned);
+#if defined(MADV_HUGEPAGE)
+        if (huge) {
+            madvise(reinterpret_cast<void*>(aligned), kChunk,
+                    MADV_HUGEPAGE);  // a hint: refused, it still works
+        }
+#endif
         auto* head = new (reinterpret_cast<void*>(aligned)) ChunkHead;
         head->mapped = true;
         return head;
@@ -119,7 +127,7 @@ void* PoolAllocate(std::size_t size, PoolArena arena) {
     }
     if (static_cast<std::size_t>(pool.end - pool.cursor) < bytes) {
         // The rest of the old chunk stays unused: less than one block's worth per chunk.
-        ChunkHead* head = NewChunk();
+        ChunkHead* head = NewChunk(pool.chunkCount >= kHugeFromChunk);
         head->next = pool.chunks;
         pool.chunks = head;
         ++pool.chunkCount;

@@ -8,9 +8,12 @@
 // scene load or unload has finished, gives back the wholly free chunks beyond what the scenes in
 // use could take again. The rest goes back when the process ends.
 //
-// The chunks are not asked to be huge pages: here, where the kernel compacts memory to make one at
-// the fault, the first reload of a scene of 100k objects cost four to five times as much with them,
-// and a steady reload was no faster.
+// Only an arena's chunks past its first 64 MiB ask to be huge pages. Where the kernel compacts
+// memory to make one at the fault, as here, a fresh huge page stalls: the first reload of a scene
+// of 100k objects cost four to five times as much with them. Once kept, they pay back in a scene
+// far beyond what small pages' address translation covers: a steady reload of 100k objects ran
+// 28% faster, a teardown 12% (bench/results/2026-12-26-pool-huge-pages*.txt). A level of the
+// game's size stays below the threshold, on small pages, and never stalls on a restart.
 
 #include <cstddef>
 
