@@ -453,11 +453,30 @@ void Engine::FlushDestroyed() {
     DetachBatch detach(*this);
     while (!pendingDestroy_.empty()) {
         destroyBatch_.swap(pendingDestroy_);
-        for (const DestroyRequest& r : destroyBatch_) {
-            if (Object* o = r.object.Get()) {
-                Object::DestroyImmediate(o);
-            }
-        }
+        // A scene object, then (checked alive: it may have gone with an earlier entry) the arrays
+        // of its parts, then its behaviours.
+        detail::PipelinedWalk(
+            destroyBatch_.size(),
+            [this](std::size_t i) {
+                if (Object* o = destroyBatch_[i].object.Get()) {
+                    Object::DestroyImmediate(o);
+                }
+            },
+            [this](std::size_t i) {
+                if (const SceneObject* o = destroyBatch_[i].sceneObject) {
+                    detail::Prefetch(o);
+                }
+            },
+            [this](std::size_t i) {
+                if (const DestroyRequest& r = destroyBatch_[i]; r.sceneObject && r.object.IsAlive()) {
+                    r.sceneObject->PrefetchParts();
+                }
+            },
+            [this](std::size_t i) {
+                if (const DestroyRequest& r = destroyBatch_[i]; r.sceneObject && r.object.IsAlive()) {
+                    r.sceneObject->PrefetchComponentsAndChildren(true);
+                }
+            });
         destroyBatch_.clear();
     }
 }
@@ -520,9 +539,11 @@ void Engine::ReleaseDetached() {
         // Freed last, in order, from a list of their own: destructors may run code that destroys
         // more (handled by the next round).
         dying_.swap(graveyard_);
-        for (auto& p : dying_) {
-            p.reset();
-        }
+        // The object, then its arrays once the object has come.
+        detail::PipelinedWalk(
+            dying_.size(), [this](std::size_t i) { dying_[i].reset(); },
+            [this](std::size_t i) { detail::Prefetch(dying_[i].get()); },
+            [this](std::size_t i) { dying_[i]->PrefetchParts(); });
         dying_.clear();
     }
 }

@@ -30,8 +30,8 @@ constexpr bool kBypass = false;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = kPoolMaxBlock / kGrain;
 constexpr std::size_t kChunk = 2 * 1024 * 1024;  // a huge page on x86-64 and arm64
-// An arena's chunks from this one on ask to be huge pages (pool_trim.h says why).
-constexpr std::size_t kHugeFromChunk = 32;
+// An arena's chunks from this one on (past 16 MiB) ask to be huge pages (pool_trim.h says why).
+constexpr std::size_t kHugeFromChunk = 8;
 
 // At the start of every chunk, which is aligned to its size: a block finds its chunk by its address.
 struct ChunkHead {

@@ -8,7 +8,7 @@
 // scene load or unload has finished, gives back the wholly free chunks beyond what the scenes in
 // use could take again. The rest goes back when the process ends.
 //
-// Only an arena's chunks past its first 64 MiB ask to be huge pages. Where the kernel compacts
+// Only an arena's chunks past its first 16 MiB ask to be huge pages. Where the kernel compacts
 // memory to make one at the fault, as here, a fresh huge page stalls: the first reload of a scene
 // of 100k objects cost four to five times as much with them. Once kept, they pay back in a scene
 // far beyond what small pages' address translation covers: a steady reload of 100k objects ran
