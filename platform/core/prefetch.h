@@ -5,7 +5,9 @@
 // a pointer to memory already freed is harmless here.
 //
 // Used only where a kept benchmark shows that it pays (each site with and without, paired, in
-// bench/results/2026-12-26-prefetch-sites-paired.txt); elsewhere a plain loop reads better.
+// bench/results/2026-12-26-prefetch-sites-paired.txt; the two teardown walks, which cover for each
+// other, together in 2026-12-26-teardown-prefetch-and-huge-threshold.txt); elsewhere a plain loop
+// reads better.
 
 #include <cstddef>
 
