@@ -4,7 +4,8 @@
 // BM_DestroyScene destroys every root of a scene (front to back, the order a level's pieces go)
 // whose objects carry a child, a behaviour running a routine, and a static collider; its
 // ns_per_object_in_step is the part spent in the physics step that takes the colliders out.
-// BM_SceneReload reloads a scene of such objects (every restart of a run does it).
+// BM_SceneReload reloads a scene of such objects (every restart of a run does it), from the third
+// reload on: the memory it needs is then held (the first reload's growth is a one-off per run).
 // The *_WithoutColliders variants build the same scenes without the static colliders: the figures
 // of the engine alone, apart from Bullet's broadphase (whose tree costs grow with its size).
 // BM_ManyContacts steps a world of N bodies, each resting inside its own trigger volume, so that
@@ -143,9 +144,14 @@ void SceneReload(benchmark::State& state) {
                                              }
                                              return true;
                                          }}});
-    canopy::SceneManager::LoadScene(0);
-    engine.Frame(1.0 / 60.0);
-    engine.Frame(1.0 / 60.0);
+    // The first load, then two reloads untimed: a reload builds the new scene before the old one
+    // goes, so the first one grows the memory held to two scenes' worth, which every later reload
+    // (each restart of a run) reuses.
+    for (int i = 0; i < 3; ++i) {
+        canopy::SceneManager::LoadScene(0);
+        engine.Frame(1.0 / 60.0);
+        engine.Frame(1.0 / 60.0);
+    }
     double totalNs = 0;
     for (auto _ : state) {
         const auto start = Clock::now();

@@ -453,32 +453,30 @@ void Engine::FlushDestroyed() {
     DetachBatch detach(*this);
     while (!pendingDestroy_.empty()) {
         destroyBatch_.swap(pendingDestroy_);
-        const std::size_t n = destroyBatch_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            // Three stages ahead: a scene object, then (checked alive: it may have gone with an
-            // earlier entry) the arrays of its parts, then its behaviours.
-            if (i + detail::kPrefetchAhead < n) {
-                const DestroyRequest& far = destroyBatch_[i + detail::kPrefetchAhead];
-                if (far.sceneObject) {
-                    detail::Prefetch(far.sceneObject);
+        // A scene object, then (checked alive: it may have gone with an earlier entry) the arrays
+        // of its parts, then its behaviours.
+        detail::PipelinedWalk(
+            destroyBatch_.size(),
+            [this](std::size_t i) {
+                if (Object* o = destroyBatch_[i].object.Get()) {
+                    Object::DestroyImmediate(o);
                 }
-            }
-            if (i + detail::kPrefetchAhead / 2 < n) {
-                const DestroyRequest& near = destroyBatch_[i + detail::kPrefetchAhead / 2];
-                if (near.sceneObject && near.object.IsAlive()) {
-                    near.sceneObject->PrefetchParts();
+            },
+            [this](std::size_t i) {
+                if (const SceneObject* o = destroyBatch_[i].sceneObject) {
+                    detail::Prefetch(o);
                 }
-            }
-            if (i + detail::kPrefetchAhead / 4 < n) {
-                const DestroyRequest& next = destroyBatch_[i + detail::kPrefetchAhead / 4];
-                if (next.sceneObject && next.object.IsAlive()) {
-                    next.sceneObject->PrefetchComponentsAndChildren(true);
+            },
+            [this](std::size_t i) {
+                if (const DestroyRequest& r = destroyBatch_[i]; r.sceneObject && r.object.IsAlive()) {
+                    r.sceneObject->PrefetchParts();
                 }
-            }
-            if (Object* o = destroyBatch_[i].object.Get()) {
-                Object::DestroyImmediate(o);
-            }
-        }
+            },
+            [this](std::size_t i) {
+                if (const DestroyRequest& r = destroyBatch_[i]; r.sceneObject && r.object.IsAlive()) {
+                    r.sceneObject->PrefetchComponentsAndChildren(true);
+                }
+            });
         destroyBatch_.clear();
     }
 }
@@ -510,19 +508,9 @@ void Engine::MarkForUnlink(SceneObject& o) {
 void Engine::ReleaseDetached() {
     // Each list that lost objects is compacted once, keeping its order: a whole scene's roots
     // leave in one pass instead of one search and erase each.
-    // Two stages ahead over owned objects: the object, then its arrays once the object has come.
-    auto prefetchAhead = [](const auto& list, std::size_t i) {
-        detail::PrefetchAhead(list, i);
-        if (i + detail::kPrefetchAhead / 2 < list.size()) {
-            list[i + detail::kPrefetchAhead / 2]->PrefetchParts();
-        }
-    };
-    auto compact = [this, &prefetchAhead](auto& list) {
+    auto compact = [this](auto& list) {
         std::size_t kept = 0;
-        const std::size_t n = list.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            prefetchAhead(list, i);
-            auto& p = list[i];
+        for (auto& p : list) {
             if (p->unlinkPending_) {
                 graveyard_.push_back(std::move(p));
             } else {
@@ -551,11 +539,11 @@ void Engine::ReleaseDetached() {
         // Freed last, in order, from a list of their own: destructors may run code that destroys
         // more (handled by the next round).
         dying_.swap(graveyard_);
-        const std::size_t n = dying_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            prefetchAhead(dying_, i);
-            dying_[i].reset();
-        }
+        // The object, then its arrays once the object has come.
+        detail::PipelinedWalk(
+            dying_.size(), [this](std::size_t i) { dying_[i].reset(); },
+            [this](std::size_t i) { detail::Prefetch(dying_[i].get()); },
+            [this](std::size_t i) { dying_[i]->PrefetchParts(); });
         dying_.clear();
     }
 }
@@ -704,16 +692,17 @@ void Engine::DestroyRootsNow(Scene& scene) {
     // Over handles: a destruction callback may destroy other roots or create new ones.
     std::vector<Ref<SceneObject>> roots;
     roots.reserve(scene.roots_.size());
-    for (std::size_t i = 0; i < scene.roots_.size(); ++i) {
-        detail::PrefetchAhead(scene.roots_, i);
-        roots.emplace_back(scene.roots_[i].get());
+    for (const auto& root : scene.roots_) {
+        roots.emplace_back(root.get());
     }
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        detail::PrefetchAhead(roots, i);
-        if (SceneObject* o = roots[i].Get()) {
-            DestroyObjectNow(*o);
-        }
-    }
+    detail::PipelinedWalk(
+        roots.size(),
+        [this, &roots](std::size_t i) {
+            if (SceneObject* o = roots[i].Get()) {
+                DestroyObjectNow(*o);
+            }
+        },
+        [&roots](std::size_t i) { detail::Prefetch(roots[i].GetUnchecked()); });
 }
 
 void Engine::DestroyAllScenes() {

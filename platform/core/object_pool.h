@@ -6,9 +6,8 @@
 // block is merged with its free neighbours and its neighbours unlinked from bins spread over the
 // heap: a whole scene's unload then costs a cache miss or more per block, a cost that grows with the
 // heap. Here a freed block goes to the head of its size's list, written where it already is.
-// Blocks are carved from 2 MiB chunks that are kept for the next scene, never given back. Where the
-// system allows, a chunk is one huge page: a sweep over a scene of 100k objects, some 200 MB, then
-// misses in the address translation cache once a chunk rather than once every 4 KiB.
+// Blocks are carved from 2 MiB chunks that are kept for the next scene, up to a bound, and past an
+// arena's first 16 MiB ask to be huge pages (pool_trim.h).
 //
 // Main thread only, as everything the engine owns. Under AddressSanitizer every block comes from
 // the global allocator instead, so that a use after free is still caught.

@@ -1,15 +1,19 @@
 #pragma once
-// A hint to start loading memory that a loop will reach a few steps later. Teardown and activation
-// walk thousands of separately made objects whose addresses the hardware cannot guess; asked for
+// A hint to start loading memory that a loop will reach a few steps later. Teardown walks
+// thousands of separately made objects whose addresses the hardware cannot guess; asked for
 // ahead, their cache misses overlap instead of coming one after another. A hint never faults, so
 // a pointer to memory already freed is harmless here.
+//
+// Used only where a kept benchmark shows that it pays (each site with and without, paired, in
+// bench/results/2026-12-26-prefetch-sites-paired.txt; the two teardown walks, which cover for each
+// other, together in 2026-12-26-teardown-prefetch-and-huge-threshold.txt); elsewhere a plain loop
+// reads better.
 
 #include <cstddef>
-#include <type_traits>
 
 namespace canopy::detail {
 
-// How many entries ahead the loops ask: enough to cover a miss to main memory.
+// How many entries ahead a walk asks: enough to cover a miss to main memory.
 inline constexpr std::size_t kPrefetchAhead = 8;
 
 inline constexpr std::size_t kCacheLine = 64;
@@ -33,19 +37,27 @@ void Prefetch(const T* p) noexcept {
     PrefetchBytes(p, sizeof(T));
 }
 
-// Asks for the object that entry `i + kPrefetchAhead` of `list` points to, if there is one. The
-// entries are pointers, owning pointers or handles (whose target is not checked: only asked for).
-template <class List>
-void PrefetchAhead(const List& list, std::size_t i) noexcept {
-    if (i + kPrefetchAhead < list.size()) {
-        const auto& entry = list[i + kPrefetchAhead];
-        if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(entry)>>) {
-            Prefetch(entry);
-        } else if constexpr (requires { entry.GetUnchecked(); }) {
-            Prefetch(entry.GetUnchecked());
-        } else {
-            Prefetch(entry.get());
-        }
+// Visits entries 0 to count - 1 in order (`visit(i)`), and before each asks for what later entries
+// will need: `stages` are the steps of a chain of loads behind one entry (say the object it points
+// to, then the arrays that object points to), and stage k is called for the entry
+// kPrefetchAhead >> k places ahead. By the time a stage reads what the stage before it asked for,
+// that has arrived, so the chain's misses overlap with the walk instead of stalling each entry.
+// `count` is read once: a visit must not grow the list.
+template <class Visit, class... Stages>
+void PipelinedWalk(std::size_t count, Visit&& visit, Stages&&... stages) {
+    static_assert(sizeof...(Stages) >= 1 && kPrefetchAhead >> (sizeof...(Stages) - 1) >= 1,
+                  "each stage needs a distance of at least one entry");
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t ahead = kPrefetchAhead;
+        (
+            [&] {
+                if (i + ahead < count) {
+                    stages(i + ahead);
+                }
+                ahead /= 2;
+            }(),
+            ...);
+        visit(i);
     }
 }
 

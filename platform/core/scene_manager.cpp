@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/pool_trim.h"
 #include "platform/core/prefetch.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_state.h"
@@ -201,20 +202,17 @@ void Engine::AdvanceSceneOperations() {
             }
             // Objects of a loaded scene are active in the hierarchy from here on; the batch's end
             // delivers Awake and OnEnable in execution order.
-            // Three stages ahead: a root, its arrays, then its components and children.
+            // A root, its arrays, then its components and children.
             const auto& roots = raw->roots_;
-            for (std::size_t i = 0; i < roots.size(); ++i) {
-                detail::PrefetchAhead(roots, i);
-                if (i + detail::kPrefetchAhead / 2 < roots.size()) {
-                    roots[i + detail::kPrefetchAhead / 2]->PrefetchParts();
-                }
-                if (i + detail::kPrefetchAhead / 4 < roots.size()) {
-                    roots[i + detail::kPrefetchAhead / 4]->PrefetchComponentsAndChildren();
-                }
+            auto activate = [&roots, this](std::size_t i) {
                 if (roots[i]->activeSelf()) {
                     ActivateSubtree(*roots[i]);
                 }
-            }
+            };
+            detail::PipelinedWalk(
+                roots.size(), activate, [&roots](std::size_t i) { detail::Prefetch(roots[i].get()); },
+                [&roots](std::size_t i) { roots[i]->PrefetchParts(); },
+                [&roots](std::size_t i) { roots[i]->PrefetchComponentsAndChildren(); });
         }
         state.loadedEvent.Invoke(*raw, op.mode);
         return true;
@@ -235,6 +233,8 @@ void Engine::AdvanceSceneOperations() {
             SceneState::Operation current = std::move(op);
             state.operations.pop_front();
             const bool ok = loadNow(current);
+            // The old scene's memory is kept for the next load, up to a bound.
+            detail::PoolTrim();
             current.op->Finish(ok);
         } else {
             SceneState::Operation current = std::move(op);
@@ -242,6 +242,7 @@ void Engine::AdvanceSceneOperations() {
             bool ok = false;
             if (Scene* scene = current.target.Get(); scene && state.loaded.size() > 1) {
                 unloadNow(*scene);
+                detail::PoolTrim();
                 ok = true;
             }
             current.op->Finish(ok);

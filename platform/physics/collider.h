@@ -19,6 +19,7 @@ class PhysicsWorld;
 
 namespace detail {
 struct ColliderState;
+struct PhysicsLinks;
 }  // namespace detail
 
 // A collider's shape measured in world units: what the simulation and the ray casts use.
@@ -59,6 +60,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend struct detail::PhysicsLinks;  // the Bullet adapter's parts (physics/bullet/)
     Vector3 center_{};
     bool isTrigger_ = false;
     detail::ColliderState* state_ = nullptr;  // set while the world knows this collider

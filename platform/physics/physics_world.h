@@ -12,11 +12,12 @@
 // the later's. A pair whose collider is switched off exits at the next step if both colliders still
 // exist; a destroyed collider's pairs vanish without messages, since it can no longer be named.
 //
-// Bullet appears only in physics_world.cpp, the adapter. Matching pairs across steps and sending
-// their messages is contact_delivery.h's job. Ray casts use Bullet's broadphase to find candidates
-// and then the exact ray–shape tests of ray_shape.h: Bullet's narrow-phase ray tests stop short of boxes by a
-// few millimetres (or, with the GJK convex-cast flag, by a few ulps) and miss a ray that ends exactly on a
-// surface, and the game's ground test sits right on that boundary.
+// Bullet appears only in physics_world.cpp and in the adapter of physics/bullet/ (bullet_world.h).
+// Matching pairs across steps and sending their messages is contact_delivery.h's job. Ray casts use
+// Bullet's broadphase to find candidates and then the exact ray–shape tests of ray_shape.h: Bullet's
+// narrow-phase ray tests stop short of boxes by a few millimetres (or, with the GJK convex-cast
+// flag, by a few ulps) and miss a ray that ends exactly on a surface, and the game's ground test
+// sits right on that boundary.
 
 #include <cstdint>
 #include <memory>
@@ -76,7 +77,7 @@ public:
     void SetBodyPlacement(Rigidbody& b, Vector3 position, Quaternion rotation);
     void AddBodyForce(Rigidbody& b, Vector3 force, ForceMode mode);
 
-    struct Impl;  // the Bullet side, defined in physics_world.cpp
+    struct Impl;  // the Bullet side (physics/bullet/bullet_world.h)
 
 private:
     std::unique_ptr<Impl> impl_;

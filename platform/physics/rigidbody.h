@@ -15,6 +15,7 @@ class PhysicsWorld;
 
 namespace detail {
 struct BodyState;
+struct PhysicsLinks;
 }  // namespace detail
 
 enum class ForceMode {
@@ -80,6 +81,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend struct detail::PhysicsLinks;  // the Bullet adapter's parts (physics/bullet/)
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/pool_trim.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scene_object.h"
+#include "tests/support/engine_fixture.h"
 
 namespace canopy::testing {
 namespace {
@@ -69,6 +74,115 @@ TEST(ObjectPool, ObjectsOfEveryKindAreMadeAndFreed) {
         EXPECT_TRUE(Object::IsAlive(o->Handle()));
     }
     objects.clear();
+}
+
+// Under AddressSanitizer every block comes from the global allocator and the pool holds nothing.
+bool PoolInUse() {
+    void* probe = detail::PoolAllocate(16, detail::PoolArena::kPhysics);
+    const bool pooled = detail::PoolUsageOf(detail::PoolArena::kPhysics).chunks > 0;
+    detail::PoolFree(probe, 16, detail::PoolArena::kPhysics);
+    return pooled;
+}
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kChunkBytes = 2 * kMiB;
+
+std::vector<unsigned char*> Fill(std::size_t bytes, std::size_t blockSize, unsigned char mark) {
+    std::vector<unsigned char*> blocks;
+    for (std::size_t made = 0; made < bytes; made += blockSize) {
+        auto* b = static_cast<unsigned char*>(detail::PoolAllocate(blockSize, detail::PoolArena::kPhysics));
+        std::memset(b, mark, blockSize);
+        blocks.push_back(b);
+    }
+    return blocks;
+}
+
+void Release(std::vector<unsigned char*>& blocks, std::size_t blockSize) {
+    for (unsigned char* b : blocks) {
+        detail::PoolFree(b, blockSize, detail::PoolArena::kPhysics);
+    }
+    blocks.clear();
+}
+
+// A scene's worth freed is what the next one is made of; a trim gives back only wholly free chunks
+// beyond the bound, and the blocks still in use keep their bytes.
+TEST(ObjectPool, FreedChunksAreReusedAndTrimmedOnlyBeyondTheBound) {
+    if (!PoolInUse()) {
+        GTEST_SKIP() << "the pool is bypassed in this build";
+    }
+    constexpr std::size_t kBlock = 512;
+    constexpr auto kArena = detail::PoolArena::kPhysics;
+    detail::PoolTrim(kArena, 0);
+    const std::size_t start = detail::PoolUsageOf(kArena).chunks;
+    std::vector<unsigned char*> scene = Fill(48 * kMiB, kBlock, 1);
+    std::vector<unsigned char*> kept = Fill(kMiB, kBlock, 2);  // in chunks after the scene's
+    const std::size_t grown = detail::PoolUsageOf(kArena).chunks;
+    EXPECT_GE(grown, start + 24);
+
+    Release(scene, kBlock);
+    detail::PoolTrim(kArena, 64 * kMiB);  // within the bound asked for: nothing goes
+    EXPECT_EQ(detail::PoolUsageOf(kArena).chunks, grown);
+    scene = Fill(48 * kMiB, kBlock, 3);
+    EXPECT_EQ(detail::PoolUsageOf(kArena).chunks, grown) << "a scene of the same size took new chunks";
+
+    Release(scene, kBlock);
+    detail::PoolTrim(kArena, 0);  // the bound is then the 16 MiB floor
+    const std::size_t trimmed = detail::PoolUsageOf(kArena).chunks;
+    EXPECT_LT(trimmed, grown);
+    EXPECT_GE((trimmed - start) * kChunkBytes, detail::kPoolKeepMin);
+    EXPECT_LE((trimmed - start) * kChunkBytes, detail::kPoolKeepMin + 2 * kChunkBytes + kMiB);
+    for (unsigned char* b : kept) {
+        ASSERT_EQ(b[0], 2);
+        ASSERT_EQ(b[kBlock - 1], 2);
+    }
+    // What stays free still serves, and blocks never overlap the kept ones.
+    scene = Fill(48 * kMiB, kBlock, 4);
+    for (unsigned char* b : kept) {
+        ASSERT_EQ(b[kBlock / 2], 2);
+    }
+    Release(scene, kBlock);
+    Release(kept, kBlock);
+    detail::PoolTrim(kArena, 0);
+}
+
+// Reloading a level reuses what the level before left; a smaller level after a large one gives
+// the difference back once its load is over.
+class PoolAcrossLoads : public EngineFixture {
+protected:
+    PoolAcrossLoads() {
+        auto level = [](int count) {
+            return [count](Scene&) {
+                for (int i = 0; i < count; ++i) {
+                    SceneObject& o = SceneObject::Create("Piece");
+                    SceneObject::Create("Detail", &o.transform());
+                }
+                return true;
+            };
+        };
+        SceneManager::SetBuildList({{"Large", "", level(40000)}, {"Small", "", level(100)}});
+    }
+    void Load(int index) {
+        SceneManager::LoadScene(index);
+        Frame();
+    }
+    static std::size_t Chunks() { return detail::PoolUsageOf(detail::PoolArena::kObjects).chunks; }
+};
+
+TEST_F(PoolAcrossLoads, AReloadTakesNoNewMemoryAndASmallerLevelGivesItBack) {
+    if (!PoolInUse()) {
+        GTEST_SKIP() << "the pool is bypassed in this build";
+    }
+    Load(0);
+    Load(0);  // the first reload holds two levels at once, for a moment
+    const std::size_t twoLevels = Chunks();
+    for (int i = 0; i < 3; ++i) {
+        Load(0);
+        EXPECT_EQ(Chunks(), twoLevels) << "reload " << i;
+    }
+    Load(1);
+    EXPECT_LT(Chunks(), twoLevels);
+    EXPECT_LE(Chunks() * kChunkBytes, detail::PoolUsageOf(detail::PoolArena::kObjects).liveBytes +
+                                          detail::kPoolKeepMin + 2 * kChunkBytes);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The physics library's blocks come from our allocator hook: whatever size and alignment it asks
 // for, a block must be aligned, keep its bytes while others come and go, and go back whole.
-#include "platform/physics/bullet_memory.h"
+#include "platform/physics/bullet/bullet_memory.h"
 
 #include <gtest/gtest.h>
 

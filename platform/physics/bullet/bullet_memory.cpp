@@ -1,4 +1,4 @@
-#include "platform/physics/bullet_memory.h"
+#include "platform/physics/bullet/bullet_memory.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 

@@ -1,4 +1,4 @@
-#include "platform/physics/fixed_set.h"
+#include "platform/physics/bullet/fixed_set.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -9,6 +9,13 @@
 #include <new>
 
 #include "platform/core/prefetch.h"
+#include "platform/physics/bullet/bullet_layout.h"
+
+// Another Bullet may keep the broadphase's fields elsewhere or use them otherwise: run
+// BulletLayoutTest against it, then move the pin.
+static_assert(BT_BULLET_VERSION == canopy::detail::kFixedSetBulletVersion,
+              "fixed_set.cpp works on btDbvtBroadphase's internals as Bullet 3.24 keeps them; check "
+              "them against this Bullet (BulletLayoutTest) before changing kFixedSetBulletVersion");
 
 namespace canopy::detail {
 namespace {
@@ -362,24 +369,22 @@ void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
     // object leads to its proxy: two misses one after another, overlapped by asking for each a
     // stage ahead of the next.
     scratch.proxies.clear();
-    const std::size_t n = objects.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 2 * kPrefetchAhead < n) {
-            PrefetchLine(HandleOf::In(objects[i + 2 * kPrefetchAhead]));
-        }
-        if (i + kPrefetchAhead < n) {
-            Prefetch(static_cast<const btDbvtProxy*>(objects[i + kPrefetchAhead]->getBroadphaseHandle()));
-        }
+    auto leave = [&](std::size_t i) {
         btCollisionObject& o = *objects[i];
         auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
         if (proxy->stage != kFixed) {
             RemoveStatic(broadphase, dispatcher, o);
-            continue;
+            return;
         }
         proxy->m_clientObject = nullptr;
         o.setBroadphaseHandle(nullptr);
         scratch.proxies.push_back(proxy);
-    }
+    };
+    PipelinedWalk(
+        objects.size(), leave, [&objects](std::size_t i) { PrefetchLine(HandleOf::In(objects[i])); },
+        [&objects](std::size_t i) {
+            Prefetch(static_cast<const btDbvtProxy*>(objects[i]->getBroadphaseHandle()));
+        });
     PairDropper dropper;
     broadphase.m_paircache->processAllOverlappingPairs(&dropper, &dispatcher);
     scratch.leaves.clear();
@@ -390,14 +395,14 @@ void LeaveFixedSet(btDbvtBroadphase& broadphase, btDispatcher& dispatcher,
     } else {
         // A leaver's leaf is marked as its own parent, for the walk to see without a look at
         // the proxy.
-        for (std::size_t i = 0; i < scratch.proxies.size(); ++i) {
-            PrefetchAhead(scratch.proxies, i);
-            if (i + kPrefetchAhead / 2 < scratch.proxies.size()) {
-                Prefetch(scratch.proxies[i + kPrefetchAhead / 2]->leaf);
-            }
-            btDbvtNode* leaf = scratch.proxies[i]->leaf;
+        const auto& proxies = scratch.proxies;
+        auto mark = [&proxies](std::size_t i) {
+            btDbvtNode* leaf = proxies[i]->leaf;
             leaf->parent = leaf;
-        }
+        };
+        PipelinedWalk(
+            proxies.size(), mark, [&proxies](std::size_t i) { Prefetch(proxies[i]); },
+            [&proxies](std::size_t i) { Prefetch(proxies[i]->leaf); });
         TakeLeaves(tree, scratch, [](const btDbvtNode* leaf) { return leaf->parent == leaf; });
     }
     // The fixed stage's list holds exactly the set's proxies: made anew from those that stay,
