@@ -194,11 +194,11 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
         int{meshProgram_.fromCache()} + int{colorProgram_.fromCache()} + int{skyProgram_.fromCache()};
     (void)cache.Save();
     const GlProgram& m = meshProgram_;
-    mu_ = {m.Uniform("uModel"),      m.Uniform("uNormalMatrix"),   m.Uniform("uView"),
-           m.Uniform("uProjection"), m.Uniform("uColor"),          m.Uniform("uTexture"),
-           m.Uniform("uLit"),        m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
-           m.Uniform("uAmbientSky"), m.Uniform("uAmbientGround"),  m.Uniform("uFogColor"),
-           m.Uniform("uFog")};
+    mu_ = {m.Uniform("uModel"),      m.Uniform("uNormalMatrix"), m.Uniform("uView"),
+           m.Uniform("uProjection"), m.Uniform("uColor"),        m.Uniform("uTexture"),
+           m.Uniform("uTextured"),   m.Uniform("uLit"),          m.Uniform("uLightDirection"),
+           m.Uniform("uLightColor"), m.Uniform("uAmbientSky"),   m.Uniform("uAmbientGround"),
+           m.Uniform("uFogColor"),   m.Uniform("uFog")};
     colorMatrix_ = colorProgram_.Uniform("uMatrix");
     colorTexture_ = colorProgram_.Uniform("uTexture");
     skyInverse_ = skyProgram_.Uniform("uInverseViewProjection");
@@ -690,6 +690,7 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, s
         glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, normal.data());
         glUniform4f(mu_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         glUniform1i(mu_.lit, mat.lit ? 1 : 0);
+        glUniform1i(mu_.textured, item.texture != whiteTexture_ ? 1 : 0);
         glDrawElements(GL_TRIANGLES, item.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += item.indexCount / 3;

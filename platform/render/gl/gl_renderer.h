@@ -146,7 +146,7 @@ private:
     GlProgram colorProgram_;
     GlProgram skyProgram_;
     struct {
-        int model, normalMatrix, view, projection, color, texture, lit, lightDirection, lightColor,
+        int model, normalMatrix, view, projection, color, texture, textured, lit, lightDirection, lightColor,
             ambientSky, ambientGround, fogColor, fog;
     } mu_{};
     int colorMatrix_ = -1;
