@@ -21,7 +21,9 @@ void Put(std::string& out, const T& value) {
 template <class T>
 void PutArray(std::string& out, const std::vector<T>& values) {
     Put(out, static_cast<std::uint32_t>(values.size()));
-    out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    if (!values.empty()) {
+        out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    }
 }
 
 class Reader {
@@ -43,7 +45,9 @@ public:
             return false;
         }
         values.resize(n);
-        std::memcpy(values.data(), bytes_.data() + at_, n * sizeof(T));
+        if (n > 0) {  // an empty vector's data() may be null, which memcpy may not be handed
+            std::memcpy(values.data(), bytes_.data() + at_, n * sizeof(T));
+        }
         at_ += n * sizeof(T);
         return true;
     }
