@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/floor_comparison.h"
 #include "app/stop_signals.h"
 #include "platform/audio/audio_player.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
@@ -26,6 +29,7 @@
 #include "platform/input/screen.h"
 #include "platform/input/sdl_touch_source.h"
 #include "platform/render/effect_visuals.h"
+#include "platform/render/gl/draw_capture.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_window.h"
 #include "platform/render/png_file.h"
@@ -97,6 +101,10 @@ public:
     int status = 0;
     bool stop = false;  // the window was closed or the frame limit reached
     SteadyClock::time_point firstShown{};
+    double firstShownMs = 0.0;
+    // --bench: the draw list of frame `captureAt` goes here, for the floor to replay.
+    canopy::gl::DrawCapture* capture = nullptr;
+    int captureAt = 0;
 
     // The first scene is built at the end of the engine's first frame, so that frame draws an
     // empty sky: it is not shown, and the window's first picture is the game's (its title).
@@ -118,6 +126,9 @@ public:
             return;
         }
         ++shown;
+        if (capture && shown + 1 == captureAt) {
+            state->renderer.CaptureNextFrame(capture);
+        }
         ApplyCursor(state->window.sdlWindow(), cursorLock_, cursorVisible_);
         if (options->traceTouches) {
             Trace();
@@ -126,18 +137,22 @@ public:
         if (last && !options->screenshot.empty()) {
             Screenshot();
         }
-        state->window.Swap();
         if (shown == 1) {
-            firstShown = SteadyClock::now();
-            if (stats) {
-                std::printf("First frame shown %.1f ms after start\n", MillisecondsSince(kProcessStart));
-                std::fflush(stdout);  // a script driving the window waits for this line
-            }
-            // Opening the audio device can take a tenth of a second (drivers probe hardware): it
-            // waits until the first picture is up. Nothing has had a reason to sound yet.
+            // The sound is ready when the first picture shows. Opening the device can take a tenth of
+            // a second (drivers probe hardware), so it is done while the driver draws that picture:
+            // the frame's commands are issued, the swap has not waited for them yet.
             std::string error;
             if (!audio->Open(error, audioClocking)) {
                 canopy::Log::Info("No audio device ({}); the game plays silently", error);
+            }
+        }
+        state->window.Swap();
+        if (shown == 1) {
+            firstShown = SteadyClock::now();
+            firstShownMs = MillisecondsSince(kProcessStart);
+            if (stats) {
+                std::printf("First frame shown %.1f ms after start\n", firstShownMs);
+                std::fflush(stdout);  // a script driving the window waits for this line
             }
         }
         PollEvents();
@@ -285,12 +300,15 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
         return 1;
     }
     gl::GlRenderer& renderer = engine.Module<gl::GlRenderer>();
-    if (!renderer.Init(window.isEs(), error)) {
+    // Compiled once: later starts take the linked programs from the data folder where the driver allows.
+    const std::string shaderCache = FileSystem::Join(Application::persistentDataPath(), "shaders.cache");
+    if (!renderer.Init(window.isEs(), error, shaderCache)) {
         Log::Error("The graphics driver refused the game's shaders ({}). Use --headless to run without them.",
                    error);
         return 1;
     }
     Log::Info("Window: {}", window.description());
+    Log::Info("Shaders: {} of 3 from the cache {}", renderer.programsFromCache(), shaderCache);
     engine.Module<EffectVisuals>();
     AudioPlayer& audio = engine.Module<AudioPlayer>();
     // A phone would vibrate; the desktop says so in the log.
@@ -320,25 +338,40 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
     presenter.audio = &audio;
     presenter.frames = frames;
     presenter.stats = stats;
+    gl::DrawCapture capture;
+    if (options.bench) {
+        // A frame well into the run (the level under way), or the last one of a shorter run.
+        presenter.capture = &capture;
+        presenter.captureAt = std::clamp(frames, 2, 600);
+    }
 
     auto finish = [&] {
+        FrameFigures figures;
+        figures.firstFrameMs = presenter.firstShownMs;
         if (stats && presenter.shown > 1) {
             const double seconds = MillisecondsSince(presenter.firstShown) / 1000.0;
+            figures.framesPerSecond = seconds > 0 ? (presenter.shown - 1) / seconds : 0.0;
             const gl::GlRenderer::Stats& s = renderer.stats();
             std::printf(
                 "%d frames after the first in %.2f s: %.1f frames per second (%dx%d; last frame: %d draws, "
-                "%d state changes, %d drawn, %d culled)\n",
-                presenter.shown - 1, seconds, seconds > 0 ? (presenter.shown - 1) / seconds : 0.0,
-                Screen::width(), Screen::height(), s.drawCalls, s.stateChanges, s.drawn, s.culled);
+                "%d state changes, %d drawn, %d culled, %lld triangles)\n",
+                presenter.shown - 1, seconds, figures.framesPerSecond, Screen::width(), Screen::height(),
+                s.drawCalls, s.stateChanges, s.drawn, s.culled, s.triangles);
         }
         if (stats) {
             // The driver's memory counts too: a software rasteriser's queued frames show here.
             rusage usage{};
             if (getrusage(RUSAGE_SELF, &usage) == 0) {
+                figures.peakResidentKib = usage.ru_maxrss;
                 std::printf("Peak resident memory: %ld MiB\n", usage.ru_maxrss / 1024);
             }
         }
         std::fflush(stdout);
+        presenter.capture = nullptr;
+        if (options.bench && !capture.draws.empty() &&
+            !CompareWithFloor(capture, presenter.shown, options.size, figures) && presenter.status == 0) {
+            presenter.status = 1;
+        }
         // The engine outlives the window: GL objects and the audio device go while they still can.
         presenter.state = nullptr;
         renderer.Shutdown();

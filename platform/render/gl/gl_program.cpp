@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/render/gl/gl_program_cache.h"
+
 namespace canopy::gl {
 namespace {
 
@@ -26,7 +28,25 @@ GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
     return shader;
 }
 
+bool Linked(GLuint program) {
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    return ok != 0;
+}
+
 }  // namespace
+
+bool GlProgram::BinariesSupported() {
+    const bool api = epoxy_is_desktop_gl()
+                         ? epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")
+                         : epoxy_gl_version() >= 30;
+    if (!api) {
+        return false;
+    }
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
+}
 
 GlProgram::~GlProgram() {
     Release();
@@ -47,12 +67,36 @@ std::string GlProgram::Preamble(bool es, bool fragment) {
                     : "#version 300 es\nprecision highp float;\n";
 }
 
-bool GlProgram::Build(bool es, std::string_view vertex, std::string_view fragment, std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, Preamble(es, false) + std::string(vertex), error);
+bool GlProgram::Build(bool es, std::string_view vertex, std::string_view fragment, std::string& error,
+                      GlProgramCache* cache) {
+    fromCache_ = false;
+    const std::string vertexSource = Preamble(es, false) + std::string(vertex);
+    const std::string fragmentSource = Preamble(es, true) + std::string(fragment);
+    const bool binaries = cache && BinariesSupported();
+    const std::uint64_t key = GlProgramCache::Key(vertexSource, fragmentSource);
+    if (binaries) {
+        if (const GlProgramCache::Binary* binary = cache->Find(key)) {
+            const GLuint program = glCreateProgram();
+            glProgramBinary(program, binary->format, binary->bytes.data(),
+                            static_cast<GLsizei>(binary->bytes.size()));
+            if (glGetError() == GL_NO_ERROR && Linked(program)) {
+                if (id_) {
+                    glDeleteProgram(id_);
+                }
+                id_ = program;
+                fromCache_ = true;
+                return true;
+            }
+            // The driver changed under the same name, or the bytes are not what it wrote.
+            glDeleteProgram(program);
+            cache->Drop(key);
+        }
+    }
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vs) {
         return false;
     }
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, Preamble(es, true) + std::string(fragment), error);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
@@ -60,6 +104,9 @@ bool GlProgram::Build(bool es, std::string_view vertex, std::string_view fragmen
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (binaries) {
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    }
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -73,6 +120,22 @@ bool GlProgram::Build(bool es, std::string_view vertex, std::string_view fragmen
         error = std::string("link: ") + log.data();
         glDeleteProgram(program);
         return false;
+    }
+    if (binaries) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+        if (length > 0 && static_cast<std::uintmax_t>(length) < GlProgramCache::kMostFileBytes) {
+            GlProgramCache::Binary binary;
+            binary.bytes.resize(static_cast<std::size_t>(length));
+            GLsizei written = 0;
+            GLenum format = 0;
+            glGetProgramBinary(program, length, &written, &format, binary.bytes.data());
+            if (glGetError() == GL_NO_ERROR && written > 0) {
+                binary.bytes.resize(static_cast<std::size_t>(written));
+                binary.format = format;
+                cache->Put(key, std::move(binary));
+            }
+        }
     }
     if (id_) {
         glDeleteProgram(id_);

@@ -8,6 +8,8 @@
 
 namespace canopy::gl {
 
+class GlProgramCache;
+
 class GlProgram {
 public:
     GlProgram() = default;
@@ -18,8 +20,15 @@ public:
     // The version line (and precision) for the context in use.
     [[nodiscard]] static std::string Preamble(bool es, bool fragment);
 
-    // Compiles and links; false with the driver's log in `error` on failure.
-    bool Build(bool es, std::string_view vertex, std::string_view fragment, std::string& error);
+    // Compiles and links; false with the driver's log in `error` on failure. With a cache, and a
+    // driver that hands out program binaries, a binary cached for these sources is tried first
+    // (and dropped if the driver refuses it), and a program compiled here is put in the cache.
+    bool Build(bool es, std::string_view vertex, std::string_view fragment, std::string& error,
+               GlProgramCache* cache = nullptr);
+    // Whether the last Build took its program from the cache.
+    [[nodiscard]] bool fromCache() const { return fromCache_; }
+    // Whether the current context can save and load program binaries at all.
+    [[nodiscard]] static bool BinariesSupported();
     [[nodiscard]] unsigned id() const { return id_; }
     [[nodiscard]] int Uniform(const char* name) const;
     void Use() const;
@@ -27,6 +36,7 @@ public:
 
 private:
     unsigned id_ = 0;
+    bool fromCache_ = false;
 };
 
 }  // namespace canopy::gl

@@ -16,6 +16,7 @@
 #include "platform/math/quaternion.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/effect_visuals.h"
+#include "platform/render/gl/gl_program_cache.h"
 #include "platform/render/gl/gl_shaders.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh.h"
@@ -172,19 +173,32 @@ void GlRenderer::Shutdown() {
     skyProgram_.Release();
 }
 
-bool GlRenderer::Init(bool es, std::string& error) {
+bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCachePath) {
     es_ = es;
-    if (!meshProgram_.Build(es, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-        !colorProgram_.Build(es, shaders::kColorVertex, shaders::kColorFragment, error) ||
-        !skyProgram_.Build(es, shaders::kSkyVertex, shaders::kSkyFragment, error)) {
+    // The cache is valid for this driver only: its name and version, and the API in use.
+    std::string driver = es ? "es|" : "gl|";
+    for (const GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        driver += text ? text : "?";
+        driver += '|';
+    }
+    GlProgramCache cache(shaderCachePath, driver);
+    cache.Load();
+    GlProgramCache* use = shaderCachePath.empty() ? nullptr : &cache;
+    if (!meshProgram_.Build(es, shaders::kMeshVertex, shaders::kMeshFragment, error, use) ||
+        !colorProgram_.Build(es, shaders::kColorVertex, shaders::kColorFragment, error, use) ||
+        !skyProgram_.Build(es, shaders::kSkyVertex, shaders::kSkyFragment, error, use)) {
         return false;
     }
+    programsFromCache_ =
+        int{meshProgram_.fromCache()} + int{colorProgram_.fromCache()} + int{skyProgram_.fromCache()};
+    (void)cache.Save();
     const GlProgram& m = meshProgram_;
-    mu_ = {m.Uniform("uModel"),      m.Uniform("uNormalMatrix"),   m.Uniform("uView"),
-           m.Uniform("uProjection"), m.Uniform("uColor"),          m.Uniform("uTexture"),
-           m.Uniform("uLit"),        m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
-           m.Uniform("uAmbientSky"), m.Uniform("uAmbientGround"),  m.Uniform("uFogColor"),
-           m.Uniform("uFog")};
+    mu_ = {m.Uniform("uModel"),      m.Uniform("uNormalMatrix"), m.Uniform("uView"),
+           m.Uniform("uProjection"), m.Uniform("uColor"),        m.Uniform("uTexture"),
+           m.Uniform("uTextured"),   m.Uniform("uLit"),          m.Uniform("uLightDirection"),
+           m.Uniform("uLightColor"), m.Uniform("uAmbientSky"),   m.Uniform("uAmbientGround"),
+           m.Uniform("uFogColor"),   m.Uniform("uFog")};
     colorMatrix_ = colorProgram_.Uniform("uMatrix");
     colorTexture_ = colorProgram_.Uniform("uTexture");
     skyInverse_ = skyProgram_.Uniform("uInverseViewProjection");
@@ -371,6 +385,12 @@ void GlRenderer::OnRender() {
         return;
     }
     stats_ = {};
+    if (capture_) {
+        capture_->Clear();
+        capture_->width = width_;
+        capture_->height = height_;
+        capturedBuffers_.clear();
+    }
     SweepBlends();
     glViewport(0, 0, width_, height_);
     glEnable(GL_DEPTH_TEST);
@@ -418,6 +438,61 @@ void GlRenderer::OnRender() {
     if (list) {
         ui_.Draw(*list, width_, height_, colorProgram_.id(), colorMatrix_, colorTexture_, *this,
                  stats_.drawCalls);
+        for (const UiDrawCommand& cmd : list->commands) {
+            stats_.triangles += cmd.indexCount / 3;
+        }
+        if (capture_) {
+            CaptureUi(*list);
+        }
+    }
+    capture_ = nullptr;
+}
+
+std::uint32_t GlRenderer::CaptureBuffer(unsigned vao, const std::function<void(DrawCapture::Buffer&)>& fill) {
+    if (vao != 0) {
+        if (const auto found = capturedBuffers_.find(vao); found != capturedBuffers_.end()) {
+            return found->second;
+        }
+    }
+    const auto index = static_cast<std::uint32_t>(capture_->buffers.size());
+    fill(capture_->buffers.emplace_back());
+    if (vao != 0) {
+        capturedBuffers_[vao] = index;
+    }
+    return index;
+}
+
+void GlRenderer::CaptureDraw(std::uint32_t buffer, std::uint32_t first, std::uint32_t count,
+                             std::uint32_t flags, const Matrix4x4& matrix, const Color& color) {
+    DrawCapture::Draw& d = capture_->draws.emplace_back();
+    d.buffer = buffer;
+    d.first = first;
+    d.count = count;
+    d.flags = flags;
+    std::copy(matrix.m.begin(), matrix.m.end(), d.matrix.begin());
+    d.color = {color.r, color.g, color.b, color.a};
+}
+
+void GlRenderer::CaptureUi(const UiDrawList& list) {
+    if (list.commands.empty() || list.vertices.empty() || list.indices.empty()) {
+        return;
+    }
+    const std::uint32_t buffer = CaptureBuffer(0, [&list](DrawCapture::Buffer& b) {
+        b.stride = static_cast<int>(sizeof(UiVertex) / sizeof(float));
+        b.positionComponents = 2;
+        const auto* floats = reinterpret_cast<const float*>(list.vertices.data());
+        b.vertices.assign(floats, floats + list.vertices.size() * static_cast<std::size_t>(b.stride));
+        b.indices = list.indices;
+    });
+    const Matrix4x4 pixels =
+        Matrix4x4::Ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_), -1.0f, 1.0f);
+    const auto indexTotal = static_cast<std::uint32_t>(list.indices.size());
+    for (const UiDrawCommand& cmd : list.commands) {
+        if (cmd.indexCount == 0 || cmd.indexOffset >= indexTotal) {
+            continue;
+        }
+        CaptureDraw(buffer, cmd.indexOffset, std::min(cmd.indexCount, indexTotal - cmd.indexOffset),
+                    DrawCapture::kBlend, pixels, Color::white());
     }
 }
 
@@ -530,6 +605,16 @@ void GlRenderer::DrawSky(const Environment& env, const Matrix4x4& viewProjection
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    ++stats_.triangles;
+    if (capture_) {
+        // The vertex shader makes the triangle from gl_VertexID; the capture holds its corners.
+        const std::uint32_t sky = CaptureBuffer(skyVao_, [](DrawCapture::Buffer& b) {
+            b.stride = 3;
+            b.vertices = {-1.0f, -1.0f, 1.0f, 3.0f, -1.0f, 1.0f, -1.0f, 3.0f, 1.0f};
+        });
+        CaptureDraw(sky, 0, 3, DrawCapture::kDepthTest | DrawCapture::kDepthLessEqual, Matrix4x4{},
+                    Color{env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b, 1.0f});
+    }
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -605,8 +690,29 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, s
         glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, normal.data());
         glUniform4f(mu_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         glUniform1i(mu_.lit, mat.lit ? 1 : 0);
+        glUniform1i(mu_.textured, item.texture != whiteTexture_ ? 1 : 0);
         glDrawElements(GL_TRIANGLES, item.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
+        stats_.triangles += item.indexCount / 3;
+        if (capture_) {
+            const std::uint32_t buffer = CaptureBuffer(item.vao, [this, &item](DrawCapture::Buffer& b) {
+                b.stride = 8;
+                b.indices = item.mesh->indices;
+                if (const auto blend = blends_.find(item.renderer->GetInstanceID());
+                    blend != blends_.end() && blend->second.vao == item.vao) {
+                    b.vertices = blend->second.interleaved;
+                    return;
+                }
+                std::vector<Vector3> normals(item.mesh->vertices.size(), Vector3::up());
+                std::copy_n(item.mesh->normals.begin(), std::min(item.mesh->normals.size(), normals.size()),
+                            normals.begin());
+                Interleave(*item.mesh, item.mesh->vertices.data(), normals.data(), b.vertices);
+            });
+            const std::uint32_t flags = DrawCapture::kDepthTest | (culling ? DrawCapture::kCullFace : 0u) |
+                                        (blending ? DrawCapture::kBlend : DrawCapture::kDepthWrite);
+            CaptureDraw(buffer, 0, static_cast<std::uint32_t>(item.indexCount), flags,
+                        projection * view * item.model, mat.color);
+        }
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -631,6 +737,17 @@ void GlRenderer::FlushColor(const Matrix4x4& matrix, unsigned texture) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     glBindVertexArray(0);
     ++stats_.drawCalls;
+    stats_.triangles += static_cast<long long>(count / 3);
+    if (capture_) {
+        // The colour buffer is refilled by every flush: each one is a buffer of its own.
+        const std::uint32_t buffer = CaptureBuffer(0, [this, count](DrawCapture::Buffer& b) {
+            b.stride = static_cast<int>(sizeof(ColorVertex) / sizeof(float));
+            const auto* floats = reinterpret_cast<const float*>(colorVertices_.data());
+            b.vertices.assign(floats, floats + count * static_cast<std::size_t>(b.stride));
+        });
+        CaptureDraw(buffer, 0, static_cast<std::uint32_t>(count),
+                    DrawCapture::kBlend | DrawCapture::kDepthTest, matrix, Color::white());
+    }
     colorVertices_.clear();
 }
 

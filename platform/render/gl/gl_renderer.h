@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,8 +24,10 @@
 #include "platform/core/engine_module.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
+#include "platform/math/color.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/math/vector3.h"
+#include "platform/render/gl/draw_capture.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_ui_pass.h"
 
@@ -47,14 +50,18 @@ public:
         int drawn = 0;         // mesh renderers drawn
         int culled = 0;        // left out by layer or view
         int particles = 0;
+        long long triangles = 0;  // every draw's, the sky's and the UI's included
     };
 
     GlRenderer();
     ~GlRenderer() override;
 
     // Builds shaders and buffers; call once the context is current. False (with `error`) if the
-    // driver refuses a shader.
-    bool Init(bool es, std::string& error);
+    // driver refuses a shader. With `shaderCachePath`, linked programs are taken from and kept in
+    // that file where the driver hands out program binaries (GlProgramCache).
+    bool Init(bool es, std::string& error, const std::string& shaderCachePath = {});
+    // How many of the programs the last Init took from the shader cache.
+    [[nodiscard]] int programsFromCache() const { return programsFromCache_; }
     [[nodiscard]] bool ready() const { return ready_; }
     // Frees every GL object; call while the context is still current (before the window closes).
     // The renderer then draws nothing until Init is called again.
@@ -69,6 +76,10 @@ public:
     // The frame just drawn, RGBA rows from the top (PNG order).
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     [[nodiscard]] const Stats& stats() const { return stats_; }
+    // The next frame's draw list is written into `into` (cleared first) as it is drawn; the
+    // pointer is dropped after that frame. The capture allocates: it is for one frame of a
+    // benchmark, never for a steady one.
+    void CaptureNextFrame(DrawCapture* into) { capture_ = into; }
     // The GL texture for a texture (uploaded or refreshed as needed); 0 for nullptr's white.
     unsigned TextureFor(const Texture2D* texture);
 
@@ -120,6 +131,12 @@ private:
     BlendedMesh& BlendFor(MeshRenderer& renderer, const Mesh& mesh);
     void UpdateBlend(BlendedMesh& blended, MeshRenderer& renderer);
     void SweepBlends();
+    // Capture of the frame being drawn (capture_ set): the buffer for a GL vertex array, added on
+    // its first draw, and one draw call.
+    std::uint32_t CaptureBuffer(unsigned vao, const std::function<void(DrawCapture::Buffer&)>& fill);
+    void CaptureDraw(std::uint32_t buffer, std::uint32_t first, std::uint32_t count, std::uint32_t flags,
+                     const Matrix4x4& matrix, const Color& color);
+    void CaptureUi(const UiDrawList& list);
 
     bool ready_ = false;
     bool es_ = false;
@@ -129,7 +146,7 @@ private:
     GlProgram colorProgram_;
     GlProgram skyProgram_;
     struct {
-        int model, normalMatrix, view, projection, color, texture, lit, lightDirection, lightColor,
+        int model, normalMatrix, view, projection, color, texture, textured, lit, lightDirection, lightColor,
             ambientSky, ambientGround, fogColor, fog;
     } mu_{};
     int colorMatrix_ = -1;
@@ -150,6 +167,9 @@ private:
     GlUiPass ui_;
     const UiDrawList* uiList_ = nullptr;
     Stats stats_;
+    DrawCapture* capture_ = nullptr;
+    int programsFromCache_ = 0;
+    std::unordered_map<unsigned, std::uint32_t> capturedBuffers_;  // GL vertex array to capture buffer
 };
 
 }  // namespace canopy::gl

@@ -33,6 +33,7 @@ in vec2 vUv;
 in vec3 vEye;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
+uniform int uTextured;          // 0: no texture, and no fetch (a software rasteriser pays for each)
 uniform int uLit;
 uniform vec3 uLightDirection;   // toward the light
 uniform vec3 uLightColor;
@@ -42,7 +43,10 @@ uniform vec3 uFogColor;
 uniform vec3 uFog;              // start, end, on (0 or 1)
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = uColor;
+    if (uTextured != 0) {
+        base *= texture(uTexture, vUv);
+    }
     vec3 color = base.rgb;
     if (uLit != 0) {
         vec3 n = normalize(vNormal);

@@ -1,0 +1,32 @@
+#!/bin/sh
+# The rendering and start-up figures against the floor: level 1 and the sample scene at 540x960
+# under llvmpipe (SDL's offscreen driver), and three levels for peak memory, each pinned to the
+# given cores; every run of the game is followed by the floor on one of its frames (canopy --bench).
+#   bench/floor/floor_figures.sh BUILD_DIR CORES ROUNDS   e.g. build/release 2-5 3
+set -eu
+build=${1:-build/release}
+cores=${2:-2-5}
+rounds=${3:-3}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+app="$build/app/canopy"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+run() {  # NAME CACHE(cold|warm) ARGS...
+    name=$1; cache=$2; shift 2
+    data="$tmp/data-$name-$cache"
+    rm -rf "$data"; mkdir -p "$data"
+    if [ "$cache" = warm ] && [ -f "$tmp/shaders.cache" ]; then cp "$tmp/shaders.cache" "$data/"; fi
+    out=$(taskset -c "$cores" "$app" --data-dir "$data" --content-dir "$root/content" --bench "$@" 2>/dev/null \
+          | grep -E "First frame|frames per second|Peak|Floor|Against" | tr '\n' ' ')
+    [ -f "$data/shaders.cache" ] && cp "$data/shaders.cache" "$tmp/shaders.cache"
+    echo "$round $name $cache cores=$cores | $out"
+}
+echo "# $(date -u +%FT%TZ) $(uptime)"
+for round in $(seq "$rounds"); do
+    run level1 cold --autoplay --frames 600
+    run level1 warm --autoplay --frames 600
+    run sample warm --scene samples/render/scene.json --frames 600
+    run levels3 warm --autoplay --levels 3 --frames 100000
+done
+echo "# $(date -u +%FT%TZ) $(uptime)"
