@@ -7,6 +7,8 @@
 // screen's restart does, so that every iteration plays the same level.
 //   realtime_factor: game seconds simulated per wall-clock second over the attempt's frames (the
 //   goal is 3000 or more).
+//   cpu_realtime_factor: the same per second of this thread's processor time, which a shared
+//   machine's other work disturbs less than the wall clock (but still some, through caches).
 //   allocs_per_frame: heap allocations (pool blocks included) per frame over every frame of the
 //   attempt, the finish line's among them (the goal is 0).
 //   finish_allocs: heap allocations of the frame in which the finish line is crossed, per level:
@@ -14,12 +16,16 @@
 //   restart_allocs: heap allocations of the restart's frames, per level: scene 0 and the level
 //   built again from content, then the frames up to the start tap.
 //   frames_per_level: the frames of one attempt, start tap to win screen.
+//   ui_walks_per_frame, ui_layouts_per_frame: how often the UI walked its canvases and laid its
+//   walk out again, per frame of the attempts (both well under 1: the UI changes only now and then).
 // With CANOPY_BENCH_WATCH=1 the allocations of the counted frames are watched (alloc_counter.h).
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
 #include <unistd.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -39,6 +45,7 @@
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/input/scripted_touch_source.h"
+#include "platform/ui/ui_module.h"
 #include "quorvel_tools/menus/menu_manager.h"
 
 namespace {
@@ -48,6 +55,12 @@ using QuorvelTools::Menus::MenuManager;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr std::uint64_t kFrameLimit = 60 * 600;  // ten minutes of game time: the bot is stuck
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bool Shown(const Menu* menu) {
     return menu && menu->State() == Menu::States::Shown;
@@ -162,10 +175,13 @@ void BM_HeadlessLevel(benchmark::State& state) {
     }
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
     std::uint64_t finishAllocations = 0;
     std::uint64_t restart = 0;
+    std::uint64_t uiWalks = 0;
+    std::uint64_t uiLayouts = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!game.Restart(restart)) {
@@ -175,6 +191,10 @@ void BM_HeadlessLevel(benchmark::State& state) {
         state.ResumeTiming();
         const double gameBefore = canopy::Time::timeAsDouble();
         const auto wallBefore = std::chrono::steady_clock::now();
+        const double cpuBefore = ThreadSeconds();
+        const canopy::UiModule& ui = canopy::UiModule::Get();
+        const std::uint64_t walksBefore = ui.walkCount();
+        const std::uint64_t layoutsBefore = ui.layoutCount();
         bool finished = false;
         for (std::uint64_t frame = 0; !HeadlessGame::WinShown(); ++frame) {
             if (frame > kFrameLimit) {
@@ -194,15 +214,22 @@ void BM_HeadlessLevel(benchmark::State& state) {
             ++frames;
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        cpuSeconds += ThreadSeconds() - cpuBefore;
+        uiWalks += ui.walkCount() - walksBefore;
+        uiLayouts += ui.layoutCount() - layoutsBefore;
         gameSeconds += canopy::Time::timeAsDouble() - gameBefore;
     }
     const auto levels = static_cast<double>(state.iterations());
     state.counters["realtime_factor"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+    state.counters["cpu_realtime_factor"] = cpuSeconds > 0.0 ? gameSeconds / cpuSeconds : 0.0;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["finish_allocs"] = static_cast<double>(finishAllocations) / levels;
     state.counters["restart_allocs"] = static_cast<double>(restart) / levels;
     state.counters["frames_per_level"] = static_cast<double>(frames) / levels;
+    const double perFrame = frames ? 1.0 / static_cast<double>(frames) : 0.0;
+    state.counters["ui_walks_per_frame"] = static_cast<double>(uiWalks) * perFrame;
+    state.counters["ui_layouts_per_frame"] = static_cast<double>(uiLayouts) * perFrame;
 }
 // Level numbers: the first (tutorial) and the last and longest of the twelve.
 BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
