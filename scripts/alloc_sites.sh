@@ -9,17 +9,21 @@ level="${1:-1}"
 sites="${2:-40}"
 command -v gdb >/dev/null || { echo "alloc_sites: gdb is needed (apt-get install gdb)" >&2; exit 1; }
 trace="$(mktemp)"
-trap 'rm -f "$trace"' EXIT
-CANOPY_BENCH_WATCH=1 gdb -batch -nx \
-    -ex 'set pagination off' -ex 'set print thread-events off' \
-    -ex 'break canopy::bench::AllocationWatched' \
-    -ex 'commands
+commands="$(mktemp)"
+trap 'rm -f "$trace" "$commands"' EXIT
+cat >"$commands" <<'GDB'
+set pagination off
+set print thread-events off
+break canopy::bench::AllocationWatched
+commands
 silent
 bt 14
 continue
-end' \
-    -ex run --args build/release/bench/canopy_bench "--benchmark_filter=BM_HeadlessLevel/${level}\$" \
-    --benchmark_min_time=0.001 >"$trace" 2>&1
+end
+run
+GDB
+CANOPY_BENCH_WATCH=1 gdb -batch -nx -x "$commands" --args build/release/bench/canopy_bench \
+    "--benchmark_filter=BM_HeadlessLevel/${level}\$" --benchmark_min_time=0.001 >"$trace" 2>&1
 python3 - "$trace" "$sites" <<'PY'
 import collections, re, sys
 # The first frames of each stack that are ours: allocator and library frames say nothing.
