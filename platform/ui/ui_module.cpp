@@ -116,8 +116,8 @@ bool UiModule::LoadFont(const std::string& path) {
 void UiModule::FitCanvases() {
     screenWidth_ = Screen::width();
     screenHeight_ = Screen::height();
-    for (const Canvas* c : roots_) {
-        const_cast<Canvas*>(c)->Fit();
+    for (Canvas* c : roots_) {
+        c->Fit();
     }
 }
 
@@ -162,7 +162,7 @@ void UiModule::Walk() {
     nodes_.clear();
     entries_.clear();
     for (const Ref<Canvas>& ref : canvases_) {
-        const Canvas* canvas = ref.Get();
+        Canvas* canvas = ref.Get();
         if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) {
             continue;
         }

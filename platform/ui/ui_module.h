@@ -131,7 +131,7 @@ private:
     [[nodiscard]] bool SameAsDrawn() const;
 
     std::vector<Ref<Canvas>> canvases_;
-    std::vector<const Canvas*> roots_;  // the root canvases of the walk, in draw order
+    std::vector<Canvas*> roots_;  // the root canvases of the walk, in draw order
     std::vector<Ref<UIBehaviour>> behaviours_;
     std::vector<Ref<UIBehaviour>> behaviourSnapshot_;
     std::vector<Node> nodes_;
