@@ -15,6 +15,23 @@ void* __libc_realloc(void* p, std::size_t size);
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
+std::atomic<bool> g_watch{false};
+
+void Count() {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_watch.load(std::memory_order_relaxed)) {
+        canopy::bench::AllocationWatched();
+    }
+}
+}  // namespace
+
+void canopy::bench::WatchAllocations(bool on) {
+    g_watch.store(on, std::memory_order_relaxed);
+}
+
+// Kept out of line and not folded away, so that a breakpoint here stops at each one.
+[[gnu::noinline]] void canopy::bench::AllocationWatched() {
+    asm volatile("");
 }
 
 // Blocks from the engine's pool count too: they are allocations, only cheaper ones.
@@ -25,15 +42,15 @@ std::uint64_t canopy::bench::AllocationCount() {
 // Bullet and C libraries allocate through malloc, calloc and realloc, not operator new: counting
 // there counts everything. operator new goes through malloc and is counted once, by it.
 extern "C" void* malloc(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return __libc_malloc(size);
 }
 extern "C" void* calloc(std::size_t count, std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return __libc_calloc(count, size);
 }
 extern "C" void* realloc(void* p, std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return __libc_realloc(p, size);
 }
 
@@ -48,7 +65,7 @@ void* operator new[](std::size_t size) {
 }
 void* operator new(std::size_t size, std::align_val_t align) {
     // aligned_alloc is not hooked: count here.
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     const std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) {
         return p;

@@ -10,6 +10,13 @@ namespace canopy::bench {
 
 [[nodiscard]] std::uint64_t AllocationCount();
 
+// While on, every malloc, calloc, realloc and aligned new calls AllocationWatched() first: a place
+// for a debugger's breakpoint, to show where the allocations a figure counts come from (pool
+// blocks are seen at canopy::detail::PoolAllocate). BM_HeadlessLevel turns it on over the frames
+// it counts; scripts/alloc_sites.sh runs it so under gdb and tallies the call sites.
+void WatchAllocations(bool on);
+void AllocationWatched();
+
 // Runs the benchmark loop with one call of `frame(i)` per iteration (i counts from 0) and reports
 // the heap allocations per iteration as the counter `counter`. Returns the iterations run.
 template <class F>

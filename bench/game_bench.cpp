@@ -3,28 +3,38 @@
 // the autoplay bot tapping the start area and dragging through the scripted touch source, frames
 // of 1/60 s. One iteration is one attempt as a player sees it, from the start tap to the win screen
 // (the finish line, then the camera blend and the 3 s wait): every frame of it is timed and counted.
-// The save is set back before each restart, untimed, so every iteration plays the same level.
-//   realtime_factor: game seconds simulated per wall-clock second over those frames (the goal is
-//   1000 or more).
-//   allocs_per_frame: heap allocations per frame over those frames, all but the one in which the
-//   finish line is crossed (the goal is 0). What remains comes from events, not from frames: a
-//   listener added to the engine's event at each entry into an obstacle zone, the tutorial screen's
-//   transitions, the win screen's.
-//   finish_allocs: heap allocations of that one frame, per level: the save file written, the
-//   analytics lines appended, the camera blend begun.
+// Before each attempt the save is set back, untimed, and scene 0 is loaded again, as the win
+// screen's restart does, so that every iteration plays the same level.
+//   realtime_factor: game seconds simulated per wall-clock second over the attempt's frames (the
+//   goal is 3000 or more).
+//   cpu_realtime_factor: the same per second of this thread's processor time, which a shared
+//   machine's other work disturbs less than the wall clock (but still some, through caches).
+//   allocs_per_frame: heap allocations (pool blocks included) per frame over every frame of the
+//   attempt, the finish line's among them (the goal is 0).
+//   finish_allocs: heap allocations of the frame in which the finish line is crossed, per level:
+//   the save written, analytics appended, the camera blend begun.
+//   restart_allocs: heap allocations of the restart's frames, per level: scene 0 and the level
+//   built again from content, then the frames up to the start tap.
 //   frames_per_level: the frames of one attempt, start tap to win screen.
+//   ui_walks_per_frame, ui_layouts_per_frame: how often the UI walked its canvases and laid its
+//   walk out again, per frame of the attempts (both well under 1: the UI changes only now and then).
+// With CANOPY_BENCH_WATCH=1 the allocations of the counted frames are watched (alloc_counter.h).
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
 #include <unistd.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "bench/alloc_counter.h"
+#include "game/attempt_watcher.h"
 #include "game/autoplay_bot.h"
+#include "game/menus/title.h"
 #include "game/player_controller.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
@@ -35,6 +45,7 @@
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/input/scripted_touch_source.h"
+#include "platform/ui/ui_module.h"
 #include "quorvel_tools/menus/menu_manager.h"
 
 namespace {
@@ -44,6 +55,12 @@ using QuorvelTools::Menus::MenuManager;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr std::uint64_t kFrameLimit = 60 * 600;  // ten minutes of game time: the bot is stuck
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bool Shown(const Menu* menu) {
     return menu && menu->State() == Menu::States::Shown;
@@ -59,20 +76,28 @@ public:
         canopy::Screen::SetSize(1080, 1920);
         canopy::Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
         canopy::Content::UseBuildList();
-        Restart();
     }
     ~HeadlessGame() { std::filesystem::remove_all(dataDir_); }
 
-    // Back to the chosen level: the record says so, and scene 0 is loaded afresh.
-    void Restart() {
+    // Back to the chosen level: the record says so, and scene 0 is loaded afresh; then the frames
+    // up to the start tap, the title (first run only) tapped away as a player would. False when
+    // the level never came.
+    [[nodiscard]] bool Restart(std::uint64_t& tally, bool watch = true) {
         (void)canopy::FileSystem::WriteFileAtomic(dataDir_ + "/Save.save",
                                                   fmt::format(R"({{"realLevelIndex":{}}})", levelIndex_));
         canopy::SceneManager::LoadScene(0);
-        for (int i = 0; i < 600 && !Ready(); ++i) {
-            engine_.Frame(kFrame);
+        for (int i = 0; !WaitsForStartTap(); ++i) {
+            if (i > 600) {
+                return false;
+            }
+            if (Menus::Title::WaitsForTap() && touches_.pendingFrames() == 0) {
+                bot_.TapToStart();
+            }
+            Counted(tally, watch, [this] { engine_.Frame(kFrame); });
         }
         bot_.TapToStart();
-        engine_.Frame(kFrame);
+        Counted(tally, watch, [this] { engine_.Frame(kFrame); });
+        return true;
     }
     void Frame() {
         bot_.Step();
@@ -86,10 +111,15 @@ public:
         MenuManager* menus = MenuManager::Instance();
         return menus && Shown(menus->MenuList().Win());
     }
-    void PlayOutTheWin() {
-        for (int i = 0; i < 600 && !WinShown(); ++i) {
-            engine_.Frame(kFrame);
+    // Plays from the start tap to the win screen; false when the bot gets stuck.
+    [[nodiscard]] bool PlayToTheWin() {
+        for (std::uint64_t frame = 0; !WinShown(); ++frame) {
+            if (frame > kFrameLimit) {
+                return false;
+            }
+            Frame();
         }
+        return true;
     }
 
 private:
@@ -108,13 +138,25 @@ private:
     static canopy::ScriptedTouchSource& Touches() {
         return canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
     }
-    static bool Ready() {
-        MenuManager* menus = MenuManager::Instance();
-        PlayerController* player = PlayerController::Instance();
-        return menus && Shown(menus->MenuList().Game()) && !menus->IsBlocked() && player &&
-               player->State() == ECharacterState::Idle;
+    template <class F>
+    static void Counted(std::uint64_t& tally, bool watch, F&& frame) {
+        const std::uint64_t before = canopy::bench::AllocationCount();
+        Watch(watch);
+        frame();
+        Watch(false);
+        const std::uint64_t made = canopy::bench::AllocationCount() - before;
+        tally += made;
     }
 
+public:
+    static void Watch(bool on) {
+        static const bool watching = std::getenv("CANOPY_BENCH_WATCH") != nullptr;
+        if (watching) {
+            canopy::bench::WatchAllocations(on);
+        }
+    }
+
+private:
     int levelIndex_;
     std::string dataDir_ = DataDir();
     canopy::Engine engine_;
@@ -126,21 +168,33 @@ void BM_HeadlessLevel(benchmark::State& state) {
     HeadlessGame game(static_cast<int>(state.range(0)) - 1);
     // One whole level first, so that every pool (tweens, contact records, effect history, touch
     // records) has grown to what the level needs.
-    while (!HeadlessGame::Finished()) {
-        game.Frame();
+    std::uint64_t warmUp = 0;
+    if (!game.Restart(warmUp, false) || !game.PlayToTheWin()) {
+        state.SkipWithError("the bot did not reach the win screen");
+        return;
     }
-    game.PlayOutTheWin();
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
     std::uint64_t finishAllocations = 0;
+    std::uint64_t restart = 0;
+    std::uint64_t uiWalks = 0;
+    std::uint64_t uiLayouts = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        game.Restart();
+        if (!game.Restart(restart)) {
+            state.SkipWithError("the level did not come back after a restart");
+            return;
+        }
         state.ResumeTiming();
         const double gameBefore = canopy::Time::timeAsDouble();
         const auto wallBefore = std::chrono::steady_clock::now();
+        const double cpuBefore = ThreadSeconds();
+        const canopy::UiModule& ui = canopy::UiModule::Get();
+        const std::uint64_t walksBefore = ui.walkCount();
+        const std::uint64_t layoutsBefore = ui.layoutCount();
         bool finished = false;
         for (std::uint64_t frame = 0; !HeadlessGame::WinShown(); ++frame) {
             if (frame > kFrameLimit) {
@@ -148,26 +202,34 @@ void BM_HeadlessLevel(benchmark::State& state) {
                 return;
             }
             const std::uint64_t before = canopy::bench::AllocationCount();
+            HeadlessGame::Watch(true);
             game.Frame();
+            HeadlessGame::Watch(false);
             const std::uint64_t made = canopy::bench::AllocationCount() - before;
             if (!finished && HeadlessGame::Finished()) {
                 finished = true;
                 finishAllocations += made;
-            } else {
-                allocations += made;
             }
+            allocations += made;
             ++frames;
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        cpuSeconds += ThreadSeconds() - cpuBefore;
+        uiWalks += ui.walkCount() - walksBefore;
+        uiLayouts += ui.layoutCount() - layoutsBefore;
         gameSeconds += canopy::Time::timeAsDouble() - gameBefore;
     }
     const auto levels = static_cast<double>(state.iterations());
     state.counters["realtime_factor"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
-    const std::uint64_t counted = frames - static_cast<std::uint64_t>(state.iterations());
+    state.counters["cpu_realtime_factor"] = cpuSeconds > 0.0 ? gameSeconds / cpuSeconds : 0.0;
     state.counters["allocs_per_frame"] =
-        counted ? static_cast<double>(allocations) / static_cast<double>(counted) : 0.0;
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["finish_allocs"] = static_cast<double>(finishAllocations) / levels;
+    state.counters["restart_allocs"] = static_cast<double>(restart) / levels;
     state.counters["frames_per_level"] = static_cast<double>(frames) / levels;
+    const double perFrame = frames ? 1.0 / static_cast<double>(frames) : 0.0;
+    state.counters["ui_walks_per_frame"] = static_cast<double>(uiWalks) * perFrame;
+    state.counters["ui_layouts_per_frame"] = static_cast<double>(uiLayouts) * perFrame;
 }
 // Level numbers: the first (tutorial) and the last and longest of the twelve.
 BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,9 @@ void Transform::Invalidate() {
     dirty_ = true;
     hasChanged_ = true;
     ++version_;
+    if (isRect_) {
+        ++rectChanges_;
+    }
     NotifyWatcher();
     for (const auto& child : sceneObject().children_) {
         child->transform_->Invalidate();
@@ -145,6 +148,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 worldPos = position();
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
+    ++hierarchyChanges_;
 
     // Take ownership out of the old place.
     auto& from = oldParent ? oldParent->children_ : self.scene_->roots_;
@@ -234,6 +238,7 @@ void Transform::SetSiblingIndex(int index) {
     if (from == to) {
         return;
     }
+    ++hierarchyChanges_;
     std::unique_ptr<SceneObject> owned = std::move(list[static_cast<std::size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));

@@ -82,6 +82,11 @@ public:
     void SetHasChanged(bool v) { hasChanged_ = v; }
     // Bumped on every change of the world placement, for systems that mirror transforms.
     [[nodiscard]] std::uint32_t version() const { return version_; }
+    // Process-wide counts, for the UI, which lays itself out again only when one has moved:
+    // changes of placement of any UI rectangle (a RectTransform, itself or through a parent), and
+    // changes of parent or sibling order of any transform.
+    [[nodiscard]] static std::uint64_t rectChangeCount() noexcept { return rectChanges_; }
+    [[nodiscard]] static std::uint64_t hierarchyChangeCount() noexcept { return hierarchyChanges_; }
 
     // For systems that mirror transforms: `watcher` hears of changes (see TransformWatcher). A
     // transform has one watcher, counted: each AddWatch needs its RemoveWatch.
@@ -127,6 +132,9 @@ private:
     std::uint32_t version_ = 1;
     std::uint32_t watchCount_ = 0;
     TransformWatcher* watcher_ = nullptr;
+    // One engine runs at a time, on one thread: plain counters.
+    static inline std::uint64_t rectChanges_ = 0;
+    static inline std::uint64_t hierarchyChanges_ = 0;
 };
 
 }  // namespace canopy

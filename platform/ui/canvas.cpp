@@ -85,7 +85,14 @@ void Canvas::Fit() {
         rt->SetSizeDelta(size);
     }
     // The canvas's centre sits at the screen's centre, one unit worth s pixels.
-    canvasToScreen_ = Matrix4x4::TRS({w * 0.5f, h * 0.5f, 0.0f}, Quaternion::identity(), {s, s, 1.0f});
+    const Matrix4x4 toScreen =
+        Matrix4x4::TRS({w * 0.5f, h * 0.5f, 0.0f}, Quaternion::identity(), {s, s, 1.0f});
+    if (toScreen != canvasToScreen_) {
+        canvasToScreen_ = toScreen;
+        if (UiModule* ui = UiModule::Find()) {
+            ui->MarkLayoutChanged();
+        }
+    }
 }
 
 }  // namespace canopy

@@ -21,17 +21,31 @@ void CanvasGroup::Changed() {
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool value) {
-    blocksRaycasts_ = value;
-    Changed();
+    if (value != blocksRaycasts_) {
+        blocksRaycasts_ = value;
+        Changed();
+    }
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool value) {
-    ignoreParentGroups_ = value;
-    Changed();
+    if (value != ignoreParentGroups_) {
+        ignoreParentGroups_ = value;
+        Changed();
+    }
 }
 
 void CanvasGroup::SetAlpha(float alpha) {
-    alpha_ = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
+    const float clamped = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
+    if (clamped == alpha_) {
+        return;
+    }
+    alpha_ = clamped;
+    // Alpha is layout, not shape: the kept walk takes it in without looking anything up again.
+    if (enabled()) {
+        if (UiModule* ui = UiModule::Find()) {
+            ui->MarkLayoutChanged();
+        }
+    }
 }
 
 }  // namespace canopy

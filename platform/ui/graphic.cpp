@@ -17,6 +17,23 @@ void Graphic::SetColor(Color c) {
     MarkDirty();
 }
 
+void Graphic::SetRaycastTarget(bool value) {
+    if (value == raycastTarget_) {
+        return;
+    }
+    raycastTarget_ = value;
+    if (UiModule* ui = UiModule::Find()) {
+        ui->MarkChanged();
+    }
+}
+
+void Graphic::MarkDirty() {
+    ++version_;
+    if (UiModule* ui = UiModule::Find()) {
+        ui->MarkGraphicChanged();
+    }
+}
+
 RectTransform* Graphic::rectTransform() const {
     return sceneObject().rectTransform();
 }

@@ -20,7 +20,7 @@ public:
     void SetColor(Color c);
     // Whether pointers stop at this element.
     [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+    void SetRaycastTarget(bool value);
 
     // nullptr when the object has a plain transform (the element then draws and catches nothing).
     [[nodiscard]] RectTransform* rectTransform() const;
@@ -33,7 +33,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void MarkDirty() { ++version_; }
+    // What it draws changed: bumps the version and tells the UI.
+    void MarkDirty();
 
 private:
     CANOPY_SERIALIZABLE(Graphic);

@@ -6,7 +6,6 @@
 #include "platform/core/log.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/scene_object.h"
-#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/ui/canvas.h"
@@ -75,17 +74,18 @@ UiModule* UiModule::Find() {
 void UiModule::Register(Canvas& canvas) {
     EraseRef(canvases_, canvas);
     canvases_.emplace_back(&canvas);
-    changed_ = true;
+    shapeChanged_ = true;
 }
 
 void UiModule::Unregister(Canvas& canvas) {
     EraseRef(canvases_, canvas);
-    changed_ = true;
+    shapeChanged_ = true;
 }
 
 void UiModule::Register(UIBehaviour& behaviour) {
     EraseRef(behaviours_, behaviour);
     behaviours_.emplace_back(&behaviour);
+    behavioursChanged_ = true;
 }
 
 void UiModule::Unregister(UIBehaviour& behaviour) {
@@ -108,17 +108,16 @@ bool UiModule::LoadFont(const std::string& path) {
         font_ = std::make_unique<Font>();
     }
     fontTried_ = true;
-    changed_ = true;
+    MarkGraphicChanged();
     return font_->Load(path);
 }
 
+// Root canvases only; a canvas whose placement on screen changes says so (Canvas::Fit).
 void UiModule::FitCanvases() {
     screenWidth_ = Screen::width();
     screenHeight_ = Screen::height();
-    for (const Ref<Canvas>& ref : canvases_) {
-        if (Canvas* c = ref.Get(); c && c->isRootCanvas()) {
-            c->Fit();
-        }
+    for (Canvas* c : roots_) {
+        c->Fit();
     }
 }
 
@@ -143,71 +142,135 @@ void UiModule::SortCanvases() {
 }
 
 void UiModule::Refresh() {
-    if (Screen::width() != screenWidth_ || Screen::height() != screenHeight_) {
+    if (shapeChanged_ || Transform::hierarchyChangeCount() != seenHierarchy_) {
+        Walk();
+        FitCanvases();
+    } else if (Screen::width() != screenWidth_ || Screen::height() != screenHeight_) {
         FitCanvases();
     }
+    if (layoutChanged_ || Transform::rectChangeCount() != seenRects_) {
+        Layout();
+    }
+}
+
+// The shape: which objects lead to which graphics, under which groups, in draw order. Component
+// look-ups happen here and nowhere else.
+void UiModule::Walk() {
+    ++walks_;
     SortCanvases();
+    roots_.clear();
+    nodes_.clear();
     entries_.clear();
     for (const Ref<Canvas>& ref : canvases_) {
-        const Canvas* canvas = ref.Get();
+        Canvas* canvas = ref.Get();
         if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) {
             continue;
         }
+        roots_.push_back(canvas);
         const auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
-        Visit(canvas->sceneObject(), canvas->canvasToScreen(), 1.0f, raycaster && raycaster->enabled(), true);
+        Visit(canvas->sceneObject(), -1, canvas, raycaster && raycaster->enabled());
     }
-    walkedFrame_ = Time::frameCount();
-    changed_ = false;
+    seenHierarchy_ = Transform::hierarchyChangeCount();
+    shapeChanged_ = false;
+    layoutChanged_ = true;
 }
 
-void UiModule::Visit(const SceneObject& object, const Matrix4x4& parent, float alpha, bool raycastable,
-                     bool root) {
+void UiModule::Visit(const SceneObject& object, int parent, const Canvas* canvas, bool raycaster) {
     if (!object.activeInHierarchy()) {
         return;
     }
-    const Transform& t = object.transform();
-    const Matrix4x4 m =
-        root ? parent : parent * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    const std::size_t nodesBefore = nodes_.size();
+    const std::size_t entriesBefore = entries_.size();
+    const int self = static_cast<int>(nodesBefore);
+    Node node;
+    node.transform = &object.transform();
+    node.rect = object.rectTransform();
     if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled()) {
-        alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
-        raycastable = raycastable && group->blocksRaycasts();
+        node.group = group;
     }
-    const RectTransform* rt = object.rectTransform();
-    for (const auto& c : object.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->isActiveAndEnabled() || !rt) {
-            continue;
+    node.canvas = canvas;
+    node.parent = parent;
+    node.raycaster = raycaster;
+    nodes_.push_back(node);
+    if (node.rect) {
+        for (const auto& c : object.components()) {
+            const auto* g = dynamic_cast<const Graphic*>(c.get());
+            if (!g || !g->isActiveAndEnabled()) {
+                continue;
+            }
+            Entry e;
+            e.graphic = Ref<Graphic>(const_cast<Graphic*>(g));
+            e.kept = g;
+            e.node = self;
+            entries_.push_back(e);
         }
-        Entry e;
-        e.graphic = Ref<Graphic>(g);
-        e.localToScreen = m;
-        const Rect r = rt->rect();
-        const Vector2 local[4] = {
-            {r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
-        for (std::size_t i = 0; i < 4; ++i) {
-            const Vector3 p = m.MultiplyPoint3x4({local[i].x, local[i].y, 0.0f});
-            e.corners[i] = {p.x, p.y};
-        }
-        e.alpha = alpha;
-        e.raycastable = raycastable && g->raycastTarget();
-        e.graphicVersion = g->graphicVersion();
-        e.transformVersion = t.version();
-        entries_.push_back(e);
     }
     for (const auto& child : object.children()) {
         // A canvas that stands on its own is walked in its own turn.
         if (const Canvas* c = child->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting()) {
             continue;
         }
-        Visit(*child, m, alpha, raycastable, false);
+        Visit(*child, self, nullptr, false);
     }
+    // An object with no graphic at or below it is not kept: nothing would say when it goes.
+    if (entries_.size() == entriesBefore) {
+        nodes_.resize(nodesBefore);
+    }
+}
+
+// Placement and alpha of the kept walk, through the pointers it holds.
+void UiModule::Layout() {
+    for (const Entry& e : entries_) {
+        if (!e.graphic.IsAlive()) {
+            // Nothing said it went: walk again rather than trust what was kept.
+            Walk();
+            break;
+        }
+    }
+    ++layouts_;
+    for (Node& n : nodes_) {
+        float alpha = 1.0f;
+        bool raycastable = n.raycaster;
+        if (n.parent < 0) {
+            n.localToScreen = n.canvas->canvasToScreen();
+        } else {
+            const Node& p = nodes_[static_cast<std::size_t>(n.parent)];
+            const Transform& t = *n.transform;
+            n.localToScreen =
+                p.localToScreen * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+            alpha = p.alpha;
+            raycastable = p.raycastable;
+        }
+        if (const CanvasGroup* group = n.group) {
+            alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
+            raycastable = raycastable && group->blocksRaycasts();
+        }
+        n.alpha = alpha;
+        n.raycastable = raycastable;
+    }
+    for (Entry& e : entries_) {
+        const Node& n = nodes_[static_cast<std::size_t>(e.node)];
+        const Rect r = n.rect->rect();
+        const Vector2 local[4] = {
+            {r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+        std::array<Vector2, 4> corners;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vector3 p = n.localToScreen.MultiplyPoint3x4({local[i].x, local[i].y, 0.0f});
+            corners[i] = {p.x, p.y};
+        }
+        e.localToScreen = n.localToScreen;
+        e.corners = corners;
+        e.alpha = n.alpha;
+        e.raycastable = n.raycastable && e.kept->raycastTarget();
+    }
+    seenRects_ = Transform::rectChangeCount();
+    layoutChanged_ = false;
+    drawChanged_ = true;
 }
 
 void UiModule::RaycastAll(Vector2 screenPoint, std::vector<Graphic*>& out) {
     out.clear();
-    if (changed_ || walkedFrame_ != Time::frameCount()) {
-        Refresh();
-    }
+    Refresh();
     for (std::size_t i = entries_.size(); i-- > 0;) {
         const Entry& e = entries_[i];
         if (!e.raycastable) {
@@ -221,9 +284,7 @@ void UiModule::RaycastAll(Vector2 screenPoint, std::vector<Graphic*>& out) {
 }
 
 Graphic* UiModule::Raycast(Vector2 screenPoint) {
-    if (changed_ || walkedFrame_ != Time::frameCount()) {
-        Refresh();
-    }
+    Refresh();
     for (std::size_t i = entries_.size(); i-- > 0;) {
         const Entry& e = entries_[i];
         if (e.raycastable && InsideQuad(e.corners, screenPoint)) {
@@ -280,15 +341,25 @@ void UiModule::DispatchPointers() {
 }
 
 void UiModule::OnReadInput() {
+    // The shape first, which names the root canvases; then they are fitted once a frame, as the
+    // canvas promises (a scaler's settings may change unannounced); then what fitting moved.
+    Refresh();
     FitCanvases();
     Refresh();
-    DispatchPointers();
+    if (!Input::touches().empty()) {
+        DispatchPointers();
+    }
 }
 
 void UiModule::OnTweens() {
-    if (behaviours_.empty()) {
+    // A size changes only with a rectangle or the hierarchy: otherwise there is nothing to compare.
+    if (behaviours_.empty() || (!behavioursChanged_ && Transform::rectChangeCount() == checkedRects_ &&
+                                Transform::hierarchyChangeCount() == checkedHierarchy_)) {
         return;
     }
+    behavioursChanged_ = false;
+    checkedRects_ = Transform::rectChangeCount();
+    checkedHierarchy_ = Transform::hierarchyChangeCount();
     // A size callback may enable or disable others: walk a snapshot.
     behaviourSnapshot_.assign(behaviours_.begin(), behaviours_.end());
     for (const Ref<UIBehaviour>& ref : behaviourSnapshot_) {
@@ -304,6 +375,7 @@ void UiModule::OnRender() {
     }
 }
 
+// A new walk or layout may land where the last one was: then the list drawn still holds.
 bool UiModule::SameAsDrawn() const {
     if (!drawListBuilt_ || entries_.size() != drawn_.size()) {
         return false;
@@ -311,8 +383,8 @@ bool UiModule::SameAsDrawn() const {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& a = entries_[i];
         const Entry& b = drawn_[i];
-        if (a.graphic != b.graphic || a.graphicVersion != b.graphicVersion ||
-            a.transformVersion != b.transformVersion || a.alpha != b.alpha || a.corners != b.corners) {
+        if (a.graphic != b.graphic || a.alpha != b.alpha || a.corners != b.corners ||
+            a.localToScreen != b.localToScreen) {
             return false;
         }
     }
@@ -320,11 +392,15 @@ bool UiModule::SameAsDrawn() const {
 }
 
 void UiModule::UpdateDrawList() {
-    FitCanvases();
     Refresh();
-    if (SameAsDrawn()) {
+    if (!drawChanged_) {
         return;
     }
+    drawChanged_ = false;
+    if (!graphicsChanged_ && SameAsDrawn()) {
+        return;
+    }
+    graphicsChanged_ = false;
     drawList_.Clear();
     UiMeshBuilder builder(drawList_);
     const Rect screen(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
