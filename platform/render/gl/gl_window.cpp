@@ -1,7 +1,7 @@
 #include "platform/render/gl/gl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <string>
 
