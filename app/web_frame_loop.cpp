@@ -1,7 +1,9 @@
 #include <emscripten.h>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/frame_loop.h"
 #include "app/web_page.h"
@@ -16,7 +18,8 @@ void End(int status) {
     std::fflush(stdout);
     std::fflush(stderr);
     // The page shows the status and keeps its canvas; nothing of the runtime is torn down.
-    EM_ASM({ if (Module.onGameEnd) { Module.onGameEnd($0); } }, status);
+    const std::string call = fmt::format("if (Module.onGameEnd) Module.onGameEnd({});", status);
+    emscripten_run_script(call.c_str());
 }
 
 void OneFrame() {

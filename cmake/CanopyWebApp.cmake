@@ -10,9 +10,10 @@ set(CANOPY_WEB_OUTPUT "${CMAKE_BINARY_DIR}/out" CACHE PATH "Where the browser bu
 
 set_target_properties(canopy PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CANOPY_WEB_OUTPUT}")
 target_link_options(canopy PRIVATE
-  -sALLOW_MEMORY_GROWTH=1
-  # emcc 3.1.6 names SDL's emscripten callbacks but does not pull them in by itself.
-  "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+  -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  # emcc 3.1.6 names SDL's emscripten callbacks but does not pull them in by itself. From a file:
+  # the names start with '$', which the build's shell would expand.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/library_funcs.json")
 
 if(CANOPY_WEB_TARGET STREQUAL "node")
   # Straight on the host's files, exit status and all, so a test runs it as it runs the desktop game.
@@ -20,7 +21,7 @@ if(CANOPY_WEB_TARGET STREQUAL "node")
 else()
   set(web_source "${PROJECT_SOURCE_DIR}/web")
   target_link_options(canopy PRIVATE
-    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lidbfs.js
+    -sENVIRONMENT=web -lidbfs.js
     -sFORCE_FILESYSTEM=1 "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
     "SHELL:-sEXPORTED_FUNCTIONS=['_main','_canopy_page_hidden','_canopy_set_safe_area']"
     "SHELL:--pre-js ${web_source}/canopy_pre.js"

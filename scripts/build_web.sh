@@ -110,3 +110,18 @@ if [ "$(cat "$prefix/stamp" 2>/dev/null)" != "$stamp" ]; then
   echo "$stamp" >"$prefix/stamp"
 fi
 [ "$deps_only" = yes ] && exit 0
+
+# --- the game ----------------------------------------------------------------------------------------
+export CCACHE_BASEDIR=$root
+presets=(web)
+[ "$node_build" = yes ] && presets+=(web-node)
+for preset in "${presets[@]}"; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+# What a phone downloads, compressed as a server sends it.
+total=0
+for f in canopy.wasm canopy.js canopy.data; do
+  total=$((total + $(gzip -9 -c "build/web/$f" | wc -c)))
+done
+echo "build/web/: canopy.wasm + canopy.js + canopy.data, gzipped: $((total / 1024)) KiB"
