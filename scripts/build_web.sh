@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version of Canopy into build/web/: canopy.wasm, canopy.js, the preloaded
 # content (canopy.data) and our own page, manifest and service worker.
-#   scripts/build_web.sh          the page (preset "web")
-#   scripts/build_web.sh --node   also the node-targeted headless build (preset "web-node",
-#                                 build/web-node/), which the digest tests run
+#   scripts/build_web.sh          the page (preset "web", its CMake tree in build/web-cmake/)
+#   scripts/build_web.sh --node   also the same game for node (build/web-node/canopy.js, linked
+#                                 from the same libraries), which the digest tests run
 #   scripts/build_web.sh --deps   only the SDL2 and Bullet libraries
 #
 # Debian's emscripten has a frozen cache: it cannot fetch its SDL2 port, nor anything else. So SDL2
@@ -88,6 +88,15 @@ fetch_source() {
   echo "$dir"
 }
 
+# A fresh clone (CI's) takes the libraries from the machine's cache of them when it has them.
+cache=${CANOPY_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/canopy-web-deps}
+cached=$cache/$(echo "$stamp" | md5sum | cut -c1-16)
+if [ "$(cat "$prefix/stamp" 2>/dev/null)" != "$stamp" ] && [ "$(cat "$cached/stamp" 2>/dev/null)" = "$stamp" ]; then
+  echo "SDL2 and Bullet for the browser from $cached"
+  rm -rf "$prefix"
+  mkdir -p "$deps"
+  cp -a "$cached" "$prefix"
+fi
 if [ "$(cat "$prefix/stamp" 2>/dev/null)" != "$stamp" ]; then
   echo "Building SDL2 and Bullet for the browser ($stamp) into $prefix"
   rm -rf "$prefix" "$deps/build"
@@ -109,16 +118,18 @@ if [ "$(cat "$prefix/stamp" 2>/dev/null)" != "$stamp" ]; then
   cmake --install "$deps/build/sdl2" >>"$deps/sdl2.log"
   echo "$stamp" >"$prefix/stamp"
 fi
+if [ "$(cat "$cached/stamp" 2>/dev/null)" != "$stamp" ] && mkdir -p "$cache" 2>/dev/null; then
+  { rm -rf "$cached.new" && cp -a "$prefix" "$cached.new" && rm -rf "$cached" && mv "$cached.new" "$cached"; } ||
+    echo "(could not keep a copy of SDL2 and Bullet in $cache)"
+fi
 [ "$deps_only" = yes ] && exit 0
 
 # --- the game ----------------------------------------------------------------------------------------
 export CCACHE_BASEDIR=$root
-presets=(web)
-[ "$node_build" = yes ] && presets+=(web-node)
-for preset in "${presets[@]}"; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-done
+targets=(canopy canopy_page)
+[ "$node_build" = yes ] && targets+=(canopy_node)
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs" --target "${targets[@]}"
 # What a phone downloads, compressed as a server sends it.
 total=0
 for f in canopy.wasm canopy.js canopy.data; do
