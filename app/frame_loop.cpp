@@ -5,3 +5,7 @@ int RunFrameLoop(std::unique_ptr<FrameLoopBody> body) {
     }
     return body->Finish();
 }
+
+bool FrameLoopPacedByDisplay() {
+    return false;
+}

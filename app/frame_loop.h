@@ -19,3 +19,8 @@ public:
 // web/canopy_pre.js). Whatever the body uses must then live on the heap or in main's own frame,
 // which emscripten keeps when it gives the loop to the browser.
 int RunFrameLoop(std::unique_ptr<FrameLoopBody> body);
+
+// Whether RunFrameLoop's frames come at the display's pace whatever the body does: true in the
+// browser (one per animation frame), false for the desktop's loop, which runs as fast as the
+// body lets it. A sound that follows the frames needs to know.
+[[nodiscard]] bool FrameLoopPacedByDisplay();

@@ -51,3 +51,7 @@ int RunFrameLoop(std::unique_ptr<FrameLoopBody> body) {
     emscripten_set_main_loop(&OneFrame, 0, 1);
     return 0;
 }
+
+bool FrameLoopPacedByDisplay() {
+    return true;
+}

@@ -341,7 +341,10 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
         // The bot drives the frames on the fixed step it always uses; each one is shown. A closed
         // window, the frame limit or a stop signal ends its run at the end of the frame.
         presenter_->feedTouches = false;
-        presenter_->audioClocking = AudioPlayer::Clocking::Frames;
+        // In the browser the bot's frames come one per animation frame, at the device's pace;
+        // waiting there for the device to take a frame's sound would hold the page still.
+        presenter_->audioClocking =
+            FrameLoopPacedByDisplay() ? AudioPlayer::Clocking::Device : AudioPlayer::Clocking::Frames;
         AutoplayRunOptions run;
         run.stopRequested = [presenter = presenter_] { return presenter->stop || StopSignals::Requested(); };
         autoplay_.emplace(StartAutoplayCommand(autoplay == "wrong", levels, std::move(run)));

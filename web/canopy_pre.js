@@ -16,6 +16,7 @@ Module['canopyStorage'] = (function () {
   var root = '/data';
   var syncing = false;
   var again = false;
+  var retried = false;
   var waiters = [];
   var state = { syncs: 0, error: null };
   function touches(path) {
@@ -27,10 +28,16 @@ Module['canopyStorage'] = (function () {
     FS.syncfs(false, function (err) {
       syncing = false;
       state.syncs++;
-      if (err) {
+      if (err && !retried) {
+        // A file the game removed while the sync read the folder (a write check's probe, a
+        // save's temporary file): the next sync sees the folder as it is now.
+        retried = true;
+        again = true;
+      } else if (err) {
         state.error = String(err);
         console.error('Saving to the browser storage failed: ' + err);
       }
+      if (!err) retried = false;
       if (again) { again = false; flush(); return; }
       var done = waiters; waiters = [];
       done.forEach(function (f) { f(); });

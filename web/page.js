@@ -47,6 +47,11 @@
       page.running = true;
       loading.hidden = true;
       sendSafeArea();
+      // SDL takes the canvas's CSS size (the whole screen) on a resize; the window opens at the
+      // game's own default size, so tell it once the game has opened it.
+      [50, 300, 1000].forEach(function (ms) {
+        setTimeout(function () { window.dispatchEvent(new Event('resize')); }, ms);
+      });
     },
     onGameEnd: function (code) {
       page.exitStatus = code;

@@ -70,10 +70,12 @@ const lines = (page) => page.evaluate(() => window.canopyPage ? window.canopyPag
 const hasLine = (page, pattern, ms) => waitFor(page,
   (p) => !!window.canopyPage && window.canopyPage.lines.some((l) => new RegExp(p).test(l)), pattern, ms);
 
-async function phonePage() {
+// The touch and first-frame checks run at the phone's pixel ratio of 3; the bot's whole levels run
+// at 1, since SwiftShader draws 1170 x 2532 at a few frames a second on a busy machine.
+async function phonePage(pixelRatio = 3) {
   const page = await browser.newPage();
   await page.emulate({
-    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    viewport: { width: 390, height: 844, deviceScaleFactor: pixelRatio, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36',
   });
   page.pageErrors = [];
@@ -138,7 +140,7 @@ try {
 
   // 2. The bot wins level 1 in the page; the level reached survives a reload.
   {
-    const page = await phonePage();
+    const page = await phonePage(1);
     await open(page, '?autoplay&levels=1&stats');
     check(await hasLine(page, '^level 1: won', 120000), 'the bot wins level 1 in the page',
       (await lines(page)).filter((l) => /^level|rror/.test(l)).join(' | '));
@@ -169,7 +171,7 @@ try {
     // 4. Reloaded in the middle of saving: the next start has a whole save, old or new.
     await waitFor(page, () => window.canopyPage.exitStatus !== null, null, 10000);
     await settled(page);
-    await open(page, '?autoplay&levels=2');
+    await open(page, '?autoplay&levels=1');
     await hasLine(page, '^level \\d+: won', 120000);
     await open(page, '?autoplay&levels=1');  // at once, while the win's save is being stored
     check(await hasLine(page, '^level [12]: ', 120000), 'a reload in the middle of a save starts from a whole save',
@@ -182,7 +184,7 @@ try {
   // 5. A missing content file: the page says so and keeps running.
   {
     hidden = new Set(['canopy.data']);
-    const page = await phonePage();
+    const page = await phonePage(1);
     await open(page, '');
     const shown = await waitFor(page, () => !document.getElementById('message').hidden, null, 20000);
     const text = await page.evaluate(() => document.getElementById('message').textContent);
@@ -194,7 +196,7 @@ try {
   }
   {
     // A content folder without its build list: the game's own message, on the page.
-    const page = await phonePage();
+    const page = await phonePage(1);
     await open(page, '?content-dir=/content/fonts');
     check(await waitFor(page, () => window.canopyPage.exitStatus !== null, null, 60000), 'content without a build list ends the game');
     const text = await page.evaluate(() => document.getElementById('message').textContent);

@@ -7,3 +7,15 @@
 #else
 #include <epoxy/gl.h>
 #endif
+
+namespace canopy::gl {
+
+// Whether a swap waits for the frame before it (one frame in flight). The browser paces frames
+// itself, one per animation frame, and WebGL refuses a wait that blocks (its longest is 0 ns).
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kSwapWaitsForLastFrame = false;
+#else
+inline constexpr bool kSwapWaitsForLastFrame = true;
+#endif
+
+}  // namespace canopy::gl
