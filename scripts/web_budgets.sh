@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures the browser build's budgets against the desktop game in the same run, and prints them:
 # the download (wasm + js + data, gzipped), navigation to the first game frame in headless
-# Chromium against the native --stats first frame, and level 1's frame rate in the page against
-# the native game under SDL's offscreen driver at the same drawable size (1170 x 2532, a 390 x 844
-# phone at pixel ratio 3). Needs scripts/build_web.sh and the release build.
+# Chromium against the native --stats first frame, and level 1's frame rate in the page (the bot,
+# 390 x 844 at pixel ratio 1, as the page test runs it) against the native game under SDL's
+# offscreen driver at the same size. Needs scripts/build_web.sh and the release build.
 #   scripts/web_budgets.sh [OUTPUT_FILE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,11 +20,11 @@ native=build/release/app/canopy
   echo "download: total gzipped $total bytes ($((total * 1000 / 1048576 / 10)).$(((total * 1000 / 1048576) % 10)) MiB of the 2.5 MB budget)"
   data=$(mktemp -d)
   trap 'rm -rf "$data"' EXIT
-  export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+  export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=none
   for run in 1 2 3; do
     "$native" --stats --frames 3 --size 390x844 --data-dir "$data/first-$run" | grep -m1 '^First frame' | sed "s/^/native: /"
   done
-  "$native" --autoplay --levels 1 --stats --no-vsync --size 1170x2532 --data-dir "$data/fps" |
+  "$native" --autoplay --levels 1 --stats --no-vsync --size 390x844 --data-dir "$data/fps" |
     grep 'frames per second' | sed 's/^/native level 1: /'
   node tests/web/browser_test.mjs build/web build/web-test-artifacts | grep -E '^(figures|ok|FAIL)' | grep -E '^figures|FAIL'
 } | tee "$out"

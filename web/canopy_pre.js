@@ -89,3 +89,10 @@ Module['canopyStorage'] = (function () {
 })();
 
 Module['preRun'] = [].concat(Module['preRun'] || [], [function () { Module['canopyStorage'].mount(); }]);
+
+// main returned without handing its frames to the browser (the game could not start: no usable
+// content, a refused option): the page is told its exit status, as when the frames end.
+Module['postRun'] = [].concat(Module['postRun'] || [], [function () {
+  var looping = typeof Browser !== 'undefined' && Browser.mainLoop && Browser.mainLoop.func;
+  if (!looping && Module['onGameEnd']) Module['onGameEnd'](EXITSTATUS);
+}]);

@@ -56,7 +56,9 @@
     onGameEnd: function (code) {
       page.exitStatus = code;
       page.running = false;
-      if (code !== 0) show('The game stopped (status ' + code + '). Reload the page to play again.');
+      // The game's window is gone with its end: the page says so instead of a blank canvas.
+      show(code === 0 ? 'The run is over. Reload the page to play again.'
+                      : 'The game stopped (status ' + code + '). Reload the page to play again.');
     },
     onAbort: function (what) {
       page.running = false;

@@ -137,18 +137,44 @@ try {
     check(page.pageErrors.length === 0, 'no page errors while playing', page.pageErrors.join(' | '));
     await page.close();
   }
+  {
+    // The page hidden (another app in front) while a level is played: the game pauses.
+    const page = await phonePage(1);
+    const client = await page.createCDPSession();
+    await open(page, '?trace-touches');
+    await hasLine(page, '^runner 0 ', 60000);
+    await sleep(2000);
+    for (let tap = 0; tap < 3 && !(await lines(page)).some((l) => /^runner [1-3] /.test(l)); tap++) {
+      await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 195, y: 600, id: 1 }] });
+      await sleep(50);
+      await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await sleep(700);
+    }
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    check(await hasLine(page, 'The page was hidden: the game pauses', 10000), 'a hidden page pauses the game');
+    await sleep(1500);
+    await page.screenshot({ path: join(artifacts, 'paused.png') });
+    await page.close();
+  }
 
   // 2. The bot wins level 1 in the page; the level reached survives a reload.
   {
     const page = await phonePage(1);
     await open(page, '?autoplay&levels=1&stats');
+    if (await hasLine(page, '^First frame shown', 60000)) {
+      await sleep(12000);
+      await page.screenshot({ path: join(artifacts, 'bot.png') });
+    }
     check(await hasLine(page, '^level 1: won', 120000), 'the bot wins level 1 in the page',
       (await lines(page)).filter((l) => /^level|rror/.test(l)).join(' | '));
     check(await waitFor(page, () => window.canopyPage.exitStatus !== null, null, 10000) &&
       (await page.evaluate(() => window.canopyPage.exitStatus)) === 0, 'the bot\'s run ends with status 0');
     const fps = (await lines(page)).map((l) => /frames after the first in [\d.]+ s: ([\d.]+) frames per second \((\d+)x(\d+)/.exec(l)).find(Boolean);
     if (fps) figures.pageFps = { fps: Number(fps[1]), size: `${fps[2]}x${fps[3]}` };
-    await page.screenshot({ path: join(artifacts, 'win.png') });
+    await page.screenshot({ path: join(artifacts, 'end.png') });
     await settled(page);
     await open(page, '?autoplay&levels=1');
     check(await hasLine(page, '^level 2: ', 120000), 'after a reload the game goes on from level 2',
@@ -173,8 +199,11 @@ try {
     await settled(page);
     await open(page, '?autoplay&levels=1');
     await hasLine(page, '^level \\d+: won', 120000);
+    const won = Number(/^level (\d+)/.exec((await lines(page)).find((l) => /^level \d+: won/.test(l)) ?? 'level 0')[1]);
     await open(page, '?autoplay&levels=1');  // at once, while the win's save is being stored
-    check(await hasLine(page, '^level [12]: ', 120000), 'a reload in the middle of a save starts from a whole save',
+    // The save before the win or the one after it, whole: the level won again, or the next.
+    check(won > 0 && await hasLine(page, `^level (${won}|${won + 1}): `, 120000),
+      'a reload in the middle of a save starts from a whole save',
       (await lines(page)).filter((l) => /^level|Save|save/.test(l)).slice(0, 6).join(' | '));
     const damaged = (await lines(page)).some((l) => /damaged|could not be loaded|cannot be loaded/i.test(l));
     check(!damaged, 'and finds no damaged save');
