@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/floor_comparison.h"
+#include "app/frame_loop.h"
 #include "app/stop_signals.h"
 #include "platform/audio/audio_player.h"
 #include "platform/content/content.h"
@@ -273,6 +275,171 @@ void AddWindowOptions(CLI::App& cli, WindowOptions& options) {
                    "Also build this scene file (under the content folder) into scene 0");
 }
 
+namespace {
+
+// What a windowed run holds from its first frame to its last, on the heap: in the browser the
+// frames run after RunWindowed has returned to the page.
+class WindowRun final : public FrameLoopBody {
+public:
+    WindowRun(canopy::Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
+
+    // Opens the window and everything drawn or heard in it; the exit status when that fails.
+    std::optional<int> Open(const canopy::gl::WindowSettings& settings, int frames, bool stats,
+                            const std::string& autoplay, int levels);
+    bool Frame() override;
+    int Finish() override;
+
+private:
+    canopy::Engine& engine_;
+    const WindowOptions options_;
+    canopy::gl::GlWindow window_;
+    canopy::gl::GlRenderer* renderer_ = nullptr;
+    canopy::AudioPlayer* audio_ = nullptr;
+    WindowPresenter* presenter_ = nullptr;
+    std::optional<WindowState> state_;
+    canopy::ScopedConnection haptics_;
+    canopy::ScopedConnection sample_;
+    canopy::gl::DrawCapture capture_;
+    bool stats_ = false;
+#ifdef CANOPY_HAS_AUTOPLAY
+    std::optional<AutoplaySteps> autoplay_;
+#endif
+    int autoplayStatus_ = 0;
+};
+
+std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, int frames, bool stats,
+                                   const std::string& autoplay, int levels) {
+    using namespace canopy;
+    stats_ = stats;
+    std::string error;
+    if (!window_.Open(settings, error)) {
+        Log::Error("Cannot open the game window: {}. Use --headless to run without a display.", error);
+        return 1;
+    }
+    renderer_ = &engine_.Module<gl::GlRenderer>();
+    // Compiled once: later starts take the linked programs from the data folder where the driver allows.
+    const std::string shaderCache = FileSystem::Join(Application::persistentDataPath(), "shaders.cache");
+    if (!renderer_->Init(window_.isEs(), error, shaderCache)) {
+        Log::Error("The graphics driver refused the game's shaders ({}). Use --headless to run without them.",
+                   error);
+        return 1;
+    }
+    Log::Info("Window: {}", window_.description());
+    Log::Info("Shaders: {} of 3 from the cache {}", renderer_->programsFromCache(), shaderCache);
+    engine_.Module<EffectVisuals>();
+    audio_ = &engine_.Module<AudioPlayer>();
+    // A phone would vibrate; the desktop says so in the log.
+    haptics_ = EffectSystem::Current().played.Connect([](const PlayedEffect& e) {
+        if (e.effect.kind == EffectKind::Haptic && Haptics::isEnabled()) {
+            Log::Info("Haptic \"{}\": intensity {}, {} s", e.effect.name, e.effect.intensity,
+                      e.effect.duration);
+        }
+    });
+    if (!options_.scene.empty()) {
+        sample_ = SceneManager::sceneLoaded().Connect(
+            [&engine = engine_, path = options_.scene](Scene& scene, LoadSceneMode) {
+                if (scene.buildIndex() == 0) {
+                    Engine::BuildScope into(engine, scene);
+                    Content::BuildScene(path);
+                }
+            });
+    }
+
+    SdlTouchSource& touch = Input::UseTouchSource<SdlTouchSource>();
+    state_.emplace(WindowState{window_, *renderer_, touch});
+    UpdateScreen(*state_);
+    presenter_ = &engine_.Module<WindowPresenter>();
+    presenter_->state = &*state_;
+    presenter_->options = &options_;
+    presenter_->audio = audio_;
+    presenter_->frames = frames;
+    presenter_->stats = stats;
+    if (options_.bench) {
+        // A frame well into the run (the level under way), or the last one of a shorter run.
+        presenter_->capture = &capture_;
+        presenter_->captureAt = std::clamp(frames, 2, 600);
+    }
+
+    if (!autoplay.empty()) {
+#ifdef CANOPY_HAS_AUTOPLAY
+        // The bot drives the frames on the fixed step it always uses; each one is shown. A closed
+        // window, the frame limit or a stop signal ends its run at the end of the frame.
+        presenter_->feedTouches = false;
+        // In the browser the bot's frames come one per animation frame, at the device's pace;
+        // waiting there for the device to take a frame's sound would hold the page still.
+        presenter_->audioClocking =
+            FrameLoopPacedByDisplay() ? AudioPlayer::Clocking::Device : AudioPlayer::Clocking::Frames;
+        AutoplayRunOptions run;
+        run.stopRequested = [presenter = presenter_] { return presenter->stop || StopSignals::Requested(); };
+        autoplay_.emplace(StartAutoplayCommand(autoplay == "wrong", levels, std::move(run)));
+#else
+        (void)levels;
+        Log::Error("--autoplay needs the game, which this build does not have");
+        autoplayStatus_ = 2;
+        presenter_->stop = true;
+#endif
+        return std::nullopt;
+    }
+    engine_.SetClock(std::make_unique<SystemClock>());
+    return std::nullopt;
+}
+
+bool WindowRun::Frame() {
+    using namespace canopy;
+#ifdef CANOPY_HAS_AUTOPLAY
+    if (autoplay_) {
+        if (autoplay_->Next()) {
+            engine_.Frame(AutoplayRunOptions{}.frameSeconds);
+            return true;
+        }
+        autoplayStatus_ = autoplay_->Result() ? 0 : 1;
+        return false;
+    }
+#endif
+    if (presenter_->stop || Application::isQuitting() || StopSignals::Requested()) {
+        return false;
+    }
+    engine_.Frame();
+    return true;
+}
+
+int WindowRun::Finish() {
+    using namespace canopy;
+    FrameFigures figures;
+    figures.firstFrameMs = presenter_->firstShownMs;
+    if (stats_ && presenter_->shown > 1) {
+        const double seconds = MillisecondsSince(presenter_->firstShown) / 1000.0;
+        figures.framesPerSecond = seconds > 0 ? (presenter_->shown - 1) / seconds : 0.0;
+        const gl::GlRenderer::Stats& s = renderer_->stats();
+        std::printf(
+            "%d frames after the first in %.2f s: %.1f frames per second (%dx%d; last frame: %d draws, "
+            "%d state changes, %d drawn, %d culled, %lld triangles)\n",
+            presenter_->shown - 1, seconds, figures.framesPerSecond, Screen::width(), Screen::height(),
+            s.drawCalls, s.stateChanges, s.drawn, s.culled, s.triangles);
+    }
+    if (stats_) {
+        // The driver's memory counts too: a software rasteriser's queued frames show here.
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) == 0) {
+            figures.peakResidentKib = usage.ru_maxrss;
+            std::printf("Peak resident memory: %ld MiB\n", usage.ru_maxrss / 1024);
+        }
+    }
+    std::fflush(stdout);
+    presenter_->capture = nullptr;
+    if (options_.bench && !capture_.draws.empty() &&
+        !CompareWithFloor(capture_, presenter_->shown, options_.size, figures) && presenter_->status == 0) {
+        presenter_->status = 1;
+    }
+    // The engine outlives the window: GL objects and the audio device go while they still can.
+    presenter_->state = nullptr;
+    renderer_->Shutdown();
+    audio_->Close();
+    return autoplayStatus_ != 0 ? autoplayStatus_ : presenter_->status;
+}
+
+}  // namespace
+
 int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames, const std::string& autoplay,
                 int levels) {
     using namespace canopy;
@@ -293,115 +460,9 @@ int RunWindowed(canopy::Engine& engine, const WindowOptions& options, int frames
 
     // SIGTERM and SIGINT stop the game at the end of a frame (StopSignals): SDL keeps its hands off.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    gl::GlWindow window;
-    std::string error;
-    if (!window.Open(settings, error)) {
-        Log::Error("Cannot open the game window: {}. Use --headless to run without a display.", error);
-        return 1;
+    auto run = std::make_unique<WindowRun>(engine, options);
+    if (const std::optional<int> failed = run->Open(settings, frames, stats, autoplay, levels)) {
+        return *failed;
     }
-    gl::GlRenderer& renderer = engine.Module<gl::GlRenderer>();
-    // Compiled once: later starts take the linked programs from the data folder where the driver allows.
-    const std::string shaderCache = FileSystem::Join(Application::persistentDataPath(), "shaders.cache");
-    if (!renderer.Init(window.isEs(), error, shaderCache)) {
-        Log::Error("The graphics driver refused the game's shaders ({}). Use --headless to run without them.",
-                   error);
-        return 1;
-    }
-    Log::Info("Window: {}", window.description());
-    Log::Info("Shaders: {} of 3 from the cache {}", renderer.programsFromCache(), shaderCache);
-    engine.Module<EffectVisuals>();
-    AudioPlayer& audio = engine.Module<AudioPlayer>();
-    // A phone would vibrate; the desktop says so in the log.
-    ScopedConnection haptics = EffectSystem::Current().played.Connect([](const PlayedEffect& e) {
-        if (e.effect.kind == EffectKind::Haptic && Haptics::isEnabled()) {
-            Log::Info("Haptic \"{}\": intensity {}, {} s", e.effect.name, e.effect.intensity,
-                      e.effect.duration);
-        }
-    });
-    ScopedConnection sample;
-    if (!options.scene.empty()) {
-        sample =
-            SceneManager::sceneLoaded().Connect([&engine, path = options.scene](Scene& scene, LoadSceneMode) {
-                if (scene.buildIndex() == 0) {
-                    Engine::BuildScope into(engine, scene);
-                    Content::BuildScene(path);
-                }
-            });
-    }
-
-    SdlTouchSource& touch = Input::UseTouchSource<SdlTouchSource>();
-    WindowState state{window, renderer, touch};
-    UpdateScreen(state);
-    WindowPresenter& presenter = engine.Module<WindowPresenter>();
-    presenter.state = &state;
-    presenter.options = &options;
-    presenter.audio = &audio;
-    presenter.frames = frames;
-    presenter.stats = stats;
-    gl::DrawCapture capture;
-    if (options.bench) {
-        // A frame well into the run (the level under way), or the last one of a shorter run.
-        presenter.capture = &capture;
-        presenter.captureAt = std::clamp(frames, 2, 600);
-    }
-
-    auto finish = [&] {
-        FrameFigures figures;
-        figures.firstFrameMs = presenter.firstShownMs;
-        if (stats && presenter.shown > 1) {
-            const double seconds = MillisecondsSince(presenter.firstShown) / 1000.0;
-            figures.framesPerSecond = seconds > 0 ? (presenter.shown - 1) / seconds : 0.0;
-            const gl::GlRenderer::Stats& s = renderer.stats();
-            std::printf(
-                "%d frames after the first in %.2f s: %.1f frames per second (%dx%d; last frame: %d draws, "
-                "%d state changes, %d drawn, %d culled, %lld triangles)\n",
-                presenter.shown - 1, seconds, figures.framesPerSecond, Screen::width(), Screen::height(),
-                s.drawCalls, s.stateChanges, s.drawn, s.culled, s.triangles);
-        }
-        if (stats) {
-            // The driver's memory counts too: a software rasteriser's queued frames show here.
-            rusage usage{};
-            if (getrusage(RUSAGE_SELF, &usage) == 0) {
-                figures.peakResidentKib = usage.ru_maxrss;
-                std::printf("Peak resident memory: %ld MiB\n", usage.ru_maxrss / 1024);
-            }
-        }
-        std::fflush(stdout);
-        presenter.capture = nullptr;
-        if (options.bench && !capture.draws.empty() &&
-            !CompareWithFloor(capture, presenter.shown, options.size, figures) && presenter.status == 0) {
-            presenter.status = 1;
-        }
-        // The engine outlives the window: GL objects and the audio device go while they still can.
-        presenter.state = nullptr;
-        renderer.Shutdown();
-        audio.Close();
-    };
-
-    if (!autoplay.empty()) {
-#ifdef CANOPY_HAS_AUTOPLAY
-        // The bot drives the frames on the fixed step it always uses; each one is shown. A closed
-        // window, the frame limit or a stop signal ends its run at the end of the frame.
-        presenter.feedTouches = false;
-        presenter.frames = frames;
-        presenter.audioClocking = AudioPlayer::Clocking::Frames;
-        AutoplayRunOptions run;
-        run.stopRequested = [&presenter] { return presenter.stop || StopSignals::Requested(); };
-        const int status = RunAutoplayCommand(engine, autoplay == "wrong", levels, std::move(run));
-        finish();
-        return status != 0 ? status : presenter.status;
-#else
-        (void)levels;
-        Log::Error("--autoplay needs the game, which this build does not have");
-        finish();
-        return 2;
-#endif
-    }
-
-    engine.SetClock(std::make_unique<SystemClock>());
-    while (!presenter.stop && !Application::isQuitting() && !StopSignals::Requested()) {
-        engine.Frame();
-    }
-    finish();
-    return presenter.status;
+    return RunFrameLoop(std::move(run));
 }

@@ -57,8 +57,7 @@ std::string DescribeAttempt(const AttemptResult& result) {
                        result.won ? "won" : "lost", result.gameSeconds, result.frames);
 }
 
-bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
-                 const std::function<void(const AttemptResult&)>& report) {
+AutoplaySteps PlayAutoplay(AutoplayRunOptions options, std::function<void(const AttemptResult&)> report) {
     auto* touches = options.touches;
     if (!touches) {
         touches = dynamic_cast<canopy::ScriptedTouchSource*>(canopy::Input::module().touchSource());
@@ -68,14 +67,6 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
     }
     AutoplayBot bot(*touches, options.mode);
     const int frameLimit = static_cast<int>(options.attemptLimitSeconds / options.frameSeconds);
-    auto runFrame = [&] {
-        if (options.runFrame) {
-            options.runFrame();
-        } else {
-            engine.Frame(options.frameSeconds);
-        }
-    };
-
     const auto stop = [&] { return options.stopRequested && options.stopRequested(); };
     auto screens = [] { return MenuManager::Instance() ? &MenuManager::Instance()->MenuList() : nullptr; };
     // The end screen now up: none, won or lost.
@@ -101,7 +92,7 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
             }
             if (waited > frameLimit) {
                 canopy::Log::Error("autoplay: attempt {} never showed a level", attempt + 1);
-                return false;
+                co_return false;
             }
             // The level number as shown: read before a win moves the save on to the next one.
             if (const GameManager* manager = GameManager::Instance(); manager && manager->SaveData()) {
@@ -115,7 +106,7 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
             if (Menus::Title::WaitsForTap() && touches->pendingFrames() == 0 && !touches->IsQueuedDown(0)) {
                 bot.TapToStart();
             }
-            runFrame();
+            co_yield true;
             const End end = endShown();
             if (end != End::None && endBefore == End::None) {
                 result.won = end == End::Won;
@@ -124,7 +115,7 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
             }
             endBefore = end;
             if (stop()) {
-                return true;
+                co_return true;
             }
         }
         if (!endedBeforeStart) {
@@ -136,7 +127,7 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
             bool ended = false;
             for (int frame = 0; frame < frameLimit; ++frame) {
                 bot.Step();
-                runFrame();
+                co_yield true;
                 ++result.frames;
                 if (const End end = endShown(); end != End::None) {
                     result.won = end == End::Won;
@@ -144,7 +135,7 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
                     break;
                 }
                 if (stop()) {
-                    return true;
+                    co_return true;
                 }
             }
             result.gameSeconds = canopy::Time::timeAsDouble() - started;
@@ -152,40 +143,66 @@ bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
                 canopy::Log::Error(
                     "autoplay: attempt {} (level {}) saw neither the win nor the fail screen in {} s",
                     attempt + 1, result.level, options.attemptLimitSeconds);
-                return false;
+                co_return false;
             }
         }
         report(result);
         if (stop()) {
-            return true;
+            co_return true;
         }
         canopy::Vector2 button;
         if (!FindButton(button)) {
             canopy::Log::Error("autoplay: no button to restart with on the end screen");
-            return false;
+            co_return false;
         }
         touches->Press(0, button);
         touches->Release(0);
         for (int frame = 0; frame < 2; ++frame) {
-            runFrame();
+            co_yield true;
             if (stop()) {
-                return true;
+                co_return true;
             }
         }
     }
-    return true;
+    co_return true;
 }
 
-int RunAutoplayCommand(canopy::Engine& engine, bool wrong, int attempts, AutoplayRunOptions base) {
+bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
+                 const std::function<void(const AttemptResult&)>& report) {
+    AutoplaySteps steps = PlayAutoplay(options, report);
+    while (steps.Next()) {
+        if (options.runFrame) {
+            options.runFrame();
+        } else {
+            engine.Frame(options.frameSeconds);
+        }
+    }
+    return steps.Result();
+}
+
+AutoplaySteps StartAutoplayCommand(bool wrong, int attempts, AutoplayRunOptions base) {
     if (canopy::Screen::width() <= 0 || canopy::Screen::height() <= 0) {
         canopy::Screen::SetSize(1080, 1920);
     }
     AutoplayRunOptions options = std::move(base);
     options.mode = wrong ? AutoplayBot::Mode::Wrong : AutoplayBot::Mode::Right;
     options.attempts = attempts;
-    const bool ran = RunAutoplay(engine, options, [](const AttemptResult& result) {
+    return PlayAutoplay(std::move(options), [](const AttemptResult& result) {
         fmt::print("{}\n", DescribeAttempt(result));
         std::fflush(stdout);
     });
-    return ran ? 0 : 1;
+}
+
+int RunAutoplayCommand(canopy::Engine& engine, bool wrong, int attempts, AutoplayRunOptions base) {
+    const std::function<void()> runFrame = base.runFrame;
+    const double frameSeconds = base.frameSeconds;
+    AutoplaySteps steps = StartAutoplayCommand(wrong, attempts, std::move(base));
+    while (steps.Next()) {
+        if (runFrame) {
+            runFrame();
+        } else {
+            engine.Frame(frameSeconds);
+        }
+    }
+    return steps.Result() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/autoplay_bot.h"
+#include "game/autoplay_steps.h"
 
 namespace canopy {
 class Engine;
@@ -44,6 +45,14 @@ struct AutoplayRunOptions {
 // or fail screen within the limit); a run ended by `stopRequested` returns true.
 bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
                  const std::function<void(const AttemptResult&)>& report);
+
+// The same run as RunAutoplay, one frame at a time: each Next() that returns true asks for one
+// frame, which the caller runs (options.runFrame, or engine.Frame(options.frameSeconds)).
+AutoplaySteps PlayAutoplay(AutoplayRunOptions options, std::function<void(const AttemptResult&)> report);
+
+// The executable's --autoplay one frame at a time (see PlayAutoplay): prints one line per attempt;
+// Result() false when an attempt got stuck.
+AutoplaySteps StartAutoplayCommand(bool wrong, int attempts, AutoplayRunOptions base = {});
 
 // The executable's --autoplay: plays `attempts` attempts and prints one line per attempt on the
 // standard output. Returns the exit status: 0 when every attempt ran to its win or fail screen.

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <bit>
+#include <cstring>
 
 #include "game/player_controller.h"
 
@@ -15,9 +15,11 @@ void RunDigest::AddFrame() {
     if (const PlayerController* player = PlayerController::Instance()) {
         // The bits, not the value: -0 and 0 or two NaNs differ here as they may in a run.
         const canopy::Vector3 p = player->transform().position();
-        Mix(std::bit_cast<std::uint32_t>(p.x));
-        Mix(std::bit_cast<std::uint32_t>(p.y));
-        Mix(std::bit_cast<std::uint32_t>(p.z));
+        for (const float f : {p.x, p.y, p.z}) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &f, sizeof bits);
+            Mix(bits);
+        }
     } else {
         Mix(0xffffffffffffffffull);
     }

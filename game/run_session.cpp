@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <malloc.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_system.h"
+#include "platform/core/heap_stats.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/recording_touch_source.h"
@@ -176,7 +175,7 @@ void RunSession::RunFrame(canopy::Engine& engine) {
         ended_ = result;
         if (++attemptsEnded_ == kMemoryMark && options_.memoryReport) {
             residentAtMark_ = ResidentKiB();
-            heapAtMark_ = static_cast<long>(mallinfo2().uordblks / 1024);
+            heapAtMark_ = static_cast<long>(canopy::HeapInUseBytes() / 1024);
             totalAtMark_ = TotalResidentKiB();
         }
     }
@@ -258,7 +257,7 @@ bool RunSession::Close(const Print& print) {
                 "heap in use: {} KiB, then {} KiB; all resident pages: {} KiB, then {} KiB",
                 residentAtMark_, kMemoryMark, now, attemptsEnded_,
                 100.0 * static_cast<double>(now - residentAtMark_) / static_cast<double>(residentAtMark_),
-                heapAtMark_, mallinfo2().uordblks / 1024, totalAtMark_, TotalResidentKiB()));
+                heapAtMark_, canopy::HeapInUseBytes() / 1024, totalAtMark_, TotalResidentKiB()));
         } else {
             print(fmt::format("anonymous resident memory: {} KiB after {} levels", now, attemptsEnded_));
         }

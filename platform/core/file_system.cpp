@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/rename_no_replace.h"
 
 namespace canopy::FileSystem {
 
@@ -383,7 +384,7 @@ std::optional<std::string> SetAside(const std::string& path, std::string& proble
             aside += '.';
             aside += std::to_string(n);
         }
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (RenameNoReplace(path.c_str(), aside.c_str()) == 0) {
             return aside;
         }
         if (errno != EEXIST) {

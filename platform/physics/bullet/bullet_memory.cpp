@@ -10,8 +10,9 @@
 namespace canopy::detail {
 namespace {
 
-// Before every block: what its release needs. Its size keeps the block after it 16-aligned.
-struct Header {
+// Before every block: what its release needs. Its size keeps the block after it 16-aligned, with
+// 4-byte sizes (wasm32) as with 8-byte ones.
+struct alignas(16) Header {
     std::size_t size;
     std::size_t alignment;
 };

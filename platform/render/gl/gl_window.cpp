@@ -1,7 +1,7 @@
 #include "platform/render/gl/gl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <string>
 
@@ -109,6 +109,9 @@ void GlWindow::Close() {
 
 void GlWindow::Swap() {
     SDL_GL_SwapWindow(window_);
+    if constexpr (!kSwapWaitsForLastFrame) {
+        return;
+    }
     // One frame in flight at most: wait for the last frame before this one is left to the driver.
     // A driver that rasterises on threads of its own (Mesa's llvmpipe) otherwise lets the game run
     // frames ahead of what it has drawn and queues their scenes: a gigabyte of memory, and a frame

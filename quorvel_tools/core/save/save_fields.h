@@ -21,9 +21,12 @@
 // What a file may cost to read is bounded by what the record can hold (FieldShape below): a loader
 // builds only the members that name fields, and no list longer than kMaxListItems.
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -116,14 +119,16 @@ inline double WidenFloat(float value) {
     if (!std::isfinite(value)) {
         return value;
     }
+    // fmt's shortest form, read back by strtod: the same digits as std::to_chars, and portable to
+    // standard libraries without floating-point to_chars and from_chars (libc++ before 14). The
+    // game never changes the C locale, so strtod reads the '.' that fmt writes.
     char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc{}) {
+    const auto written = fmt::format_to_n(buffer, sizeof buffer - 1, "{}", value);
+    if (written.size >= sizeof buffer) {
         return value;
     }
-    double widened = value;
-    std::from_chars(buffer, end, widened);
-    return widened;
+    *written.out = '\0';
+    return std::strtod(buffer, nullptr);
 }
 
 inline std::string Where(std::string_view where) {

@@ -1,0 +1,21 @@
+#pragma once
+// The OpenGL API the backend calls. On the desktop, libepoxy resolves OpenGL 3.3 core or ES 3.0
+// at run time, whichever context the driver gives; in the browser the context is WebGL 2, which
+// is ES 3.0 through emscripten's own headers and library, with no loader between.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
+#include <epoxy/gl.h>
+#endif
+
+namespace canopy::gl {
+
+// Whether a swap waits for the frame before it (one frame in flight). The browser paces frames
+// itself, one per animation frame, and WebGL refuses a wait that blocks (its longest is 0 ns).
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kSwapWaitsForLastFrame = false;
+#else
+inline constexpr bool kSwapWaitsForLastFrame = true;
+#endif
+
+}  // namespace canopy::gl
