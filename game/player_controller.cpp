@@ -4,6 +4,7 @@
 
 #include "game/menus/game.h"
 #include "game/menus/pause.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"

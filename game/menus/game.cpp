@@ -4,6 +4,8 @@
 
 #include "game/game_manager.h"
 #include "game/menus/title.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/scene_object.h"
 
 namespace Menus {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/camera/virtual_camera_base.h"
+#include "platform/core/scene_object.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 #include "quorvel_tools/level_manager/level_manager.h"

@@ -1,5 +1,7 @@
 #include "quorvel_tools/core/save/test_script.h"
 
+#include "platform/content/type_registry.h"
+
 namespace QuorvelTools::Core::Save {
 
 CANOPY_REGISTER_TYPE(TestScript, "TestScript") {

@@ -1,6 +1,8 @@
 #include "quorvel_tools/level_manager/example/game_manager.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 #include "quorvel_tools/core/design_patterns/event_bus.h"
 #include "quorvel_tools/level_manager/example/prefab_level_example.h"
 #include "quorvel_tools/level_manager/example/scene_level_example.h"
