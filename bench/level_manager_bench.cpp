@@ -7,6 +7,7 @@
 // for on every load and unload: one map lookup, and allocs_per_frame must stay 0.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>

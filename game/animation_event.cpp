@@ -1,5 +1,7 @@
 #include "game/animation_event.h"
 
+#include "platform/content/type_registry.h"
+
 CANOPY_REGISTER_TYPE(AnimationEvent, "AnimationEvent") {
     type.Field("onAnimationEvent", &AnimationEvent::onAnimationEvent);
 }

@@ -4,7 +4,7 @@
 // StandingUp at the end of its fall.
 
 #include "platform/content/persistent_event.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 
 class AnimationEvent : public canopy::Behaviour {

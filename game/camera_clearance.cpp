@@ -6,6 +6,7 @@
 #include "game/obstacle.h"
 #include "game/player_controller.h"
 #include "platform/camera/camera.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "game/world_bounds.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/math/quaternion.h"
+#include "platform/math/vector3.h"
 
 namespace canopy {
 class Camera;

@@ -2,7 +2,9 @@
 
 #include "game/game_manager.h"
 #include "game/player_controller.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 
 void EndLine::Awake() {
     if (TriggerEvent* trigger = endLineTrigger.Get()) {

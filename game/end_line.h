@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/trigger_event.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"

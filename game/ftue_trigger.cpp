@@ -1,5 +1,6 @@
 #include "game/ftue_trigger.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "quorvel_tools/menus/menu_manager.h"

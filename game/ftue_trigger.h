@@ -7,7 +7,7 @@
 #include "game/e_ftue_anim.h"
 #include "game/menus/ftue.h"
 #include "game/trigger_event.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/tween/tween.h"
 
 class FtueTrigger : public TriggerEvent {

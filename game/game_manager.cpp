@@ -19,6 +19,7 @@
 #include "game/save_problems.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera_base.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"

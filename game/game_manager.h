@@ -9,7 +9,7 @@
 
 #include "game/game_prefab_level.h"
 #include "game/game_save_data.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 

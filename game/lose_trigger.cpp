@@ -1,6 +1,7 @@
 #include "game/lose_trigger.h"
 
 #include "game/game_manager.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 
 void LoseTrigger::Lose() {

@@ -1,7 +1,9 @@
 #include "game/obstacle.h"
 
 #include "game/obstacle_zone_listener.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 
 canopy::LayerMask Obstacle::CharacterMask() {
     return canopy::LayerMask(1u << canopy::LayerMask::Character);

@@ -5,8 +5,9 @@
 
 #include "game/obstacle_definition.h"
 #include "game/trigger_event.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/layers.h"
 #include "platform/core/ref.h"
 #include "platform/physics/collider.h"
 

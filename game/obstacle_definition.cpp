@@ -1,5 +1,7 @@
 #include "game/obstacle_definition.h"
 
+#include "platform/content/type_registry.h"
+
 float ObstacleDefinition::GetSpeed(float umbrellaOpenVal) const {
     if (umbrellaOpenVal > 0.9f) {
         return umbrellaOpenedSpeed;

@@ -2,7 +2,7 @@
 // ObstacleDefinition: the type of an obstacle zone and its forward speeds by umbrella openness.
 
 #include "game/e_obstacle_type.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/data_asset.h"
 
 class ObstacleDefinition : public canopy::DataAssetOf<ObstacleDefinition> {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/menus/pause.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"

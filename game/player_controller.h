@@ -9,7 +9,7 @@
 #include "game/umbrella.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/rig.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"

@@ -1,5 +1,7 @@
 #include "game/run_sounds.h"
 
+#include "platform/content/type_registry.h"
+#include "platform/core/scene_object.h"
 #include "platform/input/input.h"
 #include "quorvel_tools/menus/menu_manager.h"
 

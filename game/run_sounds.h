@@ -8,7 +8,7 @@
 // and the finish line play their own.
 
 #include "game/player_controller.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/services/effect_player.h"

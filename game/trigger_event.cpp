@@ -1,6 +1,8 @@
 #include "game/trigger_event.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 
 void TriggerEvent::Awake() {
     _collider = GetComponent<canopy::Collider>();

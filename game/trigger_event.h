@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/content/persistent_event.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
 #include "platform/core/layers.h"

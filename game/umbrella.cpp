@@ -1,5 +1,6 @@
 #include "game/umbrella.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
 #include "platform/math/vector3.h"

@@ -4,7 +4,7 @@
 
 #include "game/e_umbrella_state.h"
 #include "platform/animation/skinned_mesh_renderer.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"

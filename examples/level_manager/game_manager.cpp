@@ -1,6 +1,8 @@
 #include "game_manager.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 #include "prefab_level_example.h"
 #include "quorvel_tools/core/design_patterns/event_bus.h"
 #include "scene_level_example.h"

@@ -1,5 +1,7 @@
 #include "prefab_level_example.h"
 
+#include "platform/content/type_registry.h"
+
 namespace QuorvelTools::LevelManager::Example {
 
 // No fields; registered so that a template can carry it.

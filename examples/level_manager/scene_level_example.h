@@ -1,7 +1,7 @@
 #pragma once
 // SceneLevelExample: the library sample's scene level; raising its OnFinish ends it.
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "quorvel_tools/core/design_patterns/event_bus.h"
 #include "quorvel_tools/level_manager/levels/scenes/scene_level.h"
 

@@ -1,5 +1,7 @@
 #include "test_script.h"
 
+#include "platform/content/type_registry.h"
+
 namespace QuorvelTools::Core::Save {
 
 CANOPY_REGISTER_TYPE(TestScript, "TestScript") {

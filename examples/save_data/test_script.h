@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "example_save_data.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"

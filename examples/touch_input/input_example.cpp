@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
 
 namespace QuorvelTools::TouchInput {

@@ -6,11 +6,14 @@
 #include <map>
 
 #include "platform/content/content.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene_object.h"
 #include "quorvel_tools/touch_input/base_touch_input.h"
+
+namespace canopy {
+class SceneObject;
+}  // namespace canopy
 
 namespace QuorvelTools::TouchInput {
 

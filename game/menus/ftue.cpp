@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/content/type_registry.h"
+#include "platform/core/scene_object.h"
+
 namespace Menus {
 
 void FTUE::SetAnimation(EFtueAnim anim) {

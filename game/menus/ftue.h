@@ -7,7 +7,7 @@
 
 #include "game/e_ftue_anim.h"
 #include "platform/animation/animator.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"
 #include "quorvel_tools/menus/menu.h"

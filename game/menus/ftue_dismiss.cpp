@@ -5,6 +5,7 @@
 #include "game/menus/ftue.h"
 #include "game/menus/pause.h"
 #include "game/player_controller.h"
+#include "platform/content/type_registry.h"
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/touch_input/touch_input_handler.h"
 

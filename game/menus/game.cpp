@@ -5,6 +5,8 @@
 #include "game/game_manager.h"
 #include "game/menus/title.h"
 #include "game/player_controller.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/scene_object.h"
 
 namespace Menus {
 

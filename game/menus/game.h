@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/ui/event_trigger.h"

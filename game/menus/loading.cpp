@@ -1,5 +1,6 @@
 #include "game/menus/loading.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/tween/tween.h"
 
 namespace Menus {

@@ -1,7 +1,7 @@
 #pragma once
 // The loading screen: the level's build progress as a filling bar.
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 #include "quorvel_tools/menus/menu.h"

@@ -4,6 +4,7 @@
 #include "game/menus/game.h"
 #include "game/menus/title.h"
 #include "game/player_controller.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/ui/graphic.h"

@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/ref.h"
 #include "platform/math/vector2.h"
 #include "platform/ui/event_trigger.h"

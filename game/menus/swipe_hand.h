@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/animation/animator.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/math/vector2.h"

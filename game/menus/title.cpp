@@ -1,5 +1,6 @@
 #include "game/menus/title.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/time.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/ref.h"
 #include "quorvel_tools/menus/menu.h"
 

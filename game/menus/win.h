@@ -1,7 +1,7 @@
 #pragma once
 // The win screen, after the finish line: its buttons restart, through content.
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "quorvel_tools/menus/menu.h"
 
 namespace Menus {

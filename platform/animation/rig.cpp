@@ -1,5 +1,6 @@
 #include "platform/animation/rig.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/transform.h"
 
 #include <algorithm>
 #include <cmath>

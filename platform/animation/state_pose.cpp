@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "platform/animation/animator.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/math/quaternion.h"

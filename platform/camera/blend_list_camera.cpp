@@ -1,5 +1,8 @@
 #include "platform/camera/blend_list_camera.h"
 
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
+
 namespace canopy {
 
 CANOPY_DESCRIBE_RECORD(BlendListCamera::Instruction) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
-#include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/input/screen.h"
 #include "platform/math/mathf.h"

@@ -6,13 +6,14 @@
 #include <span>
 #include <vector>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/layers.h"
 #include "platform/core/ref.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/math/ray.h"
+#include "platform/math/vector2.h"
 #include "platform/math/vector3.h"
 
 namespace canopy {

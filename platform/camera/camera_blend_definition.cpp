@@ -1,5 +1,6 @@
 #include "platform/camera/camera_blend_definition.h"
 
+#include "platform/content/record.h"
 #include "platform/math/mathf.h"
 
 namespace canopy {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/content/animation_curve.h"
-#include "platform/content/record.h"
+#include "platform/content/serializable.h"
 
 namespace canopy {
 

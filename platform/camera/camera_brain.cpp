@@ -2,6 +2,8 @@
 
 #include "platform/camera/virtual_camera_base.h"
 #include "platform/camera/virtual_camera_registry.h"
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"

@@ -15,10 +15,11 @@
 #include "platform/camera/camera_blend.h"
 #include "platform/camera/camera_blend_definition.h"
 #include "platform/camera/camera_switcher.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
+#include "platform/math/vector3.h"
 
 namespace canopy {
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/raycast_hit.h"

@@ -1,6 +1,8 @@
 #include "platform/camera/free_look.h"
 
 #include "platform/camera/camera_rig.h"
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
 #include "platform/math/mathf.h"
 
 namespace canopy {

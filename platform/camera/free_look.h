@@ -5,7 +5,8 @@
 // target like the plain camera.
 
 #include "platform/camera/virtual_camera_base.h"
-#include "platform/content/record.h"
+#include "platform/content/serializable.h"
+#include "platform/math/vector3.h"
 
 namespace canopy {
 

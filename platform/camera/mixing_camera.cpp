@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/content/type_registry.h"
+
 namespace canopy {
 
 CANOPY_REGISTER_TYPE(MixingCamera, "MixingCamera") {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
+
 namespace canopy {
 
 CANOPY_REGISTER_TYPE(StateDrivenCamera, "StateDrivenCamera") {

@@ -2,6 +2,7 @@
 
 #include "platform/camera/camera_damping.h"
 #include "platform/camera/camera_rig.h"
+#include "platform/content/type_registry.h"
 
 namespace canopy {
 

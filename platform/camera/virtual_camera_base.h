@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "platform/camera/camera_state.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
+#include "platform/math/vector3.h"
 
 namespace canopy {
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/type_registry_fwd.h"
 #include "platform/core/data_asset.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -36,6 +36,7 @@
 
 namespace canopy {
 
+class Component;
 class SceneObject;
 class Transform;
 

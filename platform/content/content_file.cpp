@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/content/json_depth_check.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/file_system.h"
 
 namespace canopy::ContentFile {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/type_registry_fwd.h"
 
 namespace canopy::ContentFile {
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/content/handle_key.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -74,12 +75,13 @@ SceneObject& ObjectCopier::CopyObject(const SceneObject& original, Transform* pa
         const CopyStep step = copyStack_.back();
         copyStack_.pop_back();
         // Counted before the copy exists: a copy placed under its own original is not walked.
-        const auto& children = step.original->children();
-        const std::size_t childCount = children.size();
+        const std::size_t childCount = step.original->children().size();
         SceneObject& o = CopyOne(*step.original, step.parent);
         if (!root) {
             root = &o;
         }
+        // Read again: the copy may have joined this list and moved it.
+        const auto children = step.original->children();
         for (std::size_t i = childCount; i-- > 0;) {
             copyStack_.push_back({children[i].get(), &o.transform()});
         }

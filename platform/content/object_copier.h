@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/type_registry_fwd.h"
 #include "platform/core/ref.h"
 
 namespace canopy {

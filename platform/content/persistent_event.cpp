@@ -1,5 +1,6 @@
 #include "platform/content/persistent_event.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/scene_object.h"
 

@@ -8,10 +8,11 @@
 // so content may name either the object or the component.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/type_registry_fwd.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"

@@ -147,8 +147,5 @@ private:
 
 }  // namespace canopy
 
-// Inside the record's body: declares its field description.
-#define CANOPY_RECORD(R) static void DescribeRecord(::canopy::RecordBuilder<R>& record)
-
 // In a .cpp, followed by the body that describes the fields through `record`.
 #define CANOPY_DESCRIBE_RECORD(R) void R::DescribeRecord([[maybe_unused]] ::canopy::RecordBuilder<R>& record)

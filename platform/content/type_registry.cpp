@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/core/rect_transform.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 
 namespace canopy {
@@ -216,8 +217,12 @@ std::string ReferenceExpectation(ReferenceKind kind) {
     return "a reference";
 }
 
-Component* FirstComponent(SceneObject& object, bool (*matches)(Component&)) {
-    for (const auto& c : object.components()) {
+Component* FirstComponentOf(Object* target, bool (*matches)(Component&)) {
+    auto* object = dynamic_cast<SceneObject*>(target);
+    if (!object) {
+        return nullptr;
+    }
+    for (const auto& c : object->components()) {
         if (matches(*c)) {
             return c.get();
         }

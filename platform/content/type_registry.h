@@ -55,12 +55,14 @@
 #include <vector>
 
 #include "platform/content/animation_curve.h"
+#include "platform/content/serializable.h"
+#include "platform/content/type_registry_fwd.h"
+#include "platform/core/behaviour.h"
 #include "platform/core/component.h"
 #include "platform/core/data_asset.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
-#include "platform/core/scene_object.h"
 #include "platform/math/color.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/rect.h"
@@ -70,25 +72,8 @@
 
 namespace canopy {
 
+class SceneObject;
 class SceneTemplate;
-// Ordered, so that fields are read in the order the file gives them and written back the same way.
-using Json = nlohmann::ordered_json;
-
-enum class FieldKind {
-    Integer,
-    Number,
-    Boolean,
-    String,
-    Enum,
-    Vector,
-    Color,
-    Rect,
-    Curve,
-    List,
-    Map,
-    Reference,
-    Record,  // a nested plain record (record.h)
-};
 
 // What a reference field points at; decides how the reference is written in a file.
 enum class ReferenceKind { SceneObject, Component, DataAsset, Template };
@@ -177,9 +162,6 @@ private:
 };
 
 // --- field traits: how one C++ type is read, written, copied and remapped -----------------------
-
-template <class V, class = void>
-struct FieldTraits;  // no traits: the type cannot be a field
 
 template <class V>
 concept Serializable = requires {
@@ -520,9 +502,9 @@ constexpr ReferenceKind ReferenceKindOf() {
 }
 
 std::string ReferenceExpectation(ReferenceKind kind);
-// A local reference to a scene object resolved for a component field: its first component of the
-// wanted type (found by the caller's cast).
-Component* FirstComponent(SceneObject& object, bool (*matches)(Component&));
+// A local reference resolved for a component field may name a scene object: then its first
+// component of the wanted type (found by the caller's cast), else nullptr.
+Component* FirstComponentOf(Object* target, bool (*matches)(Component&));
 
 }  // namespace detail
 
@@ -568,10 +550,8 @@ struct FieldTraits<Ref<T>> {
         if constexpr (kReference == ReferenceKind::Component) {
             // A component field may name the object that carries the component.
             if (!typed) {
-                if (auto* object = dynamic_cast<SceneObject*>(target)) {
-                    typed = static_cast<T*>(detail::FirstComponent(
-                        *object, [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }));
-                }
+                typed = static_cast<T*>(detail::FirstComponentOf(
+                    target, [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }));
             }
         }
         if (!typed) {
@@ -787,12 +767,6 @@ public:
 
 #define CANOPY_CONTENT_CAT2(a, b) a##b
 #define CANOPY_CONTENT_CAT(a, b) CANOPY_CONTENT_CAT2(a, b)
-
-// Inside a class body, in any section: declares the class's field description, which may then
-// name private members.
-#define CANOPY_SERIALIZABLE(T)                                \
-    static void DescribeType(::canopy::TypeBuilder<T>& type); \
-    static const bool canopyTypeRegistered_
 
 // In the class's .cpp, followed by the body that describes the fields through `type`.
 #define CANOPY_REGISTER_TYPE(T, NAME)                                                                  \

@@ -69,12 +69,14 @@ private:
     friend class RoutineScheduler;
     std::uint32_t firstRoutine_ = 0xffffffffu;  // head of the scheduler's list of this one's routines
     bool enabled_ = true;
-    bool awake_ = false;           // Awake delivered
-    bool started_ = false;         // Start delivered
-    bool live_ = false;            // OnEnable delivered and OnDisable not since
-    bool startQueued_ = false;     // waiting in the engine's start queue
-    std::uint8_t listState_ = 0;   // 0: in no per-frame list, 1: waiting to join, 2: in the list
-    std::uint32_t listIndex_ = 0;  // index in the engine's list named by listState_
+    bool awake_ = false;        // Awake delivered
+    bool started_ = false;      // Start delivered
+    bool live_ = false;         // OnEnable delivered and OnDisable not since
+    bool startQueued_ = false;  // waiting in the engine's start queue
+    // Where the behaviour stands with the engine's per-frame list: it joins between frames.
+    enum class ListState : std::uint8_t { kNone, kJoining, kListed };
+    ListState listState_ = ListState::kNone;
+    std::uint32_t listIndex_ = 0;  // index in the engine's list named by listState_ (joining or listed)
 };
 
 namespace detail {

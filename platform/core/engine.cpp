@@ -276,7 +276,7 @@ void Engine::MergeLive() {
     pendingLive_.clear();
     live_.swap(mergeScratch_);
     for (std::size_t i = 0; i < live_.size(); ++i) {
-        live_[i]->listState_ = 2;
+        live_[i]->listState_ = Behaviour::ListState::kListed;
         live_[i]->listIndex_ = static_cast<std::uint32_t>(i);
     }
 }
@@ -298,7 +298,7 @@ void Engine::RunStarts() {
             }
             b->started_ = true;
             Deliver(*b, "Start", [b] { b->Start(); });
-            if (ref && b->live_ && b->listState_ == 0) {
+            if (ref && b->live_ && b->listState_ == Behaviour::ListState::kNone) {
                 JoinPending(*b);
             }
         }
@@ -411,14 +411,14 @@ void Engine::EnableBehaviour(Behaviour& b) {
             b.startQueued_ = true;
             startQueue_.emplace_back(&b);
         }
-    } else if (b.listState_ == 0) {
+    } else if (b.listState_ == Behaviour::ListState::kNone) {
         JoinPending(b);
     }
 }
 
 void Engine::JoinPending(Behaviour& b) {
     b.listIndex_ = static_cast<std::uint32_t>(pendingLive_.size());
-    b.listState_ = 1;
+    b.listState_ = Behaviour::ListState::kJoining;
     pendingLive_.push_back(&b);
 }
 
@@ -428,13 +428,13 @@ void Engine::DisableBehaviour(Behaviour& b) {
     }
     b.live_ = false;
     // By stored index: the lists keep their order and are compacted at the next merge.
-    if (b.listState_ == 1) {
+    if (b.listState_ == Behaviour::ListState::kJoining) {
         pendingLive_[b.listIndex_] = nullptr;
-    } else if (b.listState_ == 2) {
+    } else if (b.listState_ == Behaviour::ListState::kListed) {
         live_[b.listIndex_] = nullptr;
         liveHasHoles_ = true;
     }
-    b.listState_ = 0;
+    b.listState_ = Behaviour::ListState::kNone;
     Deliver(b, "OnDisable", [&b] { b.OnDisable(); });
 }
 

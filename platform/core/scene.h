@@ -21,7 +21,7 @@ public:
     [[nodiscard]] bool isLoaded() const { return loaded_; }
     [[nodiscard]] int rootCount() const { return static_cast<int>(roots_.size()); }
     [[nodiscard]] std::vector<SceneObject*> GetRootGameObjects() const;
-    [[nodiscard]] const SceneObject::ChildList& roots() const { return roots_; }
+    [[nodiscard]] SceneObject::ChildList roots() const { return roots_; }
 
     // Depth-first over every object of the scene, roots in order.
     template <class F>
@@ -47,7 +47,7 @@ private:
         }
     }
 
-    SceneObject::ChildList roots_;
+    detail::OwnedList<SceneObject> roots_;
     std::string path_;
     int buildIndex_;
     bool loaded_ = false;

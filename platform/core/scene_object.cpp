@@ -8,6 +8,7 @@
 #include "platform/core/rect_transform.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
 
 namespace canopy {
 
@@ -18,20 +19,6 @@ SceneObject::SceneObject(std::string name, bool rect) : Object(std::move(name)) 
     transform_->owner_ = this;
     components_.reserve(4);  // room for a few components without regrowing: one block, not three
     components_.push_back(std::move(t));
-}
-
-void SceneObject::ComponentLeaving(std::size_t index) noexcept {
-    if (index >= kBehaviourBits) {
-        return;
-    }
-    // The bits above `index` move down one, as the components do.
-    const std::uint64_t below = behaviourBits_ & ((std::uint64_t{1} << index) - 1);
-    const std::uint64_t above = index + 1 < kBehaviourBits ? (behaviourBits_ >> (index + 1)) << index : 0;
-    behaviourBits_ = below | above;
-    // The first component past the bits moves into the last one.
-    if (components_.size() > kBehaviourBits && Behaviour::From(components_[kBehaviourBits].get())) {
-        behaviourBits_ |= std::uint64_t{1} << (kBehaviourBits - 1);
-    }
 }
 
 void SceneObject::PrefetchParts() const noexcept {
@@ -143,9 +130,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& c = *component;
     c.isBehaviour_ = dynamic_cast<Behaviour*>(&c) != nullptr;  // the one cast; walks read the flag
-    if (components_.size() < kBehaviourBits && c.isBehaviour_) {
-        behaviourBits_ |= std::uint64_t{1} << components_.size();
-    }
+    behaviours_.Added(components_.size(), c.isBehaviour_);
     components_.push_back(std::move(component));
     Engine::Current().OnComponentAdded(c, {});
 }

@@ -2,9 +2,9 @@
 // SceneObject: a named node of a scene, with a layer, a tag, an active flag, a transform and
 // components. Its scene owns it (or its parent does); everyone else holds Ref<SceneObject>.
 
-#include <bit>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/behaviour_mask.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/object_pool.h"
@@ -21,13 +22,21 @@ namespace canopy {
 
 class RectTransform;
 class Scene;
+class SceneObject;
+
+namespace detail {
+
+// How a scene object (or a scene) keeps what it owns: from the pool, beside the objects listed.
+template <class T>
+using OwnedList = std::vector<std::unique_ptr<T>, PoolAllocator<std::unique_ptr<T>>>;
+
+}  // namespace detail
 
 class SceneObject final : public Object {
 public:
-    using ComponentList =
-        std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
-    using ChildList =
-        std::vector<std::unique_ptr<SceneObject>, detail::PoolAllocator<std::unique_ptr<SceneObject>>>;
+    // Read-only views of what the object owns, valid until it adds or loses a component or child.
+    using ComponentList = std::span<const std::unique_ptr<Component>>;
+    using ChildList = std::span<const std::unique_ptr<SceneObject>>;
 
     // Creates an object at the root of the active scene (or of the scene being built), or under a
     // parent, keeping local placement at identity. `rect` gives it a RectTransform.
@@ -137,21 +146,14 @@ public:
         return nullptr;
     }
 
-    [[nodiscard]] const ComponentList& components() const { return components_; }
+    [[nodiscard]] ComponentList components() const { return components_; }
     // Calls `f` with each behaviour among the components, in order, reading only those.
     template <class F>
     void ForEachBehaviour(F f) const {
-        for (std::uint64_t bits = behaviourBits_; bits != 0; bits &= bits - 1) {
-            f(*static_cast<Behaviour*>(components_[static_cast<std::size_t>(std::countr_zero(bits))].get()));
-        }
-        for (std::size_t i = kBehaviourBits; i < components_.size(); ++i) {
-            if (Behaviour* b = Behaviour::From(components_[i].get())) {
-                f(*b);
-            }
-        }
+        behaviours_.ForEach(components_, f);
     }
     [[nodiscard]] SceneObject* parentObject() const { return parent_; }
-    [[nodiscard]] const ChildList& children() const { return children_; }
+    [[nodiscard]] ChildList children() const { return children_; }
 
     // Keeps the object (its root, with everything below) alive across single scene loads.
     static void DontDestroyOnLoad(SceneObject& object);
@@ -180,16 +182,12 @@ private:
     // The next stage: its components (or, for a destroy, its behaviours alone) and its children
     // themselves, once the arrays have come.
     void PrefetchComponentsAndChildren(bool behavioursOnly = false) const noexcept;
-    // Keeps `behaviourBits_` right when component `index` leaves.
-    void ComponentLeaving(std::size_t index) noexcept;
+    // Keeps `behaviours_` right when component `index` leaves.
+    void ComponentLeaving(std::size_t index) noexcept { behaviours_.Leaving(index, components_); }
 
-    ComponentList components_;  // [0] is the transform
-    // Bit i: components_[i] is a behaviour, for the first kBehaviourBits. The engine's walks over
-    // many objects read this instead of every component: an object with only its transform is
-    // passed over without a look at its components.
-    static constexpr std::size_t kBehaviourBits = 64;
-    std::uint64_t behaviourBits_ = 0;
-    ChildList children_;
+    detail::OwnedList<Component> components_;  // [0] is the transform
+    BehaviourMask behaviours_;                 // which of components_ are behaviours
+    detail::OwnedList<SceneObject> children_;
     Transform* transform_ = nullptr;
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;

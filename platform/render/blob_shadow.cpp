@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/layers.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics.h"

@@ -5,7 +5,7 @@
 //
 //   {"type": "BlobShadow", "fields": {"radius": 0.5, "opacity": 0.45, "maxDistance": 12}}
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/math/vector3.h"
 

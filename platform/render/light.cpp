@@ -1,5 +1,6 @@
 #include "platform/render/light.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/render/render_registry.h"
 
 namespace canopy {

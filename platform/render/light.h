@@ -4,7 +4,7 @@
 //
 //   {"type": "Light", "fields": {"color": [1, 0.96, 0.9, 1], "intensity": 1.0}}
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/math/color.h"
 

@@ -1,5 +1,6 @@
 #include "platform/render/mesh_filter.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/render/primitive_mesh.h"
 
 namespace canopy {

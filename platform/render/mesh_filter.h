@@ -4,7 +4,7 @@
 //
 //   {"type": "MeshFilter", "fields": {"shape": "Capsule", "size": [0.7, 1.8, 0.7], "segments": 16}}
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/component.h"
 #include "platform/render/mesh.h"
 #include "platform/render/primitive_shape.h"

@@ -1,6 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
 #include "platform/animation/skinned_mesh_renderer.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/render_registry.h"

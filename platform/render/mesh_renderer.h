@@ -8,8 +8,10 @@
 
 #include <string>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+#include "platform/math/color.h"
 #include "platform/render/material.h"
 
 namespace canopy {

@@ -1,5 +1,6 @@
 #include "platform/render/render_settings.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/render/render_registry.h"
 
 namespace canopy {

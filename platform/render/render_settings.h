@@ -5,7 +5,7 @@
 //
 //   {"type": "RenderSettings", "fields": {"skyTopColor": [0.35, 0.62, 0.95, 1], "fogEnd": 90}}
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/math/color.h"
 

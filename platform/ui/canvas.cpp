@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/screen.h"

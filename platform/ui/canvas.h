@@ -7,7 +7,9 @@
 // Canvases are drawn in sorting order (higher on top), ties in the order they were enabled. A
 // canvas below another canvas is part of that one: only root canvases are fitted and drawn.
 
-#include "platform/content/type_registry.h"
+#include <cstdint>
+
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/math/matrix4x4.h"
 

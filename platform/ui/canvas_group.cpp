@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/type_registry.h"
 #include "platform/ui/ui_module.h"
 
 namespace canopy {

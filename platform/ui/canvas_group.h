@@ -2,7 +2,7 @@
 // CanvasGroup: an alpha that multiplies into every graphic below it (groups nest by multiplying),
 // and a switch that takes everything below out of the raycast.
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 
 namespace canopy {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/type_registry.h"
+
 namespace canopy {
 
 CANOPY_REGISTER_ENUM(CanvasScaler::ScaleMode,

@@ -3,7 +3,7 @@
 // keeps its reference resolution along the width, the height or a blend of both (matched in log
 // space, so a screen twice as wide and half as high scales by 1 at a match of 0.5).
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/math/vector2.h"
 

@@ -1,5 +1,7 @@
 #include "platform/ui/event_trigger.h"
 
+#include "platform/content/type_registry.h"
+
 namespace canopy {
 
 CANOPY_REGISTER_TYPE(EventTrigger, "EventTrigger") {

@@ -4,7 +4,7 @@
 // lifted, click when it is lifted over the same trigger.
 
 #include "platform/content/persistent_event.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 
 namespace canopy {

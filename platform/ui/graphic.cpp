@@ -1,5 +1,6 @@
 #include "platform/ui/graphic.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/scene_object.h"

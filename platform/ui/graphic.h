@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/math/color.h"
 

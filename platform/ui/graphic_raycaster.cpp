@@ -1,5 +1,6 @@
 #include "platform/ui/graphic_raycaster.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/ui/ui_module.h"
 
 namespace canopy {

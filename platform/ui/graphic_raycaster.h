@@ -2,7 +2,7 @@
 // GraphicRaycaster: on a canvas, lets the canvas's graphics catch pointers. A canvas without one
 // is drawn but never hit.
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 
 namespace canopy {

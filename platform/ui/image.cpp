@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/rect_transform.h"
 #include "platform/render/texture_loader.h"
 #include "platform/ui/ui_mesh_builder.h"

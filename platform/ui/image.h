@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
+#include "platform/math/color.h"
+#include "platform/math/rect.h"
 #include "platform/ui/graphic.h"
 
 namespace canopy {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/rect_transform.h"
 #include "platform/ui/font.h"
 #include "platform/ui/ui_mesh_builder.h"

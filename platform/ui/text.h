@@ -6,8 +6,10 @@
 // colour with zero alpha draws none.
 
 #include <string>
+#include <vector>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
+#include "platform/math/color.h"
 #include "platform/ui/graphic.h"
 
 namespace canopy {

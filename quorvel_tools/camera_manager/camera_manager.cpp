@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/camera/virtual_camera_base.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/log.h"

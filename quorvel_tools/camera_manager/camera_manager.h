@@ -18,7 +18,7 @@
 #include "platform/camera/camera_blend_definition.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/content/animation_curve.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/math/vector3.h"

@@ -1,5 +1,6 @@
 #include "quorvel_tools/camera_manager/camera_manager_example_ui.h"
 
+#include "platform/content/type_registry.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
 
 namespace QuorvelTools::CameraManager {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/content/animation_curve.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"

@@ -1,5 +1,6 @@
 #include "quorvel_tools/camera_manager/managed_camera.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/scene_object.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
 

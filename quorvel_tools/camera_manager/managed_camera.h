@@ -9,7 +9,7 @@
 #include "platform/camera/camera_blend_definition.h"
 #include "platform/camera/virtual_camera_base.h"
 #include "platform/content/animation_curve.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "platform/core/ref.h"

@@ -1,5 +1,7 @@
 #include "quorvel_tools/camera_manager/managed_clear_shot.h"
 
+#include "platform/content/type_registry.h"
+
 namespace QuorvelTools::CameraManager {
 
 CANOPY_REGISTER_TYPE(ManagedClearShot, "ManagedClearShot") {

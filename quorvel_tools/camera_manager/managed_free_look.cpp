@@ -1,5 +1,7 @@
 #include "quorvel_tools/camera_manager/managed_free_look.h"
 
+#include "platform/content/type_registry.h"
+
 namespace QuorvelTools::CameraManager {
 
 CANOPY_REGISTER_TYPE(ManagedFreeLook, "ManagedFreeLook") {

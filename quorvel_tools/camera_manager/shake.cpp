@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"

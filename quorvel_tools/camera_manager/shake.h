@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/data_asset.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/math/vector3.h"

@@ -4,6 +4,7 @@
 
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera_base.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/time.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"

@@ -12,7 +12,7 @@
 
 #include "platform/camera/camera_blend_definition.h"
 #include "platform/content/animation_curve.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/data_asset.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"

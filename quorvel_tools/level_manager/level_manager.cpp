@@ -6,6 +6,7 @@
 
 #include "platform/content/type_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 
 namespace QuorvelTools::LevelManager {
 namespace {

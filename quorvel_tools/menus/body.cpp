@@ -1,5 +1,7 @@
 #include "quorvel_tools/menus/body.h"
 
+#include "platform/content/type_registry.h"
+
 namespace QuorvelTools::Menus {
 
 CANOPY_REGISTER_TYPE(Body, "Body") {

@@ -2,7 +2,7 @@
 // Body: the part of a menu that transitions animate: its UI rectangle (moved), its group (faded)
 // and the transform of the object that carries the Body (scaled).
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/ref.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "quorvel_tools/menus/body.h"

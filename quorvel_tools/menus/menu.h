@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/content/persistent_event.h"
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/ui/canvas_group.h"

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/content/type_registry.h"
 #include "quorvel_tools/menus/menu.h"
 
 namespace canopy {

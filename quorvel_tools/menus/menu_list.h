@@ -5,7 +5,7 @@
 // each accessor takes the screen's class: MenuManager::Instance()->MenuList().Game<Menus::Game>()
 // is the game screen, or nullptr when it is missing or of another class.
 
-#include "platform/content/type_registry.h"
+#include "platform/content/type_registry_fwd.h"
 #include "platform/core/ref.h"
 
 namespace QuorvelTools::Menus {

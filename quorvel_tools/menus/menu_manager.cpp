@@ -3,8 +3,10 @@
 #include <memory>
 #include <utility>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/rect_transform.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic_raycaster.h"
 #include "platform/ui/image.h"

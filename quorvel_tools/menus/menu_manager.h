@@ -16,13 +16,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene_object.h"
 #include "quorvel_tools/core/design_patterns/singleton.h"
 #include "quorvel_tools/menus/menu.h"
 #include "quorvel_tools/menus/menu_list.h"
+
+namespace canopy {
+class SceneObject;
+}  // namespace canopy
 
 namespace QuorvelTools::Menus {
 

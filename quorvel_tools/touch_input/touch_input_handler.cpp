@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/log.h"

@@ -1,5 +1,7 @@
 #include "quorvel_tools/touch_input/touch_manager_settings.h"
 
+#include "platform/content/type_registry.h"
+
 namespace QuorvelTools::TouchInput {
 
 CANOPY_REGISTER_TYPE(TouchManagerSettings, "TouchManagerSettings") {

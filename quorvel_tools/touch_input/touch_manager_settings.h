@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/data_asset.h"
 #include "platform/math/rect.h"
 

@@ -22,6 +22,7 @@
 #include "game/ftue_trigger.h"
 #include "game/menus/pause.h"
 #include "platform/camera/camera.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_window.h"
 #include "platform/render/png_file.h"

@@ -16,6 +16,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/physics/collider.h"
 #include "platform/render/effect_visuals.h"

@@ -4,6 +4,7 @@
 
 #include "game/game_prefab_level.h"
 #include "platform/content/content.h"
+#include "platform/core/scene_object.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence.h"
 #include "quorvel_tools/level_manager/levels/prefabs/prefab_level_data.h"
 #include "tests/support/engine_fixture.h"

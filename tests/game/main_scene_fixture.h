@@ -19,6 +19,7 @@
 #include "platform/content/content.h"
 #include "platform/core/file_system.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"

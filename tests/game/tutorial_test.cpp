@@ -11,6 +11,7 @@
 #include "game/ftue_trigger.h"
 #include "game/obstacle.h"
 #include "platform/core/rect_transform.h"
+#include "platform/core/scene_object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/texture_2d.h"
 #include "platform/ui/image.h"

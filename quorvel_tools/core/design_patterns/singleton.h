@@ -13,6 +13,7 @@
 //
 // The registration is a Ref, so a destroyed instance is seen as gone and never dereferenced.
 
+#include <memory>
 #include <typeindex>
 #include <vector>
 
@@ -20,9 +21,8 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
-#include "platform/core/scene.h"
-#include "platform/core/scene_object.h"
 #include "quorvel_tools/core/build_helpers/script_execution_order_attribute.h"
+#include "quorvel_tools/core/design_patterns/helpers/singleton_host.h"
 #include "quorvel_tools/core/design_patterns/helpers/singleton_run_state.h"
 #include "quorvel_tools/core/design_patterns/helpers/type_name.h"
 #include "quorvel_tools/core/design_patterns/singleton_attribute.h"
@@ -51,7 +51,7 @@ public:
             return;
         }
         if (destroyGameObject) {
-            canopy::Object::Destroy(current->sceneObject());
+            Helpers::DestroyHost(*current);
         } else {
             canopy::Object::Destroy(current);
         }
@@ -121,7 +121,7 @@ private:
                 canopy::Ref<T> candidate(instance);
                 if (candidate && candidate.Get() != current) {
                     if (attribute.Destroy() == DestroyMode::GameObject) {
-                        canopy::Object::Destroy(candidate->sceneObject());
+                        Helpers::DestroyHost(*candidate);
                     } else {
                         canopy::Object::Destroy(candidate.Get());
                     }
@@ -135,9 +135,12 @@ private:
         _instance = FindFirstActive(replaced.Get());
         if (!_instance && (forceCreate || attribute.AutoCreate() == AutoCreateMode::Enable)) {
             canopy::SceneObject& host =
-                gameObject ? *gameObject : canopy::SceneObject::Create(Helpers::FullClassName<T>());
+                gameObject ? *gameObject : Helpers::CreateHost(Helpers::FullClassName<T>());
             // Its Awake may register it already; registering it here covers an inactive host too.
-            T& created = host.AddComponent<T>();
+            auto made = std::make_unique<T>();
+            canopy::Behaviour::NoteFrameHooks(*made);
+            T& created = *made;
+            Helpers::AddToHost(host, std::move(made));
             _instance = &created;
         }
         T* registered = _instance.Get();
@@ -145,7 +148,7 @@ private:
             return;
         }
         if (attribute.DontDestroyOnLoad() == DontDestroyOnLoadMode::Enable) {
-            canopy::SceneObject::DontDestroyOnLoad(registered->sceneObject());
+            Helpers::KeepHostAcrossLoads(*registered);
         }
         // Once per instance that becomes registered; the nested registration that a new
         // component's Awake runs must not announce it a second time.
@@ -158,15 +161,8 @@ private:
     // The first T on an active object in the loaded scenes. A replaced instance stays until the end
     // of the frame, so it is passed over rather than registered again.
     static T* FindFirstActive(const T* replaced) {
-        if (!replaced) {
-            return canopy::FindFirstObjectByType<T>();
-        }
-        for (T* found : canopy::FindObjectsByType<T>()) {
-            if (found != replaced && !found->sceneObject().isDestroyRequested()) {
-                return found;
-            }
-        }
-        return nullptr;
+        return static_cast<T*>(Helpers::FindFirstActive(
+            [](const canopy::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, replaced));
     }
 
     static inline canopy::Ref<T> _instance;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/scene_object.h"
 #include "platform/core/startup.h"
 #include "quorvel_tools/core/design_patterns/helpers/class_list.h"
 

@@ -12,6 +12,7 @@
 // SingletonAutoInitialize<> (no argument) is the common base that holds the registry and the
 // routine; SingletonAutoInitialize<T> is what classes derive from.
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -19,8 +20,8 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
-#include "platform/core/scene_object.h"
 #include "quorvel_tools/core/build_helpers/script_execution_order_attribute.h"
+#include "quorvel_tools/core/design_patterns/helpers/singleton_host.h"
 #include "quorvel_tools/core/design_patterns/helpers/type_name.h"
 
 namespace QuorvelTools::Core::DesignPatterns {
@@ -44,8 +45,11 @@ public:
         static_assert(std::is_base_of_v<SingletonAutoInitialize<void>, T>,
                       "only SingletonAutoInitialize classes are made at start-up");
         if constexpr (!std::is_abstract_v<T>) {
-            AddClass({std::type_index(typeid(T)), Helpers::FullClassName<T>(),
-                      [](canopy::SceneObject& host) { host.AddComponent<T>(); }});
+            AddClass({std::type_index(typeid(T)), Helpers::FullClassName<T>(), [](canopy::SceneObject& host) {
+                          auto made = std::make_unique<T>();
+                          canopy::Behaviour::NoteFrameHooks(*made);
+                          Helpers::AddToHost(host, std::move(made));
+                      }});
         }
         return true;
     }

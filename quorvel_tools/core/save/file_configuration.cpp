@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/application.h"
 #include "platform/core/file_system.h"
 #include "quorvel_tools/core/save/save_paths.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/content/record.h"
+#include "platform/content/serializable.h"
 #include "quorvel_tools/core/save/save_fields.h"
 #include "quorvel_tools/core/save/save_path_error.h"
 

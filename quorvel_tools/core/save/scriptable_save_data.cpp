@@ -4,6 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
+
 namespace QuorvelTools::Core::Save {
 
 CANOPY_REGISTER_TYPE(ScriptableSaveData, "ScriptableSaveData") {

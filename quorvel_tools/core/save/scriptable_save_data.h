@@ -13,7 +13,7 @@
 #include <chrono>
 #include <tuple>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "quorvel_tools/core/save/file_configuration.h"
 #include "quorvel_tools/core/save/save_data.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/ref.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence.h"
 

@@ -1,5 +1,6 @@
 #include "quorvel_tools/level_manager/level_sequences/level_sequence_by_loop_and_hub.h"
 
+#include "platform/content/type_registry.h"
 #include "quorvel_tools/level_manager/level_sequences/loop_rules.h"
 #include "quorvel_tools/level_manager/levels/level_data.h"
 

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
 #include "platform/math/subtractive_random.h"
 #include "quorvel_tools/level_manager/level_sequences/loop_rules.h"
 #include "quorvel_tools/level_manager/levels/level_data.h"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/content/type_registry.h"
 #include "quorvel_tools/level_manager/levels/level_data.h"
 
 namespace QuorvelTools::LevelManager::LevelSequences {

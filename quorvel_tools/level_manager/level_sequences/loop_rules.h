@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/type_registry_fwd.h"
 #include "platform/core/ref.h"
 
 namespace QuorvelTools::LevelManager::Levels {

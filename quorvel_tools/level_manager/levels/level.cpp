@@ -1,5 +1,6 @@
 #include "quorvel_tools/level_manager/levels/level.h"
 
+#include "platform/core/scene_object.h"
 #include "quorvel_tools/level_manager/levels/level_data.h"
 
 namespace QuorvelTools::LevelManager::Levels {

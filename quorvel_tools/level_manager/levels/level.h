@@ -6,7 +6,10 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
-#include "platform/core/scene_object.h"
+
+namespace canopy {
+class SceneObject;
+}  // namespace canopy
 
 namespace QuorvelTools::LevelManager::Levels {
 

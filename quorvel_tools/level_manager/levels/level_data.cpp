@@ -1,5 +1,6 @@
 #include "quorvel_tools/level_manager/levels/level_data.h"
 
+#include "platform/content/type_registry.h"
 #include "quorvel_tools/level_manager/levels/level.h"
 
 namespace QuorvelTools::LevelManager::Levels {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/serializable.h"
 #include "platform/core/data_asset.h"
 #include "platform/core/ref.h"
 

@@ -1,6 +1,8 @@
 #include "quorvel_tools/menus/transitions/animator.h"
 
 #include "platform/animation/animator.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/scene_object.h"
 #include "quorvel_tools/menus/menu.h"
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"

@@ -1,5 +1,6 @@
 #include "quorvel_tools/menus/transitions/fade.h"
 
+#include "platform/content/type_registry.h"
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"
 #include "quorvel_tools/menus/transitions/timed_play.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/content/record.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/ref.h"
 #include "quorvel_tools/menus/body.h"

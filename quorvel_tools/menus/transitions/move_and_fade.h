@@ -5,7 +5,7 @@
 // play), so the asset must outlive its plays, as content assets do.
 
 #include "platform/content/animation_curve.h"
-#include "platform/content/record.h"
+#include "platform/content/serializable.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector2.h"
 #include "quorvel_tools/menus/transitions/transition.h"

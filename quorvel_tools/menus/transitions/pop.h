@@ -3,7 +3,7 @@
 // duration, in real time (see MoveAndFade for the shape of the play).
 
 #include "platform/content/animation_curve.h"
-#include "platform/content/record.h"
+#include "platform/content/serializable.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector3.h"
 #include "quorvel_tools/menus/transitions/transition.h"

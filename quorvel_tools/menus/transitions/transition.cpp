@@ -1,5 +1,6 @@
 #include "quorvel_tools/menus/transitions/transition.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/time.h"
 
 namespace QuorvelTools::Menus::Transitions {

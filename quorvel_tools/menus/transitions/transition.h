@@ -5,7 +5,8 @@
 
 #include <functional>
 
-#include "platform/content/type_registry.h"
+#include "platform/content/animation_curve.h"
+#include "platform/content/serializable.h"
 #include "platform/core/data_asset.h"
 
 namespace QuorvelTools::Menus {

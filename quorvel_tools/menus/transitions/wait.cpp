@@ -1,5 +1,6 @@
 #include "quorvel_tools/menus/transitions/wait.h"
 
+#include "platform/content/type_registry.h"
 #include "quorvel_tools/menus/menu_manager.h"
 #include "quorvel_tools/menus/transitions/body_parts.h"
 

@@ -1,5 +1,6 @@
 #include "quorvel_tools/menus/utils/safe_area.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/screen.h"

@@ -1,3 +1,5 @@
+#include "platform/content/type_registry.h"
+#include "platform/core/scene_object.h"
 #include "tests/platform/content/content_fixture.h"
 
 namespace canopy::testing {

@@ -6,6 +6,7 @@
 
 #include "platform/content/content.h"
 #include "platform/content/record.h"
+#include "platform/content/type_registry.h"
 #include "tests/platform/content/content_fixture.h"
 
 namespace canopy::testing {

@@ -9,7 +9,6 @@
 #include "platform/camera/camera_brain.h"
 #include "platform/content/content.h"
 #include "platform/core/scene_manager.h"
-#include "platform/core/scene_object.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/input/scripted_touch_source.h"

@@ -12,6 +12,7 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/content.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/scene_object.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
 #include "quorvel_tools/camera_manager/managed_blend_list_camera.h"
 #include "quorvel_tools/camera_manager/managed_clear_shot.h"

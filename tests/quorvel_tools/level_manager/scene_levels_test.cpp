@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/scene_object.h"

@@ -1,5 +1,7 @@
 #include "tests/quorvel_tools/menus/menu_test_fixture.h"
 
+#include "platform/content/type_registry.h"
+
 namespace QuorvelTools::Menus::testing {
 
 CANOPY_REGISTER_TYPE(ProbeMenu, "MenuTestProbeMenu") {

@@ -3,6 +3,7 @@
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/content/content.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/time.h"
 #include "quorvel_tools/menus/transitions/animator.h"

@@ -2,7 +2,6 @@
 
 #include "platform/content/content.h"
 #include "platform/core/file_system.h"
-#include "platform/core/scene_object.h"
 #include "tests/quorvel_tools/touch_input/touch_test_fixture.h"
 
 namespace QuorvelTools::TouchInput::testing {

@@ -1,5 +1,6 @@
 #include "quorvel_tools/level_manager/levels/prefabs/prefab_level_data.h"
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"

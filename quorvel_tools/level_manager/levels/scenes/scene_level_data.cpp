@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "quorvel_tools/level_manager/level_manager.h"
 #include "quorvel_tools/level_manager/levels/scenes/scene_level.h"

@@ -19,7 +19,6 @@
 #include "platform/core/async_operation.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
-#include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "quorvel_tools/core/design_patterns/singleton.h"
 #include "quorvel_tools/level_manager/levels/level_data.h"

@@ -8,6 +8,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/input/screen.h"
 #include "platform/render/mesh_filter.h"

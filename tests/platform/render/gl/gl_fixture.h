@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/camera/camera.h"
-#include "platform/core/scene_object.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/gl_window.h"
 #include "platform/render/mesh_renderer.h"

@@ -5,6 +5,7 @@
 #include "platform/animation/skinned_mesh_renderer.h"
 #include "platform/content/content.h"
 #include "platform/core/file_system.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/blob_shadow.h"

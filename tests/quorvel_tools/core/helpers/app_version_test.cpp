@@ -8,6 +8,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/preferences.h"
+#include "platform/core/scene_object.h"
 #include "tests/support/engine_fixture.h"
 
 namespace QuorvelTools::Core::Helpers {
