@@ -1,6 +1,6 @@
 #include "platform/render/gl/draw_capture.h"
 
-#include <cstring>
+#include "platform/render/gl/byte_reader.h"
 
 namespace canopy::gl {
 namespace {
@@ -25,38 +25,6 @@ void PutArray(std::string& out, const std::vector<T>& values) {
         out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
     }
 }
-
-class Reader {
-public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
-    template <class T>
-    bool Get(T& value) {
-        if (bytes_.size() - at_ < sizeof(T)) {
-            return false;
-        }
-        std::memcpy(&value, bytes_.data() + at_, sizeof(T));
-        at_ += sizeof(T);
-        return true;
-    }
-    template <class T>
-    bool GetArray(std::vector<T>& values) {
-        std::uint32_t n = 0;
-        if (!Get(n) || (bytes_.size() - at_) / sizeof(T) < n) {
-            return false;
-        }
-        values.resize(n);
-        if (n > 0) {  // an empty vector's data() may be null, which memcpy may not be handed
-            std::memcpy(values.data(), bytes_.data() + at_, n * sizeof(T));
-        }
-        at_ += n * sizeof(T);
-        return true;
-    }
-    [[nodiscard]] bool done() const { return at_ == bytes_.size(); }
-
-private:
-    const std::string& bytes_;
-    std::size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -94,7 +62,7 @@ std::string DrawCapture::Serialize() const {
 
 bool DrawCapture::Deserialize(const std::string& bytes, std::string& error) {
     DrawCapture c;
-    Reader in(bytes);
+    ByteReader in(bytes);
     char magic[sizeof(kMagic)] = {};
     if (!in.Get(magic) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
         error = "not a draw capture (its first bytes are not the format's mark)";

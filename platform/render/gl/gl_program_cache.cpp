@@ -1,11 +1,12 @@
 #include "platform/render/gl/gl_program_cache.h"
 
-#include <cstring>
 #include <system_error>
 #include <utility>
 
 #include "platform/core/file_system.h"
+#include "platform/core/fnv1a.h"
 #include "platform/core/log.h"
+#include "platform/render/gl/byte_reader.h"
 
 namespace canopy::gl {
 namespace {
@@ -19,41 +20,6 @@ void Append(std::string& out, T value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-    template <class T>
-    bool Get(T& value) {
-        if (bytes_.size() - at_ < sizeof(T)) {
-            return false;
-        }
-        std::memcpy(&value, bytes_.data() + at_, sizeof(T));
-        at_ += sizeof(T);
-        return true;
-    }
-    bool GetBytes(std::size_t n, std::string& out) {
-        if (bytes_.size() - at_ < n) {
-            return false;
-        }
-        out.assign(bytes_.data() + at_, n);
-        at_ += n;
-        return true;
-    }
-    [[nodiscard]] bool done() const { return at_ == bytes_.size(); }
-
-private:
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-};
-
-std::uint64_t Fnv1a(std::uint64_t hash, std::string_view text) {
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
 }  // namespace
 
 GlProgramCache::GlProgramCache(std::string path, std::string driver)
@@ -61,7 +27,7 @@ GlProgramCache::GlProgramCache(std::string path, std::string driver)
 
 std::uint64_t GlProgramCache::Key(std::string_view vertex, std::string_view fragment) {
     // The separator keeps "ab" + "c" apart from "a" + "bc".
-    return Fnv1a(Fnv1a(Fnv1a(0xcbf29ce484222325ull, vertex), std::string_view("\0", 1)), fragment);
+    return Fnv1a::Mix64(Fnv1a::Mix64(Fnv1a::Hash64(vertex), std::string_view("\0", 1)), fragment);
 }
 
 const GlProgramCache::Binary* GlProgramCache::Find(std::uint64_t key) const {
@@ -101,7 +67,7 @@ bool GlProgramCache::Parse(std::string_view bytes, bool& damaged) {
     if (bytes.substr(0, kMagic.size()) != kMagic) {
         return false;
     }
-    Reader in(bytes.substr(kMagic.size()));
+    ByteReader in(bytes.substr(kMagic.size()));
     std::uint32_t length = 0;
     std::string driver;
     if (!in.Get(length) || length > kMostDriverBytes || !in.GetBytes(length, driver)) {

@@ -7,10 +7,6 @@
 #include <fstream>
 #include <iterator>
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/core/file_system.h"
 #include "platform/render/gl/draw_capture.h"
 #include "platform/render/gl/gl_program.h"
@@ -18,20 +14,11 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/ui_draw_list.h"
+#include "tests/platform/render/gl/driver_allocations.h"
 #include "tests/platform/render/gl/gl_fixture.h"
 
 namespace canopy::testing {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-// As in the fixture: Mesa keeps a little of what it compiles at run time and never frees it.
-using DriverAllocations = __lsan::ScopedDisabler;
-#else
-struct DriverAllocations {
-    DriverAllocations() {}
-    ~DriverAllocations() {}
-};
-#endif
 
 constexpr PrimitiveShape kCube{PrimitiveType::Box, {1, 1, 1}, 1, 2};
 

@@ -4,32 +4,13 @@
 
 #include <cmath>
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/input/screen.h"
 #include "platform/render/mesh_filter.h"
+#include "tests/platform/render/gl/driver_allocations.h"
 
 namespace canopy::testing {
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-// Mesa's software driver keeps a few hundred bytes per context that it never frees, from code it
-// compiles at run time; the leak checker cannot trace them back to anything of ours. Allocations
-// made while the driver sets up, draws and tears down are left out of the leak check; the
-// renderer's own state is checked by the tests that run without a context.
-using DriverAllocations = __lsan::ScopedDisabler;
-#else
-struct DriverAllocations {
-    DriverAllocations() {}  // user-provided: a scope guard that does nothing is not "unused"
-    ~DriverAllocations() {}
-};
-#endif
-
-}  // namespace
 
 void GlFixture::SetUp() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -7,10 +7,6 @@
 #include <fstream>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/camera/camera.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -18,21 +14,11 @@
 #include "platform/input/input_module.h"
 #include "platform/input/screen.h"
 #include "platform/input/sdl_touch_source.h"
+#include "tests/platform/render/gl/driver_allocations.h"
 #include "tests/support/engine_fixture.h"
 
 namespace canopy::testing {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-// Mesa's software driver keeps allocations per context that it never frees (see gl_fixture.cpp):
-// left out of the leak check while a window lives.
-using DriverAllocations = __lsan::ScopedDisabler;
-#else
-struct DriverAllocations {
-    DriverAllocations() {}  // user-provided: a scope guard that does nothing is not "unused"
-    ~DriverAllocations() {}
-};
-#endif
 
 // A window under SDL's offscreen driver (no display needed) over a scene with a camera.
 class WindowLoopTest : public EngineFixture {
