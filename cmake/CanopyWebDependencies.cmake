@@ -64,7 +64,7 @@ set(CMAKE_REQUIRED_FLAGS -std=c++20)
 check_include_file_cxx(coroutine CANOPY_HAS_STD_COROUTINE)
 unset(CMAKE_REQUIRED_FLAGS)
 if(NOT CANOPY_HAS_STD_COROUTINE)
-  target_include_directories(canopy_options SYSTEM INTERFACE "${PROJECT_SOURCE_DIR}/cmake/web/include")
+  target_include_directories(canopy_options SYSTEM INTERFACE "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/cmake/web/include>")
   target_compile_options(canopy_options INTERFACE -Wno-deprecated-experimental-coroutine)
 endif()
 

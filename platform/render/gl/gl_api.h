@@ -18,4 +18,16 @@ inline constexpr bool kSwapWaitsForLastFrame = false;
 inline constexpr bool kSwapWaitsForLastFrame = true;
 #endif
 
+// Whether the context can hand out the binaries of linked programs (OpenGL 4.1 or its extension,
+// ES 3.0), for the shader cache. WebGL never does.
+inline bool ContextOffersProgramBinaries() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return epoxy_is_desktop_gl()
+               ? epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")
+               : epoxy_gl_version() >= 30;
+#endif
+}
+
 }  // namespace canopy::gl

@@ -37,10 +37,7 @@ bool Linked(GLuint program) {
 }  // namespace
 
 bool GlProgram::BinariesSupported() {
-    const bool api = epoxy_is_desktop_gl()
-                         ? epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")
-                         : epoxy_gl_version() >= 30;
-    if (!api) {
+    if (!ContextOffersProgramBinaries()) {
         return false;
     }
     GLint formats = 0;
