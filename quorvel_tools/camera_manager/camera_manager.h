@@ -32,7 +32,7 @@ class ManagedCamera;
 
 class CameraManager : public Core::DesignPatterns::Singleton<CameraManager> {
     CANOPY_SERIALIZABLE(CameraManager);
-    // Member functions below take the names of these classes.
+    /// Member functions below take the names of these classes.
     using ManagedCameraT = ::QuorvelTools::CameraManager::ManagedCamera;
     using TransitionT = ::QuorvelTools::CameraManager::Transition;
 
@@ -57,10 +57,10 @@ public:
         return managedCameras;
     }
 
-    // The registered camera on an object of this exact name, the latest registered among
-    // namesakes; nullptr and an error when there is none.
+    /// The registered camera on an object of this exact name, the latest registered among
+    /// namesakes; nullptr and an error when there is none.
     [[nodiscard]] ManagedCameraT* GetManagedCamera(std::string_view _name) const;
-    // The camera at this place in registration order; nullptr and an error outside it.
+    /// The camera at this place in registration order; nullptr and an error outside it.
     [[nodiscard]] ManagedCameraT* GetManagedCamera(int _index) const;
     void AddManagedCamera(ManagedCameraT* _camera);
     void RemoveManagedCamera(ManagedCameraT* _camera);
@@ -68,17 +68,17 @@ public:
     void UpdateCurrentTransitionDuration(float _duration,
                                          TransitionT::UpdateDurationTypes _updateDurationType);
 
-    // The core transition: plays a copy of _transition from the current camera to _managedCamera.
-    // A transition to the current camera does nothing (its callback never runs); one that starts
-    // while another runs drops the other's callback.
+    /// The core transition: plays a copy of _transition from the current camera to _managedCamera.
+    /// A transition to the current camera does nothing (its callback never runs); one that starts
+    /// while another runs drops the other's callback.
     void Transition(ManagedCameraT* _managedCamera, const TransitionT* _transition, Callback _callback);
     void Transition(ManagedCameraT* _managedCamera, float _duration, Callback _callback);
     void Transition(ManagedCameraT* _managedCamera, float _duration, canopy::BlendStyle _style,
                     Callback _callback);
     void Transition(ManagedCameraT* _managedCamera, float _duration, const canopy::AnimationCurve& _curve,
                     Callback _callback);
-    // The duration is the distance from the rendering camera to the target camera over _speed,
-    // at most _maxDuration (unlimited when not given).
+    /// The duration is the distance from the rendering camera to the target camera over _speed,
+    /// at most _maxDuration (unlimited when not given).
     void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, Callback _callback);
     void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration,
                            Callback _callback);
@@ -91,20 +91,20 @@ public:
     void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration,
                            const canopy::AnimationCurve& _curve, Callback _callback);
 
-    // Shakes. The list belongs to the current engine run; copies are freed when done.
+    /// Shakes. The list belongs to the current engine run; copies are freed when done.
     static Shake* ShakePlay(const Shake& _shake);
     static Shake* ShakePlay(Shake::SmoothTypes _smooth, Shake::NoiseTypes _noise, canopy::Vector3 _moveExtent,
                             canopy::Vector3 _rotateExtent, float _speed);
     static Shake* ShakePlay(Shake::SmoothTypes _smooth, Shake::NoiseTypes _noise, canopy::Vector3 _moveExtent,
                             canopy::Vector3 _rotateExtent, float _speed, float _duration);
     static void ShakeStopAll(bool _immediate);
-    // The running shakes, oldest first.
+    /// The running shakes, oldest first.
     [[nodiscard]] static std::vector<std::unique_ptr<Shake>>& shakes();
 
-    // Fills camera and brain from this object (what resetting in the editor does).
+    /// Fills camera and brain from this object (what resetting in the editor does).
     virtual void Reset();
-    // The per-frame shake step: multiplies the running shakes into the camera's view matrix and
-    // drops the ones that are done.
+    /// The per-frame shake step: multiplies the running shakes into the camera's view matrix and
+    /// drops the ones that are done.
     virtual void UpdateShakes();
 
 protected:
@@ -121,7 +121,7 @@ protected:
 
 private:
     friend class ManagedCamera;
-    // The registered manager, without creating one (for cameras leaving during unloads).
+    /// The registered manager, without creating one (for cameras leaving during unloads).
     [[nodiscard]] static CameraManager* Existing() { return registered_.Get(); }
     void Subscribe();
     void Unsubscribe();

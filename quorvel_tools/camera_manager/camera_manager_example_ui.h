@@ -20,24 +20,24 @@ class CameraManagerExampleUI : public canopy::Behaviour {
     CANOPY_SERIALIZABLE(CameraManagerExampleUI);
 
 public:
-    // The object name that ButtonTransitionById looks up: a camera of the example scene.
+    /// The object name that ButtonTransitionById looks up: a camera of the example scene.
     static constexpr std::string_view kCameraName = "Mixing";
     static constexpr float kTransitionSpeed = 5.0f;  // units a second
     static constexpr float kSkipDuration = 0.1f;     // seconds left for a skipped blend
 
     canopy::Ref<ManagedCamera> managedCamera;
     canopy::Ref<::QuorvelTools::CameraManager::Transition> transitionOverride;
-    // Kept for the designer to try curves with; no handler reads it.
+    /// Kept for the designer to try curves with; no handler reads it.
     canopy::AnimationCurve AnimationCurve = canopy::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     canopy::Ref<Shake> shake;
 
-    // To managedCamera with its default transition.
+    /// To managedCamera with its default transition.
     void ButtonTransitionManagerCamera();
-    // To managed camera 1 with transitionOverride.
+    /// To managed camera 1 with transitionOverride.
     void ButtonTransitionByIndex();
-    // At kTransitionSpeed to the camera named kCameraName.
+    /// At kTransitionSpeed to the camera named kCameraName.
     void ButtonTransitionById();
-    // Shortens the running blend to kSkipDuration.
+    /// Shortens the running blend to kSkipDuration.
     void ButtonSkipTransition();
     void ButtonShake();
 };

@@ -12,7 +12,7 @@ class ManagedBlendListCamera : public ManagedCamera {
 public:
     canopy::Ref<canopy::BlendListCamera> blendListCamera;
 
-    // The field, or the wrapped camera when it is of this kind and the field was left empty.
+    /// The field, or the wrapped camera when it is of this kind and the field was left empty.
     [[nodiscard]] canopy::BlendListCamera* BlendListCamera() const;
 
     void Reset() override;

@@ -34,12 +34,12 @@ public:
     [[nodiscard]] TransitionT* DefaultTransition() const { return defaultTransition.Get(); }
     [[nodiscard]] canopy::VirtualCameraBase* VirtualCameraBase() const { return virtualCameraBase.Get(); }
 
-    // Switches the camera on (its object active); _awake does so even when it counts as on.
+    /// Switches the camera on (its object active); _awake does so even when it counts as on.
     void Activate(bool _awake);
-    // Switches the camera off; its object goes inactive unless stayActivate.
+    /// Switches the camera off; its object goes inactive unless stayActivate.
     void Deactivate();
 
-    // To this camera with its own default transition, or the manager's when it has none.
+    /// To this camera with its own default transition, or the manager's when it has none.
     void Transition(Callback _callback = {});
     void Transition(const TransitionT* _transition, Callback _callback);
     void Transition(float _duration, Callback _callback);
@@ -53,7 +53,7 @@ public:
     void TransitionBySpeed(float _speed, float _maxDuration, const canopy::AnimationCurve& _curve,
                            Callback _callback);
 
-    // Fills virtualCameraBase from this object (what resetting in the editor does).
+    /// Fills virtualCameraBase from this object (what resetting in the editor does).
     virtual void Reset();
 
 protected:
@@ -62,7 +62,7 @@ protected:
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
 
-    // virtualCameraBase as kind K, or nullptr with an error naming `owner` when it is another kind.
+    /// virtualCameraBase as kind K, or nullptr with an error naming `owner` when it is another kind.
     template <class K>
     [[nodiscard]] K* VirtualCameraAs(const char* owner) const {
         canopy::VirtualCameraBase* base = virtualCameraBase.Get();

@@ -12,7 +12,7 @@ class ManagedClearShot : public ManagedCamera {
 public:
     canopy::Ref<canopy::ClearShot> clearShot;
 
-    // The field, or the wrapped camera when it is of this kind and the field was left empty.
+    /// The field, or the wrapped camera when it is of this kind and the field was left empty.
     [[nodiscard]] canopy::ClearShot* ClearShot() const;
 
     void Reset() override;

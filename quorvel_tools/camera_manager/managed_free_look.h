@@ -12,7 +12,7 @@ class ManagedFreeLook : public ManagedCamera {
 public:
     canopy::Ref<canopy::FreeLook> freeLook;
 
-    // The field, or the wrapped camera when it is of this kind and the field was left empty.
+    /// The field, or the wrapped camera when it is of this kind and the field was left empty.
     [[nodiscard]] canopy::FreeLook* FreeLook() const;
 
     void Reset() override;

@@ -12,7 +12,7 @@ class ManagedMixingCamera : public ManagedCamera {
 public:
     canopy::Ref<canopy::MixingCamera> mixingCamera;
 
-    // The field, or the wrapped camera when it is of this kind and the field was left empty.
+    /// The field, or the wrapped camera when it is of this kind and the field was left empty.
     [[nodiscard]] canopy::MixingCamera* MixingCamera() const;
 
     void Reset() override;

@@ -12,7 +12,7 @@ class ManagedStateDrivenCamera : public ManagedCamera {
 public:
     canopy::Ref<canopy::StateDrivenCamera> stateDrivenCamera;
 
-    // The field, or the wrapped camera when it is of this kind and the field was left empty.
+    /// The field, or the wrapped camera when it is of this kind and the field was left empty.
     [[nodiscard]] canopy::StateDrivenCamera* StateDrivenCamera() const;
 
     void Reset() override;

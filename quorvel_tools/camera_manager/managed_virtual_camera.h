@@ -12,7 +12,7 @@ class ManagedVirtualCamera : public ManagedCamera {
 public:
     canopy::Ref<canopy::VirtualCamera> virtualCamera;
 
-    // The field, or the wrapped camera when it is of this kind and the field was left empty.
+    /// The field, or the wrapped camera when it is of this kind and the field was left empty.
     [[nodiscard]] canopy::VirtualCamera* VirtualCamera() const;
 
     void Reset() override;

@@ -24,24 +24,24 @@ public:
     enum class SmoothTypes : std::int32_t { Constant = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
     enum class NoiseTypes : std::int32_t { Perlin = 0, Sin = 1 };
 
-    // A looping shake (runs until stopped).
+    /// A looping shake (runs until stopped).
     [[nodiscard]] static std::unique_ptr<Shake> Create(SmoothTypes _smooth, NoiseTypes _noise,
                                                        canopy::Vector3 _moveExtent,
                                                        canopy::Vector3 _rotateExtent, float _speed);
-    // A shake that ends after _duration seconds.
+    /// A shake that ends after _duration seconds.
     [[nodiscard]] static std::unique_ptr<Shake> Create(SmoothTypes _smooth, NoiseTypes _noise,
                                                        canopy::Vector3 _moveExtent,
                                                        canopy::Vector3 _rotateExtent, float _speed,
                                                        float _duration);
 
-    // Starts a running copy through the camera manager and returns it; this asset never runs.
+    /// Starts a running copy through the camera manager and returns it; this asset never runs.
     Shake* Play() const;
-    // Ends a running shake with a one-second fade, or at the manager's next step when immediate.
+    /// Ends a running shake with a one-second fade, or at the manager's next step when immediate.
     void Stop(bool _immediate);
-    // The shake's transformation for the current frame: translation times rotation.
+    /// The shake's transformation for the current frame: translation times rotation.
     [[nodiscard]] canopy::Matrix4x4 ComputeMatrix() const;
     [[nodiscard]] bool IsDone() const;
-    // Prepares a copy for running: start time, random seed, and the envelope of a loop.
+    /// Prepares a copy for running: start time, random seed, and the envelope of a loop.
     void Initialize();
 
     SmoothTypes smooth = SmoothTypes::EaseOut;

@@ -22,7 +22,7 @@ namespace QuorvelTools::CameraManager {
 class CameraManager;
 class ManagedCamera;
 
-// Callbacks of camera transitions take no argument; an empty one is skipped.
+/// Callbacks of camera transitions take no argument; an empty one is skipped.
 using Callback = std::function<void()>;
 
 class Transition : public canopy::DataAssetOf<Transition> {
@@ -34,7 +34,7 @@ public:
     Transition() = default;
     Transition(const Transition& other);
     Transition& operator=(const Transition&) = delete;
-    // A copy destroyed mid-blend stops watching it, so its routine never touches freed memory.
+    /// A copy destroyed mid-blend stops watching it, so its routine never touches freed memory.
     ~Transition() override;
 
     [[nodiscard]] static std::unique_ptr<Transition> Create(float _duration, canopy::BlendStyle _style);
@@ -43,7 +43,7 @@ public:
 
     void Play(ManagedCamera* _managedCameraOut, ManagedCamera* _managedCameraIn, Callback _callback);
     void Kill(bool _callback);
-    // Changes the length of the blend the brain is running, keeping the share already done.
+    /// Changes the length of the blend the brain is running, keeping the share already done.
     void UpdateDuration(float _duration, UpdateDurationTypes _updateDurationType);
 
     [[nodiscard]] float Duration() const { return duration; }

@@ -34,18 +34,18 @@ public:
         Core::DesignPatterns::MultipleInstanceMode::Ignore, Core::DesignPatterns::AutoCreateMode::Disable,
         Core::DesignPatterns::DestroyMode::GameObject};
 
-    // Builds the level of number `_index`. The request counts at once (LoadedLevelDataCount); a
-    // number the sequence cannot map throws std::out_of_range from the sequence.
+    /// Builds the level of number `_index`. The request counts at once (LoadedLevelDataCount); a
+    /// number the sequence cannot map throws std::out_of_range from the sequence.
     void LoadLevel(std::int32_t _index, std::function<void()> _onStartLoad,
                    std::function<void(float)> _onProgressLoad, std::function<void()> _onFinishLoad,
                    bool _autoUnload);
-    // Removes the level of the oldest copy whose id is that of level `_index`; the copy stays listed
-    // and ActiveLevelData does not change. An error is logged when no copy has that id.
+    /// Removes the level of the oldest copy whose id is that of level `_index`; the copy stays listed
+    /// and ActiveLevelData does not change. An error is logged when no copy has that id.
     void Unload(std::int32_t _index, std::function<void()> _onFinishUnload);
 
-    // The active copy's level, or nullptr.
+    /// The active copy's level, or nullptr.
     [[nodiscard]] Levels::Level* ActiveLevel() const;
-    // The copy whose level became ready last; set by the level data itself.
+    /// The copy whose level became ready last; set by the level data itself.
     [[nodiscard]] Levels::LevelData* ActiveLevelData() const { return activeLevelData_.Get(); }
     void SetActiveLevelData(Levels::LevelData* data) { activeLevelData_ = data; }
 
@@ -62,14 +62,14 @@ public:
     [[nodiscard]] LevelSequences::LevelSequence* GetLevelSequence() const { return LevelSequence(); }
     void SetLevelSequence(LevelSequences::LevelSequence* sequence) { m_levelSequence = sequence; }
 
-    // Every copy made, in the order made (the list itself; entries are never removed).
+    /// Every copy made, in the order made (the list itself; entries are never removed).
     [[nodiscard]] const std::vector<std::unique_ptr<Levels::LevelData>>& GetAllLoadedLevelData() const {
         return m_loadedLevels;
     }
-    // Throws std::out_of_range outside GetAllLoadedLevelData().
+    /// Throws std::out_of_range outside GetAllLoadedLevelData().
     [[nodiscard]] Levels::LevelData& GetLoadedLevelDataAt(int _index) const;
-    // The number of load requests so far, which runs ahead of the copies while a build waits for
-    // an unload or a scene.
+    /// The number of load requests so far, which runs ahead of the copies while a build waits for
+    /// an unload or a scene.
     [[nodiscard]] int LoadedLevelDataCount() const { return static_cast<int>(m_loadingLevelsInfo.size()); }
     [[nodiscard]] const std::vector<sLoadingLevelInfos>& LoadingLevelsInfo() const {
         return m_loadingLevelsInfo;

@@ -29,7 +29,7 @@ public:
     enum class States : std::int32_t { NotInit = 0, Hidden = 1, Hide = 2, Shown = 3, Show = 4 };
     using Callback = std::function<void()>;
 
-    // The name of the menu's scene object.
+    /// The name of the menu's scene object.
     [[nodiscard]] const std::string& ID() const { return name(); }
     [[nodiscard]] States State() const { return state; }
     [[nodiscard]] bool IsDisplayed() const { return state > States::Hidden; }
@@ -41,7 +41,7 @@ public:
 
     virtual void Initialize();
     void ShowImmediately(Callback callback = {}, bool closeShownMenus = false);
-    // `transition` may be null: this menu's own, then the manager's default, is used.
+    /// `transition` may be null: this menu's own, then the manager's default, is used.
     void Show(Callback callback = {}, bool closeShownMenus = false,
               Transitions::Transition* transition = nullptr, bool autoBlock = true);
     void HideImmediately(Callback callback = {});
@@ -51,7 +51,7 @@ public:
     canopy::PersistentEvent OnShowEndEvent;
     canopy::PersistentEvent OnHideStartEvent;
     canopy::PersistentEvent OnHideEndEvent;
-    // The menu follows the manager's invisible mode.
+    /// The menu follows the manager's invisible mode.
     bool InInvisibleList = false;
 
 protected:
@@ -72,9 +72,9 @@ protected:
 
 private:
     CANOPY_SERIALIZABLE(Menu);
-    // The manager, or nullptr with an error naming what this menu wanted of it.
+    /// The manager, or nullptr with an error naming what this menu wanted of it.
     [[nodiscard]] MenuManager* Manager(const char* wanted) const;
-    // A transition of this menu was replaced before its end: it gives back its block here.
+    /// A transition of this menu was replaced before its end: it gives back its block here.
     void ReleaseLostBlock(MenuManager& manager);
     void ShowEnd(const Callback& callback);
     void HideEnd(const Callback& callback);

@@ -35,7 +35,7 @@ public:
         return As<T>(win);
     }
 
-    // For code that builds a manager without content.
+    /// For code that builds a manager without content.
     void SetFail(Menu* m) { fail = canopy::Ref<Menu>(m); }
     void SetFTUE(Menu* m) { fTUE = canopy::Ref<Menu>(m); }
     void SetGame(Menu* m) { game = canopy::Ref<Menu>(m); }

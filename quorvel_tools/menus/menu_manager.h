@@ -54,13 +54,13 @@ public:
     [[nodiscard]] std::vector<Menu*> HiddenOrAlmostMenus() const;
     [[nodiscard]] bool InvisibleMode() const { return _invisibleMode; }
     void SetInvisibleMode(bool value);
-    // The input blocker (present once the manager has been created).
+    /// The input blocker (present once the manager has been created).
     [[nodiscard]] canopy::SceneObject* Blocker() const { return blocker.Get(); }
     [[nodiscard]] std::int32_t BlockCount() const { return block; }
 
-    // Logs "Unable to find menu NAME!" and returns nullptr when no menu has that name.
+    /// Logs "Unable to find menu NAME!" and returns nullptr when no menu has that name.
     [[nodiscard]] Menu* GetMenu(std::string_view name) const;
-    // The first registered menu of class T, or nullptr (silently).
+    /// The first registered menu of class T, or nullptr (silently).
     template <class T>
     [[nodiscard]] T* GetMenu() const {
         for (const canopy::Ref<Menu>& ref : menusInList) {
@@ -79,12 +79,12 @@ public:
     void Block();
     void Unblock(bool force = false);
 
-    // Stops the transition running on `menu`, starts `routine` (its first step runs here) and
-    // remembers it for the menu.
+    /// Stops the transition running on `menu`, starts `routine` (its first step runs here) and
+    /// remembers it for the menu.
     void PlayTransition(Menu& menu, canopy::Routine routine);
     void StopTransition(Menu& menu);
 
-    // For code that builds a manager without content.
+    /// For code that builds a manager without content.
     void SetTransitionIn(Transitions::Transition* t) {
         transitionIn = canopy::Ref<Transitions::Transition>(t);
     }

@@ -10,8 +10,8 @@ namespace QuorvelTools::TouchInput {
 
 class BaseTouchInput : public canopy::Behaviour {
 protected:
-    // Subscribes through TouchInputHandler::TOUCH_MANAGER (making the manager on first use), so the
-    // scene's handler must exist by then.
+    /// Subscribes through TouchInputHandler::TOUCH_MANAGER (making the manager on first use), so the
+    /// scene's handler must exist by then.
     void OnEnable() override;
     void OnDisable() override;
 

@@ -14,9 +14,9 @@ struct FingerTouch {
     float holdDuration = 0.0f;  // seconds held: 0 at the press, + frame time in each later frame
     bool isOverUI = false;      // whether the UI reports this finger over one of its elements
 
-    // Movement since the last frame.
+    /// Movement since the last frame.
     [[nodiscard]] canopy::Vector2 delta() const { return current - previous; }
-    // Movement since the press.
+    /// Movement since the press.
     [[nodiscard]] canopy::Vector2 diff() const { return current - start; }
 };
 

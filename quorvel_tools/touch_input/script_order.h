@@ -29,7 +29,7 @@ concept HasScriptOrder = requires {
     { T::scriptOrder } -> std::convertible_to<ScriptOrder>;
 };
 
-// The class's own or inherited order; 0, the engine's default, without the mark.
+/// The class's own or inherited order; 0, the engine's default, without the mark.
 template <class T>
 [[nodiscard]] constexpr std::int32_t ScriptOrderOf() {
     if constexpr (HasScriptOrder<T>) {

@@ -7,7 +7,7 @@
 namespace QuorvelTools::TouchInput {
 
 struct SwipeInfo {
-    // The quarter the swipe's angle falls in.
+    /// The quarter the swipe's angle falls in.
     enum class Direction { UP = 0, RIGHT = 1, DOWN = 2, LEFT = 3 };
 
     int id = 0;             // finger id of the press that started it
@@ -20,16 +20,16 @@ struct SwipeInfo {
     bool ended = false;      // the last swipe was ended by a release
     bool cancelled = false;  // the last swipe ran out of time
 
-    // A new swipe; end, angle, length and direction keep the last swipe's values until End.
+    /// A new swipe; end, angle, length and direction keep the last swipe's values until End.
     void Start(int id, canopy::Vector2 pos);
-    // Ends the swipe at `pos` and measures it. A cancelled swipe stays cancelled.
+    /// Ends the swipe at `pos` and measures it. A cancelled swipe stays cancelled.
     void End(canopy::Vector2 pos);
     void Cancel();
 
-    // Direction of end - start, clockwise from straight up: 0 up, 90 right, 180 down, 270 left.
+    /// Direction of end - start, clockwise from straight up: 0 up, 90 right, 180 down, 270 left.
     [[nodiscard]] float Angle() const;
     [[nodiscard]] float Length() const;
-    // UP from 315 (included) round to 45 (excluded), then RIGHT, DOWN, LEFT by quarters.
+    /// UP from 315 (included) round to 45 (excluded), then RIGHT, DOWN, LEFT by quarters.
     [[nodiscard]] static Direction DirectionOf(float angle);
 };
 

@@ -39,30 +39,30 @@ public:
     using TwoFingerAction = canopy::Event<float>;
     using SwipeAction = canopy::Event<const SwipeInfo&>;
 
-    // Most finger slots made, whatever MaxSimultaneousTouch says; phones track ten fingers.
+    /// Most finger slots made, whatever MaxSimultaneousTouch says; phones track ten fingers.
     static constexpr int kMaxSlots = 64;
 
-    // Shares `settings` with the asset (ActivateMoveTypes writes into it); the pixel zone comes
-    // from the screen size now.
+    /// Shares `settings` with the asset (ActivateMoveTypes writes into it); the pixel zone comes
+    /// from the screen size now.
     explicit TouchManager(TouchManagerSettings& settings);
     TouchManager(const TouchManager&) = delete;
     TouchManager& operator=(const TouchManager&) = delete;
 
-    // The settings in use: the shared asset, or, should that asset be destroyed while the manager
-    // lives on, the copy taken when the manager was made.
+    /// The settings in use: the shared asset, or, should that asset be destroyed while the manager
+    /// lives on, the copy taken when the manager was made.
     [[nodiscard]] TouchManagerSettings& settings();
 
-    // The per-frame step.
+    /// The per-frame step.
     void UpdateTouch();
 
     [[nodiscard]] bool IsTouchInRectZone(canopy::Vector2 pos);
-    // Sets the pixel zone from fractions of the current screen size.
+    /// Sets the pixel zone from fractions of the current screen size.
     void SetRectZone(canopy::Rect rectZone);
-    // Move-type speed thresholds: (1 - s) times the screen size per second, s clamped to 0..1.
+    /// Move-type speed thresholds: (1 - s) times the screen size per second, s clamped to 0..1.
     void SetSensitivity(float s);
     void ActivateMoveTypes();
     void DeactivateMoveTypes();
-    // Whether the UI reports the mouse pointer, or else touch pointer 0, over one of its elements.
+    /// Whether the UI reports the mouse pointer, or else touch pointer 0, over one of its elements.
     [[nodiscard]] static bool IsPointerOverUiElement();
 
     [[nodiscard]] canopy::Rect InputRect() const { return InputRect_; }
@@ -71,11 +71,11 @@ public:
     [[nodiscard]] canopy::Vector2 MoveTypeTresholds() const { return MoveTypeTresholds_; }
     void SetMoveTypeTresholds(canopy::Vector2 v) { MoveTypeTresholds_ = v; }
 
-    // The record in finger slot `fingerId`, or nullptr (no finger down, or no such slot).
+    /// The record in finger slot `fingerId`, or nullptr (no finger down, or no such slot).
     [[nodiscard]] const FingerTouch* CurrentFinger(int fingerId) const;
-    // Each slot's position after the last frame's processing; (0, 0) for a slot never used.
+    /// Each slot's position after the last frame's processing; (0, 0) for a slot never used.
     [[nodiscard]] canopy::Vector2 PreviousPos(int fingerId) const;
-    // The swipe record the manager reuses.
+    /// The swipe record the manager reuses.
     [[nodiscard]] const SwipeInfo& CurrentSwipe() const { return swipe; }
     [[nodiscard]] int SlotCount() const { return static_cast<int>(currentFinger.size()); }
 
@@ -112,10 +112,10 @@ private:
     std::vector<canopy::Vector2> previousPos;
     SwipeInfo swipe;
     float swipeTimer = 0.0f;  // seconds left for the swipe in progress
-    // A record per finger slot while the finger is down, none while it is up.
+    /// A record per finger slot while the finger is down, none while it is up.
     std::vector<std::unique_ptr<FingerTouch>> currentFinger;
-    // The record of each slot's last finished touch, taken again at the slot's next press: a press
-    // costs no allocation once every slot has been used.
+    /// The record of each slot's last finished touch, taken again at the slot's next press: a press
+    /// costs no allocation once every slot has been used.
     std::vector<std::unique_ptr<FingerTouch>> spareFinger;
 };
 

@@ -10,16 +10,16 @@
 
 namespace QuorvelTools::TouchInput {
 
-// Content names it "TouchManagerSettings", with its fields by their names below.
+/// Content names it "TouchManagerSettings", with its fields by their names below.
 class TouchManagerSettings : public canopy::DataAssetOf<TouchManagerSettings> {
 public:
     CANOPY_SERIALIZABLE(TouchManagerSettings);
 
     bool useRectZone = true;        // restrict presses to a zone of the screen
     bool touchZoneInverse = false;  // accept presses outside the zone instead of inside
-    // The zone, as fractions of the screen width and height (x, y from the bottom-left).
+    /// The zone, as fractions of the screen width and height (x, y from the bottom-left).
     canopy::Rect touchRectArea{0.0f, 0.0f, 1.0f, 1.0f};
-    // Touches read per frame; also the number of finger slots (finger ids 0 .. n-1).
+    /// Touches read per frame; also the number of finger slots (finger ids 0 .. n-1).
     std::int32_t MaxSimultaneousTouch = 1;
     bool overrideDoubleTouchMode = true;  // keep processing single fingers while two or more are down
     bool useTwoFingerTouch = false;       // compute pinch and turn while two touches are down

@@ -15,7 +15,7 @@ inline void to_json(nlohmann::json& j, const BuildSettingJSON& s) {
     j = nlohmann::json{{"BuildType", s.BuildType}};
 }
 
-// A missing or non-text "BuildType" leaves the default.
+/// A missing or non-text "BuildType" leaves the default.
 inline void from_json(const nlohmann::json& j, BuildSettingJSON& s) {
     if (j.is_object()) {
         if (auto it = j.find("BuildType"); it != j.end() && it->is_string()) {

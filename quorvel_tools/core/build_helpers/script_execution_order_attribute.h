@@ -25,7 +25,7 @@ concept HasScriptExecutionOrder = requires {
     { T::scriptExecutionOrderAttribute } -> std::convertible_to<ScriptExecutionOrderAttribute>;
 };
 
-// The class's own or inherited order; 0, the engine's default, without the attribute.
+/// The class's own or inherited order; 0, the engine's default, without the attribute.
 template <class T>
 [[nodiscard]] constexpr int ExecutionOrderOf() {
     if constexpr (HasScriptExecutionOrder<T>) {

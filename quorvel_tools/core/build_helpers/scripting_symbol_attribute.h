@@ -27,7 +27,7 @@ concept HasScriptingSymbol = requires {
     { T::scriptingSymbolAttribute } -> std::convertible_to<ScriptingSymbolAttribute>;
 };
 
-// The symbol a class carries (its own or inherited), or none.
+/// The symbol a class carries (its own or inherited), or none.
 template <class T>
 [[nodiscard]] constexpr std::optional<std::string_view> ScriptingSymbolOf() {
     if constexpr (HasScriptingSymbol<T>) {

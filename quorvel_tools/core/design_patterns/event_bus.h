@@ -105,7 +105,7 @@ public:
         std::unordered_map<std::type_index, std::unique_ptr<Helpers::BaseEventBusAction>> eventBusActions;
     };
 
-    // The one event object of that class.
+    /// The one event object of that class.
     template <class EventBusActionType>
     [[nodiscard]] static EventBusActionType& Get() {
         return eventBusHub().Get<EventBusActionType>();

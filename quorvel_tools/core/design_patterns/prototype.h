@@ -23,13 +23,13 @@ namespace QuorvelTools::Core::DesignPatterns {
 template <class T>
 class Prototype : public canopy::Behaviour {
 public:
-    // The template at the root of the copy chain.
+    /// The template at the root of the copy chain.
     [[nodiscard]] T* Original() { return original(); }
-    // True for the template, and for a copy whose template has been destroyed.
+    /// True for the template, and for a copy whose template has been destroyed.
     [[nodiscard]] bool IsOriginal() const { return isOriginal(); }
 
-    // An active copy: the last one given back, or a new one. Called on the template. nullptr (and an
-    // error) when T is not a registered type and cannot be copied.
+    /// An active copy: the last one given back, or a new one. Called on the template. nullptr (and an
+    /// error) when T is not a registered type and cannot be copied.
     T* Clone() {
         T* copy = nullptr;
         while (!poolClones.empty() && !copy) {
@@ -48,8 +48,8 @@ public:
         return copy;
     }
 
-    // Gives this copy back to its template's pool; nothing for the template itself, nor for a copy
-    // that is already given back (pooled twice, it would later be handed to two owners at once).
+    /// Gives this copy back to its template's pool; nothing for the template itself, nor for a copy
+    /// that is already given back (pooled twice, it would later be handed to two owners at once).
     void Unclone() {
         if (isOriginal()) {
             return;
@@ -70,9 +70,9 @@ protected:
     }
     [[nodiscard]] bool isOriginal() const { return !clonedFrom; }
 
-    // On a copy each time it is handed out, after it has been activated.
+    /// On a copy each time it is handed out, after it has been activated.
     virtual void OnClone() = 0;
-    // On a copy each time it is given back, after it has been deactivated.
+    /// On a copy each time it is given back, after it has been deactivated.
     virtual void OnUnclone() = 0;
 
     void Start() override {
@@ -81,7 +81,7 @@ protected:
         }
     }
 
-    // Pooled copies go with the template; copies handed out stay.
+    /// Pooled copies go with the template; copies handed out stay.
     void OnDestroy() override {
         for (const canopy::Ref<T>& pooled : poolClones) {
             if (T* copy = pooled.Get()) {
@@ -93,7 +93,7 @@ protected:
 
 private:
     T* Self() { return static_cast<T*>(this); }
-    // Reaches this class's own members of another instance, whatever T redeclares.
+    /// Reaches this class's own members of another instance, whatever T redeclares.
     static Prototype* Base(T* other) { return static_cast<Prototype*>(other); }
 
     T* MakeCopy() {

@@ -34,17 +34,17 @@ class Singleton : public canopy::Behaviour {
 public:
     QUORVEL_SCRIPT_EXECUTION_ORDER(-1000)
 
-    // The registered instance, registering first when none is alive. May be nullptr.
+    /// The registered instance, registering first when none is alive. May be nullptr.
     [[nodiscard]] static T* Instance() { return LookUp(); }
 
-    // Registers with forced creation: adds a T to `gameObject` (or to a new object) when none is
-    // found, whatever the class's AutoCreate mode.
+    /// Registers with forced creation: adds a T to `gameObject` (or to a new object) when none is
+    /// found, whatever the class's AutoCreate mode.
     static void Instantiate(T* instance, canopy::SceneObject* gameObject) {
         InstantiateInternal(instance, gameObject, true);
     }
 
-    // Destroys the registered instance (its whole scene object, or the component alone) at the
-    // end of the frame. The registration is cleared when the engine actually destroys it.
+    /// Destroys the registered instance (its whole scene object, or the component alone) at the
+    /// end of the frame. The registration is cleared when the engine actually destroys it.
     static void Uninstantiate(bool destroyGameObject) {
         T* current = _instance.Get();
         if (!current) {
@@ -57,7 +57,7 @@ public:
         }
     }
 
-    // True once the application has begun to quit: lookups then never create anything.
+    /// True once the application has begun to quit: lookups then never create anything.
     [[nodiscard]] static bool onApplicationQuit() {
         canopy::Engine* engine = canopy::Engine::TryCurrent();
         if (!engine) {
@@ -75,9 +75,9 @@ public:
 protected:
     [[nodiscard]] static T* instance() { return LookUp(); }
 
-    // Called once on an instance when it becomes the registered one.
+    /// Called once on an instance when it becomes the registered one.
     virtual void OnInstantiate() {}
-    // Called once on the registered instance when the engine destroys it.
+    /// Called once on the registered instance when the engine destroys it.
     virtual void OnUninstantiate() {}
 
     void Awake() override {
@@ -93,8 +93,8 @@ protected:
         }
     }
 
-    // Also covered by the engine's own quitting flag, so a class that overrides this without calling
-    // the base still never creates during shutdown.
+    /// Also covered by the engine's own quitting flag, so a class that overrides this without calling
+    /// the base still never creates during shutdown.
     void OnApplicationQuit() override {
         canopy::Engine::Current().Module<Helpers::SingletonRunState>().MarkQuit(std::type_index(typeid(T)));
     }
@@ -158,8 +158,8 @@ private:
         }
     }
 
-    // The first T on an active object in the loaded scenes. A replaced instance stays until the end
-    // of the frame, so it is passed over rather than registered again.
+    /// The first T on an active object in the loaded scenes. A replaced instance stays until the end
+    /// of the frame, so it is passed over rather than registered again.
     static T* FindFirstActive(const T* replaced) {
         return static_cast<T*>(Helpers::FindFirstActive(
             [](const canopy::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, replaced));

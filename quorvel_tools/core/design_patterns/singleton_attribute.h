@@ -26,7 +26,7 @@ public:
           autoCreate(autoCreate),
           destroy(destroy) {}
 
-    // What a class without the attribute gets.
+    /// What a class without the attribute gets.
     [[nodiscard]] static constexpr SingletonAttribute Default() {
         return {DontDestroyOnLoadMode::Enable, MultipleInstanceMode::Ignore, AutoCreateMode::Enable,
                 DestroyMode::Component};
@@ -51,7 +51,7 @@ concept HasSingletonAttribute = requires {
     { T::singletonAttribute } -> std::convertible_to<SingletonAttribute>;
 };
 
-// T's own or inherited attribute, or the defaults.
+/// T's own or inherited attribute, or the defaults.
 template <class T>
 [[nodiscard]] constexpr SingletonAttribute SingletonAttributeOf() {
     if constexpr (HasSingletonAttribute<T>) {

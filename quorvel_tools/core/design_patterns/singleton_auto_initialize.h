@@ -38,8 +38,8 @@ public:
         void (*addTo)(canopy::SceneObject& host);
     };
 
-    // Adds T to the classes made at start-up; abstract classes and repeats are left out. Returns
-    // true so that it can initialise a static.
+    /// Adds T to the classes made at start-up; abstract classes and repeats are left out. Returns
+    /// true so that it can initialise a static.
     template <class T>
     static bool Register() {
         static_assert(std::is_base_of_v<SingletonAutoInitialize<void>, T>,
@@ -53,13 +53,13 @@ public:
         }
         return true;
     }
-    // Takes a class out of the registry (tests that register their own classes).
+    /// Takes a class out of the registry (tests that register their own classes).
     static void Unregister(std::type_index type);
 
     [[nodiscard]] static const std::vector<ClassEntry>& RegisteredClasses();
 
-    // For every registered class: a new scene object named with its full name, a new component of
-    // the class on it, and the object kept across scene loads. Runs from the engine's start-up.
+    /// For every registered class: a new scene object named with its full name, a new component of
+    /// the class on it, and the object kept across scene loads. Runs from the engine's start-up.
     static void InitializeAll();
 
 private:
@@ -71,7 +71,7 @@ class SingletonAutoInitialize : public SingletonAutoInitialize<void> {
 public:
     QUORVEL_SCRIPT_EXECUTION_ORDER(-1100)
 
-    // The stored instance: no lookup, no creation. nullptr before start-up or after it is destroyed.
+    /// The stored instance: no lookup, no creation. nullptr before start-up or after it is destroyed.
     [[nodiscard]] static T* Instance() { return _instance.Get(); }
 
 protected:

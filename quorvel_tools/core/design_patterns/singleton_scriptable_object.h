@@ -31,13 +31,13 @@ class SingletonScriptableObject<void> : public canopy::DataAsset {
 public:
     using canopy::DataAsset::DataAsset;
 
-    // Registers this asset as its class's Instance.
+    /// Registers this asset as its class's Instance.
     virtual void Initialize() = 0;
 
     struct ClassEntry {
         std::type_index type;
         std::string fullName;
-        // Loads the class's asset by its file name; nullptr without an attribute or a resource.
+        /// Loads the class's asset by its file name; nullptr without an attribute or a resource.
         SingletonScriptableObject<void>* (*load)();
     };
 
@@ -62,8 +62,8 @@ public:
 
     [[nodiscard]] static const std::vector<ClassEntry>& RegisteredClasses();
 
-    // For every registered class with an attribute: load its asset and Initialize() it. A missing
-    // resource leaves the class's Instance none. Runs from the engine's start-up.
+    /// For every registered class with an attribute: load its asset and Initialize() it. A missing
+    /// resource leaves the class's Instance none. Runs from the engine's start-up.
     static void LoadAll();
 
 private:
@@ -75,7 +75,7 @@ class SingletonScriptableObject : public SingletonScriptableObject<void> {
 public:
     using SingletonScriptableObject<void>::SingletonScriptableObject;
 
-    // The registered asset, or nullptr (no resource, or the asset has been destroyed).
+    /// The registered asset, or nullptr (no resource, or the asset has been destroyed).
     [[nodiscard]] static T* Instance() { return instance.Get(); }
 
     void Initialize() override { instance = static_cast<T*>(this); }

@@ -23,7 +23,7 @@ concept HasSingletonScriptableObjectAttribute = requires {
     { T::singletonScriptableObjectAttribute } -> std::convertible_to<SingletonScriptableObjectAttribute>;
 };
 
-// T's own or inherited attribute, or none.
+/// T's own or inherited attribute, or none.
 template <class T>
 [[nodiscard]] constexpr std::optional<SingletonScriptableObjectAttribute>
 SingletonScriptableObjectAttributeOf() {

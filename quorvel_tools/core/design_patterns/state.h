@@ -13,13 +13,13 @@ public:
     [[nodiscard]] M* Context() const { return context.Get(); }
     [[nodiscard]] bool Activate() const { return activate; }
 
-    // Asks the machine to make this the current state.
+    /// Asks the machine to make this the current state.
     void EnableState() {
         if (M* machine = context.Get()) {
             machine->SwitchToState(this);
         }
     }
-    // Asks the machine to run no state, whichever state is current.
+    /// Asks the machine to run no state, whichever state is current.
     void DisableState() {
         if (M* machine = context.Get()) {
             machine->SwitchToState(static_cast<State*>(nullptr));
@@ -27,7 +27,7 @@ public:
     }
 
     virtual void InitializeState(M* _stateMachine) { context = _stateMachine; }
-    // Overrides call the base so that Activate stays right.
+    /// Overrides call the base so that Activate stays right.
     virtual void StartState() { activate = true; }
     virtual void UpdateState() {}
     virtual void FixedUpdateState() {}

@@ -22,7 +22,7 @@ namespace QuorvelTools::Core::DesignPatterns {
 template <class M>
 class StateMachineMonoBehaviour : public canopy::Behaviour {
 public:
-    // Qualified, because the State() property below hides the class template inside this class.
+    /// Qualified, because the State() property below hides the class template inside this class.
     using StateType = ::QuorvelTools::Core::DesignPatterns::State<M>;
 
     [[nodiscard]] const std::vector<canopy::Ref<StateType>>& States() const { return states; }
@@ -36,7 +36,7 @@ public:
         _state->InitializeState(static_cast<M*>(this));
     }
 
-    // Takes the first occurrence out of the list; a current state keeps running.
+    /// Takes the first occurrence out of the list; a current state keeps running.
     void RemoveState(StateType* _state) {
         const auto it = std::find_if(states.begin(), states.end(), [&](const canopy::Ref<StateType>& s) {
             return s.GetUnchecked() == _state;
@@ -46,7 +46,7 @@ public:
         }
     }
 
-    // The first live state whose class is exactly `_type` (a subclass does not match), or nullptr.
+    /// The first live state whose class is exactly `_type` (a subclass does not match), or nullptr.
     [[nodiscard]] StateType* GetState(std::type_index _type) const {
         for (const canopy::Ref<StateType>& s : states) {
             if (StateType* live = s.Get(); live && std::type_index(typeid(*live)) == _type) {
@@ -60,7 +60,7 @@ public:
         return static_cast<S*>(GetState(std::type_index(typeid(S))));
     }
 
-    // Switches to the state of that class; does nothing when there is none.
+    /// Switches to the state of that class; does nothing when there is none.
     void SwitchToState(std::type_index _type) {
         if (StateType* found = GetState(_type)) {
             SwitchToState(found);
@@ -71,7 +71,7 @@ public:
         SwitchToState(std::type_index(typeid(S)));
     }
 
-    // Ends the current state and starts `_state` (which may be nullptr); nothing when it is current.
+    /// Ends the current state and starts `_state` (which may be nullptr); nothing when it is current.
     void SwitchToState(StateType* _state) {
         StateType* current = state.Get();
         if (_state == current) {

@@ -13,9 +13,9 @@ class CollisionX {
 public:
     CollisionX() = delete;
 
-    // The mean of the contact normals, normalised; zero for a collision without contacts.
+    /// The mean of the contact normals, normalised; zero for a collision without contacts.
     [[nodiscard]] static canopy::Vector3 GetAverageNormal(const canopy::Collision& collision);
-    // The mean of the contact points; zero for a collision without contacts.
+    /// The mean of the contact points; zero for a collision without contacts.
     [[nodiscard]] static canopy::Vector3 GetAverageCenter(const canopy::Collision& collision);
 };
 

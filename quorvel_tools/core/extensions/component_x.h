@@ -22,12 +22,12 @@ public:
 
     static constexpr const char* kCopyErrorMessage = "GetCopyOf error";
 
-    // Copies into comp, from other, the values that other's class declares itself (its
-    // registered properties, then its registered fields, each in registration order, then the
-    // class's own extra copy step), and returns comp. Properties go first so that a field a
-    // setter also touches ends with the copied value. Returns nullptr and copies nothing when the two are not
-    // of the very same class, and logs an error and returns nullptr for a class that is not registered. A
-    // value whose copy throws logs "GetCopyOf error"; the copy goes on with the next one.
+    /// Copies into comp, from other, the values that other's class declares itself (its
+    /// registered properties, then its registered fields, each in registration order, then the
+    /// class's own extra copy step), and returns comp. Properties go first so that a field a
+    /// setter also touches ends with the copied value. Returns nullptr and copies nothing when the two are
+    /// not of the very same class, and logs an error and returns nullptr for a class that is not registered.
+    /// A value whose copy throws logs "GetCopyOf error"; the copy goes on with the next one.
     template <class T>
     static T* CopyFieldsOf(canopy::Component& comp, const T& other) {
         if (typeid(comp) != typeid(other)) {

@@ -27,7 +27,7 @@ public:
 
     static constexpr const char* kEmptyListMessage = "Can't get a random item from an empty list !";
 
-    // Empty lists fail with the vector's own std::out_of_range.
+    /// Empty lists fail with the vector's own std::out_of_range.
     template <class T>
     [[nodiscard]] static T& FirstItem(std::vector<T>& _list) {
         return _list.at(0);
@@ -60,7 +60,7 @@ public:
         }
     }
 
-    // Removes the first occurrence only.
+    /// Removes the first occurrence only.
     template <class T>
     static void RemoveIfContains(std::vector<T>& _list, const T& _item) {
         const auto it = std::find(_list.begin(), _list.end(), _item);
@@ -80,24 +80,24 @@ public:
         }
     }
 
-    // In place, from the back, with a generator seeded from the clock.
+    /// In place, from the back, with a generator seeded from the clock.
     template <class T>
     static void Shuffle(std::vector<T>& _list) {
         Shuffle(_list, TimeSeed());
     }
-    // In place, from the back; the same seed always gives the same order.
+    /// In place, from the back; the same seed always gives the same order.
     template <class T>
     static void Shuffle(std::vector<T>& _list, int _seed) {
         SeededRandom rng(_seed);
         ShuffleWith(_list, rng);
     }
 
-    // An index from the engine's global generator, in [0, size).
+    /// An index from the engine's global generator, in [0, size).
     template <IndexableList L>
     [[nodiscard]] static int RandomIndex(const L& _list) {
         return canopy::Random::Range(0, CheckedCount(_list));
     }
-    // The first draw of a generator seeded with _seed, in [0, size).
+    /// The first draw of a generator seeded with _seed, in [0, size).
     template <IndexableList L>
     [[nodiscard]] static int RandomIndex(const L& _list, int _seed) {
         SeededRandom rng(_seed);
@@ -112,10 +112,10 @@ public:
         return std::ranges::begin(_list)[RandomIndex(_list, _seed)];
     }
 
-    // Seeds k*n .. k*n + n - 1 give the items of one shuffled order of the list, each once; the
-    // next block of n seeds uses the next shuffle. The list itself is not changed. A negative seed
-    // fails with std::out_of_range, as an index below 0 would; it is refused up front because a
-    // negative multiple of n would otherwise land on index 0 and pass unnoticed.
+    /// Seeds k*n .. k*n + n - 1 give the items of one shuffled order of the list, each once; the
+    /// next block of n seeds uses the next shuffle. The list itself is not changed. A negative seed
+    /// fails with std::out_of_range, as an index below 0 would; it is refused up front because a
+    /// negative multiple of n would otherwise land on index 0 and pass unnoticed.
     template <class T>
     [[nodiscard]] static T ShuffleRandomItem(const std::vector<T>& _list, int _seed) {
         const int n = CheckedCount(_list);
@@ -127,7 +127,7 @@ public:
         return copy[static_cast<std::size_t>(_seed % n)];
     }
 
-    // The shuffle step itself, for any generator with Next(n) in [0, n).
+    /// The shuffle step itself, for any generator with Next(n) in [0, n).
     template <class T, class Rng>
     static void ShuffleWith(std::vector<T>& _list, Rng& rng) {
         int n = static_cast<int>(_list.size());
@@ -149,8 +149,8 @@ private:
         return static_cast<int>(count);
     }
 
-    // The block seed goes through a 32-bit float and back (it changes only above 2^24 in
-    // magnitude); the wide cast keeps 2^31 well defined (it wraps to the lowest int).
+    /// The block seed goes through a 32-bit float and back (it changes only above 2^24 in
+    /// magnitude); the wide cast keeps 2^31 well defined (it wraps to the lowest int).
     static int ShuffleSeed(int block) {
         const float asFloat = static_cast<float>(block);
         return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::int64_t>(asFloat)));

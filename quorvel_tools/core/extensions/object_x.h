@@ -11,10 +11,10 @@ class ObjectX {
 public:
     ObjectX() = delete;
 
-    // Asks the engine to destroy obj at the end of the frame (until then it stays alive) and
-    // returns none. forceImmediate is accepted for callers that pass it and changes nothing: an
-    // immediate destruction in the middle of a frame would pull the object from under whoever
-    // walks it. Data assets are owned by value, so for them this only returns none.
+    /// Asks the engine to destroy obj at the end of the frame (until then it stays alive) and
+    /// returns none. forceImmediate is accepted for callers that pass it and changes nothing: an
+    /// immediate destruction in the middle of a frame would pull the object from under whoever
+    /// walks it. Data assets are owned by value, so for them this only returns none.
     template <class T>
     static T* SafeDestroy(T* obj, bool forceImmediate = false) {
         (void)forceImmediate;

@@ -10,8 +10,8 @@ class RectX {
 public:
     RectX() = delete;
 
-    // (rect.x, rect.y) plus a draw from [-width/2, width/2] and then one from [-height/2,
-    // height/2]: a point of a rectangle of the same size centred on the rectangle's position.
+    /// (rect.x, rect.y) plus a draw from [-width/2, width/2] and then one from [-height/2,
+    /// height/2]: a point of a rectangle of the same size centred on the rectangle's position.
     [[nodiscard]] static canopy::Vector2 GetRandomPosition(canopy::Rect rect);
 };
 

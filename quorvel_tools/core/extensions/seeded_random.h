@@ -10,7 +10,7 @@ class SeededRandom {
 public:
     explicit SeededRandom(std::int32_t seed) noexcept : state_(static_cast<std::uint32_t>(seed)) {}
 
-    // An integer in [0, n); 0 when n <= 0.
+    /// An integer in [0, n); 0 when n <= 0.
     [[nodiscard]] int Next(int n) noexcept {
         if (n <= 0) {
             return 0;
@@ -29,7 +29,7 @@ public:
         return static_cast<int>(product >> 32);
     }
 
-    // 32 uniformly distributed bits (splitmix32: every seed, 0 included, gives a full sequence).
+    /// 32 uniformly distributed bits (splitmix32: every seed, 0 included, gives a full sequence).
     [[nodiscard]] std::uint32_t NextBits() noexcept {
         std::uint32_t z = (state_ += 0x9E3779B9u);
         z = (z ^ (z >> 16)) * 0x21F0AAADu;

@@ -13,9 +13,9 @@ class TransformX {
 public:
     TransformX() = delete;
 
-    // The direct children in child order (grandchildren are not included).
+    /// The direct children in child order (grandchildren are not included).
     [[nodiscard]] static std::vector<canopy::Transform*> GetOnlyChildren(const canopy::Transform& container);
-    // The direct children that carry a component of type T, in child order.
+    /// The direct children that carry a component of type T, in child order.
     template <class T>
     [[nodiscard]] static std::vector<canopy::Transform*> GetOnlyChildrenOfType(
         const canopy::Transform& container) {
@@ -28,7 +28,7 @@ public:
         return out;
     }
 
-    // SafeDestroy of the scene object of each direct child: they go at the end of the frame.
+    /// SafeDestroy of the scene object of each direct child: they go at the end of the frame.
     static void SafeDestroyChildren(const canopy::Transform& container, bool forceImmediate = false);
     template <class T>
     static void SafeDestroyChildrenOfType(const canopy::Transform& container, bool forceImmediate = false) {

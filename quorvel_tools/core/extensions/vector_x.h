@@ -33,11 +33,11 @@ public:
     [[nodiscard]] static constexpr Vector3 ToVector3YZ(Vector2 v) { return {0.0f, v.x, v.y}; }
     [[nodiscard]] static constexpr Vector3 ToVector3ZY(Vector2 v) { return {0.0f, v.y, v.x}; }
 
-    // interval.x + (interval.y - interval.x) * value, value clamped to 0..1.
+    /// interval.x + (interval.y - interval.x) * value, value clamped to 0..1.
     [[nodiscard]] static constexpr float Lerp(Vector2 interval, float value) {
         return canopy::Mathf::Lerp(interval.x, interval.y, value);
     }
-    // A float from [p_range.x, p_range.y], from the engine's global generator.
+    /// A float from [p_range.x, p_range.y], from the engine's global generator.
     [[nodiscard]] static float RandomRange(Vector2 p_range) {
         return canopy::Random::Range(p_range.x, p_range.y);
     }

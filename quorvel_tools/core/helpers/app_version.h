@@ -20,8 +20,8 @@ public:
 
     using UpdateHandler = std::function<void(const std::string& previous, const std::string& current)>;
 
-    // Calls the handler at once when the versions have been compared and differ; otherwise keeps it
-    // for the comparison (which, once done, never calls it in this process).
+    /// Calls the handler at once when the versions have been compared and differ; otherwise keeps it
+    /// for the comparison (which, once done, never calls it in this process).
     void WhenUpdated(UpdateHandler _whenUpdated);
 
     static inline bool hasBeenUpdated = false;

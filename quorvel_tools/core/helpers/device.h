@@ -14,19 +14,19 @@ public:
     static constexpr float minTabletDiagonal = 6.5f;  // inches
     static constexpr float inchToCm = 2.54f;
     static constexpr float fallbackDpi = 160.0f;  // when the platform reports no density
-    // The engine draws at the screen's own density, so its fixed-density scaling factor is 1.
+    /// The engine draws at the screen's own density, so its fixed-density scaling factor is 1.
     static constexpr float fixedDpiFactor = 1.0f;
 
-    // Screen width / height; 0 while the screen has no height.
+    /// Screen width / height; 0 while the screen has no height.
     [[nodiscard]] static float Ratio() { return ratio; }
-    // Screen width / the main display's native width.
+    /// Screen width / the main display's native width.
     [[nodiscard]] static float ResolutionDownScale();
     [[nodiscard]] static float ResolutionDpi();
     [[nodiscard]] static float PxPerCm() { return ResolutionDpi() / inchToCm; }
     [[nodiscard]] static float FixedTargetDpi() { return ResolutionDpi() / fixedDpiFactor; }
-    // In pixels.
+    /// In pixels.
     [[nodiscard]] static float DeviceDiagonal();
-    // A screen whose diagonal is shorter than minTabletDiagonal inches.
+    /// A screen whose diagonal is shorter than minTabletDiagonal inches.
     [[nodiscard]] static bool IsPhone();
     [[nodiscard]] static bool IsTablet() { return !IsPhone(); }
 

@@ -36,7 +36,7 @@ public:
     static constexpr std::string_view defaultSaveExtension = "save";
     static constexpr std::string_view defaultSaveSubFolder = "";
 
-    // A record with no configuration; Save, Load and DeleteFile need one first (or a hook that sets it).
+    /// A record with no configuration; Save, Load and DeleteFile need one first (or a hook that sets it).
     [[nodiscard]] static std::unique_ptr<T> Create() {
         static_assert(std::is_base_of_v<SaveData<T>, T>, "T derives from SaveData<T>");
         static_assert(FieldDescribed<T>, "a record lists its saved fields in a static SaveFields()");
@@ -47,23 +47,23 @@ public:
         record->SetSaveFileConfig(std::move(saveFileConfig));
         return record;
     }
-    // A record at <persistent data>/<saveName>.save.
+    /// A record at <persistent data>/<saveName>.save.
     [[nodiscard]] static std::unique_ptr<T> Create(const std::string& saveName) {
         return Create(std::make_shared<FileConfiguration>(
             FileConfiguration::DirectoryMode::RelativeToPersistentDataPath, std::string(defaultSaveSubFolder),
             saveName, std::string(defaultSaveExtension)));
     }
-    // The record itself: records are not copied through this.
+    /// The record itself: records are not copied through this.
     static T& Duplicate(T& original) { return original; }
 
     [[nodiscard]] const std::shared_ptr<FileConfiguration>& saveFileConfig() const { return saveFileConfig_; }
     void SetSaveFileConfig(std::shared_ptr<FileConfiguration> config) { saveFileConfig_ = std::move(config); }
 
-    // Writes the record, replacing the file whole. Throws std::system_error when the file cannot be
-    // written (the old file stays as it was, OnAfterSave does not run): SavePathError when the
-    // configuration names a place outside the data folder, a FileKindError when a link or anything
-    // but a regular file is at the name. Throws std::logic_error when the record has no
-    // configuration.
+    /// Writes the record, replacing the file whole. Throws std::system_error when the file cannot be
+    /// written (the old file stays as it was, OnAfterSave does not run): SavePathError when the
+    /// configuration names a place outside the data folder, a FileKindError when a link or anything
+    /// but a regular file is at the name. Throws std::logic_error when the record has no
+    /// configuration.
     void Save() {
         OnBeforeSave();
         const std::string path = RequireConfig().GetFilePath();
@@ -71,8 +71,8 @@ public:
         OnAfterSave();
     }
 
-    // Reads the file into the record; false (after ResetData) when it is missing or unreadable, or
-    // when the configuration names a place outside the data folder (reported, nothing read).
+    /// Reads the file into the record; false (after ResetData) when it is missing or unreadable, or
+    /// when the configuration names a place outside the data folder (reported, nothing read).
     bool Load() {
         OnBeforeLoad();
         const FileConfiguration& config = RequireConfig();
@@ -89,8 +89,8 @@ public:
         return ok;
     }
 
-    // Deletes the record's file if there is one; a place outside the data folder is reported and
-    // nothing is removed.
+    /// Deletes the record's file if there is one; a place outside the data folder is reported and
+    /// nothing is removed.
     void DeleteFile() {
         const FileConfiguration& config = RequireConfig();
         try {

@@ -17,15 +17,15 @@ class SaveManager {
 public:
     using ExistingFileResolveMode = SerializationManager::ExistingFileResolveMode;
 
-    // Writes the record; a refused path is logged and dropped, a failed write throws.
+    /// Writes the record; a refused path is logged and dropped, a failed write throws.
     static void Save(const SaveData<T>& data, const std::string& filePath,
                      ExistingFileResolveMode fileResolveMode) {
         static_cast<void>(
             SerializationManager::SaveToJson(static_cast<const T&>(data), filePath, fileResolveMode));
     }
 
-    // A new record filled from the file, or nullptr when the file is missing, unreadable or does
-    // not describe a T.
+    /// A new record filled from the file, or nullptr when the file is missing, unreadable or does
+    /// not describe a T.
     [[nodiscard]] static std::unique_ptr<T> Load(const std::string& filePath) {
         std::optional<nlohmann::json> json =
             SerializationManager::ReadJson(filePath, SerializationManager::Missing::Warning, &ShapeOf<T>());

@@ -24,12 +24,12 @@ class ScriptableSaveData : public SaveData<ScriptableSaveData> {
 
 public:
     FileConfiguration saveConfig;
-    // Kept with the asset for the editor's display; not written to the file and not used by code.
+    /// Kept with the asset for the editor's display; not written to the file and not used by code.
     std::chrono::system_clock::time_point lastSaveDate{};
     float score = 0.0f;
 
     ScriptableSaveData() = default;
-    // A copy uses its own saveConfig, never the original's.
+    /// A copy uses its own saveConfig, never the original's.
     ScriptableSaveData(const ScriptableSaveData& other);
     ScriptableSaveData& operator=(const ScriptableSaveData&) = delete;
 
@@ -45,8 +45,8 @@ protected:
     void ResetData() override;
 
 private:
-    // Points saveFileConfig at saveConfig itself (not a copy), so that edits to the asset's
-    // configuration take effect on the next save or load.
+    /// Points saveFileConfig at saveConfig itself (not a copy), so that edits to the asset's
+    /// configuration take effect on the next save or load.
     void UseOwnConfig();
 
     FileConfiguration configBeforeLoad_;  // run time only: saveConfig as it was when the load began

@@ -14,8 +14,8 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 
 class LevelSequence : public canopy::DataAsset {
 public:
-    // The asset for level number `_index`, or nullptr where the content leaves a slot empty. A
-    // number the sequence cannot map throws std::out_of_range.
+    /// The asset for level number `_index`, or nullptr where the content leaves a slot empty. A
+    /// number the sequence cannot map throws std::out_of_range.
     [[nodiscard]] virtual Levels::LevelData* GetLevel(std::int32_t _index) = 0;
 
 protected:

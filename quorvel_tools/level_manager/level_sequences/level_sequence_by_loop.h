@@ -18,7 +18,7 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 class LevelSequenceByLoop : public canopy::DataAssetOf<LevelSequenceByLoop, LevelSequence> {
 public:
     std::vector<canopy::Ref<Levels::LevelData>> m_levelsData;
-    // Where play continues after the last level: 0 to NbLevels() - 1.
+    /// Where play continues after the last level: 0 to NbLevels() - 1.
     std::int32_t m_resetIndex = 0;
 
     [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index) override;

@@ -27,13 +27,13 @@ public:
     struct Step {
         std::vector<canopy::Ref<Levels::LevelData>> m_levels;
 
-        // The level at _index rem count in this step's order for round _index / count.
+        /// The level at _index rem count in this step's order for round _index / count.
         [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index, std::int32_t _seed) const;
         CANOPY_RECORD(Step);
     };
 
     struct Loop {
-        // The first level number the loop covers.
+        /// The first level number the loop covers.
         std::int32_t m_levelMin = 0;
         std::vector<Step> m_steps;
 
@@ -43,13 +43,13 @@ public:
         CANOPY_RECORD(Loop);
     };
 
-    // The answer when no loop is defined.
+    /// The answer when no loop is defined.
     canopy::Ref<Levels::LevelData> m_defaultlevel;
     std::int32_t m_seed = 0;
     std::vector<Loop> m_loops;
 
     LevelSequenceByLoopAndStep() = default;
-    // Editor data only: the cache belongs to the object that gave the answers.
+    /// Editor data only: the cache belongs to the object that gave the answers.
     LevelSequenceByLoopAndStep(const LevelSequenceByLoopAndStep& other)
         : DataAssetOf(other),
           m_defaultlevel(other.m_defaultlevel),
@@ -64,8 +64,8 @@ public:
     [[nodiscard]] Levels::LevelData* CachedLevel() const { return m_cachedLevel.Get(); }
 
 private:
-    // `_list` in a seeded order: the first element stays first, then one drawn value a picks, from
-    // what is left each time, the element at a rem (count left).
+    /// `_list` in a seeded order: the first element stays first, then one drawn value a picks, from
+    /// what is left each time, the element at a rem (count left).
     template <class T>
     [[nodiscard]] static std::vector<T> ShuffleOrdered(const std::vector<T>& _list, std::int32_t _seed);
 

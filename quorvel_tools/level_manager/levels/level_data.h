@@ -20,26 +20,26 @@ public:
     using ProgressCallback = std::function<void(float)>;
     using Callback = std::function<void()>;
 
-    // The identity of the level, compared by LevelManager::Unload; every copy carries it.
+    /// The identity of the level, compared by LevelManager::Unload; every copy carries it.
     std::string m_id;
 
     [[nodiscard]] const std::string& Id() const { return m_id; }
 
-    // The level this copy built; empty until built, and dead once it has been removed.
+    /// The level this copy built; empty until built, and dead once it has been removed.
     [[nodiscard]] Levels::Level* Level() const { return level_.Get(); }
     void SetLevel(Levels::Level* level);
 
-    // Builds the level: `finish` once it is ready, `progress` (0..1) meanwhile for a build that
-    // takes frames. Either callback may be empty.
+    /// Builds the level: `finish` once it is ready, `progress` (0..1) meanwhile for a build that
+    /// takes frames. Either callback may be empty.
     void LoadLevel(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) {
         Load(std::move(_onProgressLoadCallback), std::move(_onFinishLoadCallback));
     }
-    // Removes the level; `finish` once it is gone (or handed to the engine for destruction).
+    /// Removes the level; `finish` once it is gone (or handed to the engine for destruction).
     void UnloadLevel(Callback _onFinishUnloadCallback) { Unload(std::move(_onFinishUnloadCallback)); }
 
 protected:
     LevelData() = default;
-    // A copy is a level not built yet: the built level stays with the original.
+    /// A copy is a level not built yet: the built level stays with the original.
     LevelData(const LevelData& other) : DataAsset(other), m_id(other.m_id) {}
     LevelData& operator=(const LevelData&) = delete;
 

@@ -19,26 +19,26 @@ class Transition : public canopy::DataAsset {
 public:
     using Callback = std::function<void()>;
 
-    // Starts animating the menu's body; `callback` runs once when the animation has ended (inside
-    // this call when it ends in its first step).
+    /// Starts animating the menu's body; `callback` runs once when the animation has ended (inside
+    /// this call when it ends in its first step).
     virtual void Play(Menu& menu, Callback callback) = 0;
-    // Stop any transition running on the menu and put the body at this transition's start values.
+    /// Stop any transition running on the menu and put the body at this transition's start values.
     virtual void SetToFrom(Menu& menu) = 0;
-    // ... at its end values.
+    /// ... at its end values.
     virtual void SetToTo(Menu& menu) = 0;
 
 private:
     CANOPY_SERIALIZABLE(Transition);
 };
 
-// Shared by the timed kinds.
+/// Shared by the timed kinds.
 namespace Detail {
-// Real time now, in seconds.
+/// Real time now, in seconds.
 [[nodiscard]] double Now();
-// Times are sums of frame durations: a play of 0.25 s ends in the frame that reaches 0.25 s even
-// when the sum falls a rounding error short.
+/// Times are sums of frame durations: a play of 0.25 s ends in the frame that reaches 0.25 s even
+/// when the sum falls a rounding error short.
 inline constexpr double kTimeEpsilon = 1e-6;
-// The curve's factor at t, or t without a curve (a curve with no keys).
+/// The curve's factor at t, or t without a curve (a curve with no keys).
 [[nodiscard]] float Factor(const canopy::AnimationCurve& curve, float t);
 }  // namespace Detail
 

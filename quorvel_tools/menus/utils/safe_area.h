@@ -19,9 +19,9 @@ namespace QuorvelTools::Menus::Utils {
 
 class SafeArea : public canopy::UIBehaviour {
 public:
-    // The banner height in screen pixels; every enabled instance refits at the end of the frame.
+    /// The banner height in screen pixels; every enabled instance refits at the end of the frame.
     static void AdsHeightChanged(float _adsHeight);
-    // Raised after each instance's refit.
+    /// Raised after each instance's refit.
     static canopy::Event<>& OnSafeAreaChanged();
     [[nodiscard]] static float AdsHeight() { return adsHeight; }
     [[nodiscard]] static const std::vector<canopy::Ref<SafeArea>>& SafeAreas() { return safeAreas; }

@@ -18,20 +18,20 @@ public:
     std::string _name = "Unnamed";  // editor-set
 
     Element();
-    // A copy has the same id and name and starts uninitialized, with nobody waiting on it.
+    /// A copy has the same id and name and starts uninitialized, with nobody waiting on it.
     Element(const Element& other);
     Element& operator=(const Element& other);
 
     [[nodiscard]] const std::string& Guid() const { return guid; }
     [[nodiscard]] const std::string& Name() const { return _name; }
-    // The element's name is its `_name`, so the engine's object name and the element's are one.
+    /// The element's name is its `_name`, so the engine's object name and the element's are one.
     [[nodiscard]] const std::string& name() const override { return _name; }
     void SetName(std::string name) override { _name = std::move(name); }
     [[nodiscard]] bool IsInitialized() const { return initialized; }
 
-    // Marks the element initialized and runs the callers waiting on it, in the order they came.
+    /// Marks the element initialized and runs the callers waiting on it, in the order they came.
     virtual void Initialize();
-    // Runs `_OnInitialize` now if the element is initialized, otherwise once when it is.
+    /// Runs `_OnInitialize` now if the element is initialized, otherwise once when it is.
     void AfterInitialization(std::function<void()> _OnInitialize);
 
 protected:

@@ -31,15 +31,15 @@ class ElementSaveable;
 template <>
 class ElementSaveable<void> : public Element {
 public:
-    // The base of every element's state record; it adds nothing to the record's text.
+    /// The base of every element's state record; it adds nothing to the record's text.
     struct ElementSave {};
 
-    // The record shared by the store and its elements (shared, so neither can outlive the other's
-    // use of it).
+    /// The record shared by the store and its elements (shared, so neither can outlive the other's
+    /// use of it).
     void SetStoreSave(std::shared_ptr<StoreSave> _storeSave) { storeSave = std::move(_storeSave); }
     [[nodiscard]] const std::shared_ptr<StoreSave>& GetStoreSave() const { return storeSave; }
 
-    // Puts this element's current state into the record; nothing at this level.
+    /// Puts this element's current state into the record; nothing at this level.
     virtual void Save() {}
 
 protected:
@@ -58,9 +58,9 @@ class ElementSaveable : public ElementSaveable<void> {
     static_assert(std::is_default_constructible_v<T>, "a state record is made before it is read");
 
 public:
-    // Applies the state stored for this element's id (or nothing, when none is stored), then marks
-    // the element initialized. A stored text that is not a valid T is reported and treated as no
-    // state, so one damaged entry does not keep the store's other elements from starting.
+    /// Applies the state stored for this element's id (or nothing, when none is stored), then marks
+    /// the element initialized. A stored text that is not a valid T is reported and treated as no
+    /// state, so one damaged entry does not keep the store's other elements from starting.
     void Initialize() override {
         const std::string text = storeSave ? storeSave->GetData(guid) : std::string();
         if (text.empty()) {
@@ -73,7 +73,7 @@ public:
         Element::Initialize();
     }
 
-    // Stores the element's current state under its id; nothing when no store has given it a record.
+    /// Stores the element's current state under its id; nothing when no store has given it a record.
     void Save() override {
         ElementSaveable<void>::Save();
         if (storeSave) {
@@ -86,9 +86,9 @@ protected:
     ElementSaveable(const ElementSaveable&) = default;
     ElementSaveable& operator=(const ElementSaveable&) = default;
 
-    // Applies a saved state; nullptr when none was saved.
+    /// Applies a saved state; nullptr when none was saved.
     virtual void FromElementSave(const T* _elementSave) = 0;
-    // The element's current state.
+    /// The element's current state.
     virtual T ToElementSave() = 0;
 
 private:

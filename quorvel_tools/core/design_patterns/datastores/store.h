@@ -30,14 +30,14 @@ class Store : public Store<void> {
     static_assert(std::is_base_of_v<Element, T>, "a store holds elements");
 
 public:
-    // Editor-set. The store refers to its elements; it does not own them (they are assets too).
-    // An empty or destroyed entry is skipped by every operation.
+    /// Editor-set. The store refers to its elements; it does not own them (they are assets too).
+    /// An empty or destroyed entry is skipped by every operation.
     std::vector<canopy::Ref<T>> elements;
 
     [[nodiscard]] std::vector<canopy::Ref<T>>& Elements() { return elements; }
     [[nodiscard]] const std::vector<canopy::Ref<T>>& Elements() const { return elements; }
 
-    // The first element with this id (exact comparison), or nullptr.
+    /// The first element with this id (exact comparison), or nullptr.
     [[nodiscard]] T* GetElementByGuid(const std::string& _guid) const {
         for (const canopy::Ref<T>& element : elements) {
             if (T* e = element.Get(); e && e->Guid() == _guid) {
@@ -47,7 +47,7 @@ public:
         return nullptr;
     }
 
-    // The first element with this name (exact comparison), or nullptr.
+    /// The first element with this name (exact comparison), or nullptr.
     [[nodiscard]] T* GetElementByName(const std::string& _name) const {
         for (const canopy::Ref<T>& element : elements) {
             if (T* e = element.Get(); e && e->Name() == _name) {
@@ -57,7 +57,7 @@ public:
         return nullptr;
     }
 
-    // Initializes every element, in list order.
+    /// Initializes every element, in list order.
     virtual void Initialize() {
         for (const canopy::Ref<T>& element : elements) {
             if (T* e = element.Get()) {

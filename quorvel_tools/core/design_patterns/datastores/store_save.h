@@ -31,9 +31,9 @@ public:
 
     std::vector<Data> datas;  // in the order the ids were first stored
 
-    // The text stored for this id; "" when there is none.
+    /// The text stored for this id; "" when there is none.
     [[nodiscard]] std::string GetData(const std::string& _guid) const;
-    // Stores the text for this id, adding an entry at the end the first time.
+    /// Stores the text for this id, adding an entry at the end the first time.
     void SetData(const std::string& _guid, std::string _data);
 
     static constexpr auto SaveFields() { return std::tuple{Save::Field("datas", &StoreSave::datas)}; }

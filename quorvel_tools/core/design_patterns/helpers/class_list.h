@@ -12,7 +12,7 @@ namespace QuorvelTools::Core::DesignPatterns::Helpers {
 template <class Entry>
 class ClassList {
 public:
-    // A class that is already listed keeps its first entry.
+    /// A class that is already listed keeps its first entry.
     void Add(Entry entry) {
         const bool known = std::any_of(entries_.begin(), entries_.end(),
                                        [&](const Entry& e) { return e.type == entry.type; });

@@ -20,7 +20,7 @@ protected:
     void Load(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) override;
     void Unload(Callback _onFinishUnloadCallback) override;
 
-    // The template of the level; its root carries a PrefabLevel.
+    /// The template of the level; its root carries a PrefabLevel.
     canopy::Ref<canopy::SceneTemplate> m_levelRef;
 
 private:
