@@ -1,14 +1,4 @@
 #pragma once
-// CameraManager: the small front of the virtual-camera system. Managed cameras register with it;
-// game code picks one by name or index and asks for a timed transition to it, optionally with a
-// callback when the blend is over. It also runs the camera shakes.
-//
-// It sits on the rendering camera's object next to the Camera and the CameraBrain, is kept across
-// scene loads and is created on first use. That object is the scene's one rendering camera, so a
-// second manager (the reloaded scene's own rig) takes its whole object with it: its camera and
-// brain would otherwise draw the scene a second time and blend on their own, unseen. It is switched
-// off at once, so it never draws a frame before it goes. Its shake step runs right after the brain has
-// written the camera (from the brain's cameraUpdated event), or in its own LateUpdate without a brain.
 
 #include <memory>
 #include <string_view>
@@ -30,6 +20,16 @@ namespace QuorvelTools::CameraManager {
 
 class ManagedCamera;
 
+/// The small front of the virtual-camera system. Managed cameras register with it;
+/// game code picks one by name or index and asks for a timed transition to it, optionally with a
+/// callback when the blend is over. It also runs the camera shakes.
+///
+/// It sits on the rendering camera's object next to the Camera and the CameraBrain, is kept across
+/// scene loads and is created on first use. That object is the scene's one rendering camera, so a
+/// second manager (the reloaded scene's own rig) takes its whole object with it: its camera and
+/// brain would otherwise draw the scene a second time and blend on their own, unseen. It is switched
+/// off at once, so it never draws a frame before it goes. Its shake step runs right after the brain has
+/// written the camera (from the brain's cameraUpdated event), or in its own LateUpdate without a brain.
 class CameraManager : public Core::DesignPatterns::Singleton<CameraManager> {
     CANOPY_SERIALIZABLE(CameraManager);
     /// Member functions below take the names of these classes.

@@ -1,8 +1,4 @@
 #pragma once
-// CameraManagerExampleUI: the camera manager's example screen. Its five handlers are bound to
-// buttons in content by name ("ButtonTransitionManagerCamera", "ButtonTransitionByIndex",
-// "ButtonTransitionById", "ButtonSkipTransition", "ButtonShake"); each one shows one way of
-// driving the cameras.
 
 #include <string_view>
 
@@ -16,6 +12,10 @@
 
 namespace QuorvelTools::CameraManager {
 
+/// The camera manager's example screen. Its five handlers are bound to
+/// buttons in content by name ("ButtonTransitionManagerCamera", "ButtonTransitionByIndex",
+/// "ButtonTransitionById", "ButtonSkipTransition", "ButtonShake"); each one shows one way of
+/// driving the cameras.
 class CameraManagerExampleUI : public canopy::Behaviour {
     CANOPY_SERIALIZABLE(CameraManagerExampleUI);
 

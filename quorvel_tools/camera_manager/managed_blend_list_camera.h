@@ -1,11 +1,11 @@
 #pragma once
-// ManagedBlendListCamera: a managed camera whose virtual camera is a blend-list camera.
 
 #include "platform/camera/blend_list_camera.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 
 namespace QuorvelTools::CameraManager {
 
+/// A managed camera whose virtual camera is a blend-list camera.
 class ManagedBlendListCamera : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedBlendListCamera);
 

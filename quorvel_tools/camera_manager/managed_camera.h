@@ -1,10 +1,4 @@
 #pragma once
-// ManagedCamera: sits next to one virtual camera, registers it with the camera manager when
-// created, switches its scene object on and off, and offers the manager's transitions with itself
-// as the target. It runs at execution order 90, after the components at the default order, so
-// that the objects it needs exist when it registers.
-//
-// The subclasses differ only in the kind of virtual camera they expose.
 
 #include "platform/camera/camera_blend_definition.h"
 #include "platform/camera/virtual_camera_base.h"
@@ -18,6 +12,12 @@
 
 namespace QuorvelTools::CameraManager {
 
+/// Sits next to one virtual camera, registers it with the camera manager when
+/// created, switches its scene object on and off, and offers the manager's transitions with itself
+/// as the target. It runs at execution order 90, after the components at the default order, so
+/// that the objects it needs exist when it registers.
+///
+/// The subclasses differ only in the kind of virtual camera they expose.
 class ManagedCamera : public canopy::Behaviour {
     CANOPY_SERIALIZABLE(ManagedCamera);
     using TransitionT = ::QuorvelTools::CameraManager::Transition;

@@ -1,11 +1,11 @@
 #pragma once
-// ManagedClearShot: a managed camera whose virtual camera is a clear-shot camera.
 
 #include "platform/camera/clear_shot.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 
 namespace QuorvelTools::CameraManager {
 
+/// A managed camera whose virtual camera is a clear-shot camera.
 class ManagedClearShot : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedClearShot);
 

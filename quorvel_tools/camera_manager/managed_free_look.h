@@ -1,11 +1,11 @@
 #pragma once
-// ManagedFreeLook: a managed camera whose virtual camera is a free-look orbit rig.
 
 #include "platform/camera/free_look.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 
 namespace QuorvelTools::CameraManager {
 
+/// A managed camera whose virtual camera is a free-look orbit rig.
 class ManagedFreeLook : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedFreeLook);
 

@@ -1,11 +1,11 @@
 #pragma once
-// ManagedMixingCamera: a managed camera whose virtual camera is a mixing camera.
 
 #include "platform/camera/mixing_camera.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 
 namespace QuorvelTools::CameraManager {
 
+/// A managed camera whose virtual camera is a mixing camera.
 class ManagedMixingCamera : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedMixingCamera);
 

@@ -1,11 +1,11 @@
 #pragma once
-// ManagedStateDrivenCamera: a managed camera whose virtual camera is a state-driven camera.
 
 #include "platform/camera/state_driven_camera.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 
 namespace QuorvelTools::CameraManager {
 
+/// A managed camera whose virtual camera is a state-driven camera.
 class ManagedStateDrivenCamera : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedStateDrivenCamera);
 

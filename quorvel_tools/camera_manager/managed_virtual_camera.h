@@ -1,11 +1,11 @@
 #pragma once
-// ManagedVirtualCamera: a managed camera whose virtual camera is a plain virtual camera.
 
 #include "platform/camera/virtual_camera.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 
 namespace QuorvelTools::CameraManager {
 
+/// A managed camera whose virtual camera is a plain virtual camera.
 class ManagedVirtualCamera : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedVirtualCamera);
 

@@ -1,8 +1,4 @@
 #pragma once
-// Shake: procedural noise on the rendering camera's position and rotation, shaped by an amplitude
-// envelope. The asset is a description; Play starts a run-time copy that the camera manager keeps
-// in its list of running shakes and frees when it is done (hold a returned copy as a Ref). Shakes
-// run on game time, so they freeze while the time scale is 0.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +10,10 @@
 
 namespace QuorvelTools::CameraManager {
 
+/// Procedural noise on the rendering camera's position and rotation, shaped by an amplitude
+/// envelope. The asset is a description; Play starts a run-time copy that the camera manager keeps
+/// in its list of running shakes and frees when it is done (hold a returned copy as a Ref). Shakes
+/// run on game time, so they freeze while the time scale is 0.
 class Shake : public canopy::DataAssetOf<Shake> {
     CANOPY_SERIALIZABLE(Shake);
 

@@ -1,10 +1,4 @@
 #pragma once
-// Transition: the length and shape of one switch between two managed cameras. Played, it sets the
-// brain's default blend, switches the outgoing camera off (priority -1) and the incoming one on
-// (priority 1), watches the blend on real time and calls its callback once when the time is up.
-//
-// Assets are shared and never played: the camera manager plays a copy and keeps it as its current
-// transition. A copy takes the asset's duration, style and curve, never its run-time state.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +19,12 @@ class ManagedCamera;
 /// Callbacks of camera transitions take no argument; an empty one is skipped.
 using Callback = std::function<void()>;
 
+/// The length and shape of one switch between two managed cameras. Played, it sets the
+/// brain's default blend, switches the outgoing camera off (priority -1) and the incoming one on
+/// (priority 1), watches the blend on real time and calls its callback once when the time is up.
+///
+/// Assets are shared and never played: the camera manager plays a copy and keeps it as its current
+/// transition. A copy takes the asset's duration, style and curve, never its run-time state.
 class Transition : public canopy::DataAssetOf<Transition> {
     CANOPY_SERIALIZABLE(Transition);
 

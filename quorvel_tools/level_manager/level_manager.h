@@ -1,17 +1,4 @@
 #pragma once
-// LevelManager: loads levels by number. It asks its level sequence for the level data asset of a
-// number, makes a run-time copy of it (the registry's copy: every serialised field, m_id and the
-// level reference included), and lets the copy build the level: a template level under this
-// component's object, a scene level next to the running scenes. With automatic unloading the
-// active level is removed first, and the new one is built once the removal reports completion.
-//
-// Placed in the scene by hand (it is never created on demand) and dropped with it:
-//   {"name": "Levels", "components": [{"type": "LevelManager",
-//                                      "fields": {"m_levelSequence": {"path": "levels/sequence.json"}}}]}
-//
-// Order inside LoadLevel(n, start, progress, finish, true) with template levels: the old level's
-// object is handed to the engine for destruction (it goes at the end of the frame), start, the new
-// level is created and becomes active, finish, then its copy joins GetAllLoadedLevelData().
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +14,19 @@
 
 namespace QuorvelTools::LevelManager {
 
+/// Loads levels by number. It asks its level sequence for the level data asset of a
+/// number, makes a run-time copy of it (the registry's copy: every serialised field, m_id and the
+/// level reference included), and lets the copy build the level: a template level under this
+/// component's object, a scene level next to the running scenes. With automatic unloading the
+/// active level is removed first, and the new one is built once the removal reports completion.
+///
+/// Placed in the scene by hand (it is never created on demand) and dropped with it:
+///   {"name": "Levels", "components": [{"type": "LevelManager",
+///                                      "fields": {"m_levelSequence": {"path": "levels/sequence.json"}}}]}
+///
+/// Order inside LoadLevel(n, start, progress, finish, true) with template levels: the old level's
+/// object is handed to the engine for destruction (it goes at the end of the frame), start, the new
+/// level is created and becomes active, finish, then its copy joins GetAllLoadedLevelData().
 class LevelManager : public Core::DesignPatterns::Singleton<LevelManager> {
 public:
     static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{

@@ -1,5 +1,4 @@
 #pragma once
-// sLoadingLevelInfos: one load request of the level manager, kept by value.
 
 #include <cstdint>
 #include <functional>
@@ -7,6 +6,7 @@
 
 namespace QuorvelTools::LevelManager {
 
+/// sLoadingLevelInfos: one load request of the level manager, kept by value.
 struct sLoadingLevelInfos {
     sLoadingLevelInfos(std::int32_t index, std::function<void()> onStartLoad,
                        std::function<void(float)> onProgressLoad, std::function<void()> onFinishLoad)

@@ -1,6 +1,4 @@
 #pragma once
-// Body: the part of a menu that transitions animate: its UI rectangle (moved), its group (faded)
-// and the transform of the object that carries the Body (scaled).
 
 #include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
@@ -10,6 +8,8 @@
 
 namespace QuorvelTools::Menus {
 
+/// The part of a menu that transitions animate: its UI rectangle (moved), its group (faded)
+/// and the transform of the object that carries the Body (scaled).
 class Body : public canopy::Behaviour {
 public:
     [[nodiscard]] canopy::RectTransform* RectTransform() const { return rectTransform.Get(); }

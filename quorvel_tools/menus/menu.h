@@ -1,12 +1,4 @@
 #pragma once
-// Menu: one screen. A five-state machine shows and hides it, at once or through a transition
-// asset that animates its Body; the subclass hooks and the editor-bound events hear every start and
-// end, and the menu manager (MenuManager::Instance) supplies default transitions, closes other
-// menus and blocks input while a transition runs.
-//
-// Order on every path: the hook before the editor event of the same name; the callback after the
-// start hook and event and before the end ones. Screens of the game derive from this class and
-// override the four hooks.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +16,14 @@ namespace QuorvelTools::Menus {
 class Body;
 class MenuManager;
 
+/// One screen. A five-state machine shows and hides it, at once or through a transition
+/// asset that animates its Body; the subclass hooks and the editor-bound events hear every start and
+/// end, and the menu manager (MenuManager::Instance) supplies default transitions, closes other
+/// menus and blocks input while a transition runs.
+///
+/// Order on every path: the hook before the editor event of the same name; the callback after the
+/// start hook and event and before the end ones. Screens of the game derive from this class and
+/// override the four hooks.
 class Menu : public canopy::Behaviour {
 public:
     enum class States : std::int32_t { NotInit = 0, Hidden = 1, Hide = 2, Shown = 3, Show = 4 };

@@ -1,9 +1,4 @@
 #pragma once
-// MenuList: the typed references to the game's screens, filled in content inside the menu
-// manager: {"fail": {"ref": id}, "fTUE": ..., "game": ..., "loading": ..., "win": ...}. Each must
-// name a Menu (the file is refused otherwise). The screens' classes live above this library, so
-// each accessor takes the screen's class: MenuManager::Instance()->MenuList().Game<Menus::Game>()
-// is the game screen, or nullptr when it is missing or of another class.
 
 #include "platform/content/type_registry_fwd.h"
 #include "platform/core/ref.h"
@@ -12,6 +7,11 @@ namespace QuorvelTools::Menus {
 
 class Menu;
 
+/// The typed references to the game's screens, filled in content inside the menu
+/// manager: {"fail": {"ref": id}, "fTUE": ..., "game": ..., "loading": ..., "win": ...}. Each must
+/// name a Menu (the file is refused otherwise). The screens' classes live above this library, so
+/// each accessor takes the screen's class: MenuManager::Instance()->MenuList().Game<Menus::Game>()
+/// is the game screen, or nullptr when it is missing or of another class.
 class MenuList {
 public:
     template <class T = Menu>

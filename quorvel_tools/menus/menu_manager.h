@@ -1,13 +1,4 @@
 #pragma once
-// MenuManager: the one owner of a scene's menus. When it is created it registers every Menu below
-// its object (inactive ones too, parents before children) and builds the input blocker: a child
-// "Blocker" with its own canvas above every other (sorting order 999999), a raycaster and a
-// transparent image over the whole screen, active exactly while blocks are held, so that no other
-// UI element receives a pointer meanwhile. It runs the menus' transitions as its own frame
-// routines, one per menu.
-//
-// It lives in its scene only, is never created on demand, and a second one is destroyed with its
-// object.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +24,15 @@ namespace Transitions {
 class Transition;
 }  // namespace Transitions
 
+/// The one owner of a scene's menus. When it is created it registers every Menu below
+/// its object (inactive ones too, parents before children) and builds the input blocker: a child
+/// "Blocker" with its own canvas above every other (sorting order 999999), a raycaster and a
+/// transparent image over the whole screen, active exactly while blocks are held, so that no other
+/// UI element receives a pointer meanwhile. It runs the menus' transitions as its own frame
+/// routines, one per menu.
+///
+/// It lives in its scene only, is never created on demand, and a second one is destroyed with its
+/// object.
 class MenuManager : public Core::DesignPatterns::Singleton<MenuManager> {
 public:
     static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{

@@ -1,6 +1,4 @@
 #pragma once
-// BaseTouchInput: a component that receives the touch manager's down, held, up, tap and swipe
-// events while it is enabled. Subclasses implement the five handlers.
 
 #include "platform/core/behaviour.h"
 #include "quorvel_tools/touch_input/finger_touch.h"
@@ -8,6 +6,8 @@
 
 namespace QuorvelTools::TouchInput {
 
+/// A component that receives the touch manager's down, held, up, tap and swipe
+/// events while it is enabled. Subclasses implement the five handlers.
 class BaseTouchInput : public canopy::Behaviour {
 protected:
     /// Subscribes through TouchInputHandler::TOUCH_MANAGER (making the manager on first use), so the

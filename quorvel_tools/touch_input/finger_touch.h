@@ -1,11 +1,11 @@
 #pragma once
-// FingerTouch: one finger that is down, as the touch manager keeps it from press to release.
-// Positions are screen pixels, origin at the bottom-left.
 
 #include "platform/math/vector2.h"
 
 namespace QuorvelTools::TouchInput {
 
+/// One finger that is down, as the touch manager keeps it from press to release.
+/// Positions are screen pixels, origin at the bottom-left.
 struct FingerTouch {
     int id = 0;                 // the platform's finger id
     canopy::Vector2 current;    // position in this frame

@@ -1,11 +1,11 @@
 #pragma once
-// PinchDetector: the two-finger measures of the current frame, worked out from the platform's
-// touch list. Only static members: the results live until the next CalculatePinch().
 
 #include "platform/math/vector2.h"
 
 namespace QuorvelTools::TouchInput {
 
+/// The two-finger measures of the current frame, worked out from the platform's
+/// touch list. Only static members: the results live until the next CalculatePinch().
 class PinchDetector {
 public:
     PinchDetector() = delete;

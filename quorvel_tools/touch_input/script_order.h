@@ -1,23 +1,23 @@
 #pragma once
-// ScriptOrder: marks a component class with the engine execution order its handlers run at (lower
-// first; unmarked classes run at 0). C++ has no attributes that code can read, so the mark is a
-// static member that QUORVEL_SCRIPT_ORDER declares together with the engine's ExecutionOrder()
-// override, in the manner of the library's ScriptExecutionOrderAttribute; a derived class inherits
-// both.
-//
-//   class Tracker : public canopy::Behaviour {
-//   public:
-//       QUORVEL_SCRIPT_ORDER(-50)
-//   };
-//   static_assert(ScriptOrderOf<Tracker>() == -50);
-//
-// TouchInputHandler carries it, so that it reads the frame's touches ahead of their readers.
 
 #include <concepts>
 #include <cstdint>
 
 namespace QuorvelTools::TouchInput {
 
+/// Marks a component class with the engine execution order its handlers run at (lower
+/// first; unmarked classes run at 0). C++ has no attributes that code can read, so the mark is a
+/// static member that QUORVEL_SCRIPT_ORDER declares together with the engine's ExecutionOrder()
+/// override, in the manner of the library's ScriptExecutionOrderAttribute; a derived class inherits
+/// both.
+///
+///   class Tracker : public canopy::Behaviour {
+///   public:
+///       QUORVEL_SCRIPT_ORDER(-50)
+///   };
+///   static_assert(ScriptOrderOf<Tracker>() == -50);
+///
+/// TouchInputHandler carries it, so that it reads the frame's touches ahead of their readers.
 class ScriptOrder {
 public:
     constexpr explicit ScriptOrder(std::int32_t order_) : order(order_) {}

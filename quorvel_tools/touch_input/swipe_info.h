@@ -1,11 +1,11 @@
 #pragma once
-// SwipeInfo: the swipe in progress, from a press to its release. The touch manager keeps one and
-// reuses it for every swipe.
 
 #include "platform/math/vector2.h"
 
 namespace QuorvelTools::TouchInput {
 
+/// The swipe in progress, from a press to its release. The touch manager keeps one and
+/// reuses it for every swipe.
 struct SwipeInfo {
     /// The quarter the swipe's angle falls in.
     enum class Direction { UP = 0, RIGHT = 1, DOWN = 2, LEFT = 3 };

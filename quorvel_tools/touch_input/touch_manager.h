@@ -1,19 +1,4 @@
 #pragma once
-// TouchManager: turns the platform's touch list into finger records and named events, once a
-// frame (UpdateTouch, driven by TouchInputHandler).
-//
-// Event order for one finger pressed, moved and lifted inside the zone: at the press OnTouchDown,
-// OnNextDown; in each later frame OnTouchHeld, then at most once per touch OnMove; at the release
-// OnTouchUpAfterDrag or OnTouchUpNoDrag, OnTap (short holds only), OnTouchUp, OnNextTap, then
-// onSwipe and onNextSwipe for a swipe long and quick enough. The OnNext... lists are one-shot.
-//
-// Finger slots are indexed by finger id: a touch whose id is negative or not below
-// MaxSimultaneousTouch has no slot and is ignored whole (no record, no event, and it does not stop
-// the other touches of the frame).
-//
-// Listeners get the record by reference and see it change from frame to frame; the record lives
-// from its press until its release has been handled (or, for a canceled touch, until the next
-// press of that finger id), so a listener must not keep the reference beyond that.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +14,21 @@
 
 namespace QuorvelTools::TouchInput {
 
+/// Turns the platform's touch list into finger records and named events, once a
+/// frame (UpdateTouch, driven by TouchInputHandler).
+///
+/// Event order for one finger pressed, moved and lifted inside the zone: at the press OnTouchDown,
+/// OnNextDown; in each later frame OnTouchHeld, then at most once per touch OnMove; at the release
+/// OnTouchUpAfterDrag or OnTouchUpNoDrag, OnTap (short holds only), OnTouchUp, OnNextTap, then
+/// onSwipe and onNextSwipe for a swipe long and quick enough. The OnNext... lists are one-shot.
+///
+/// Finger slots are indexed by finger id: a touch whose id is negative or not below
+/// MaxSimultaneousTouch has no slot and is ignored whole (no record, no event, and it does not stop
+/// the other touches of the frame).
+///
+/// Listeners get the record by reference and see it change from frame to frame; the record lives
+/// from its press until its release has been handled (or, for a canceled touch, until the next
+/// press of that finger id), so a listener must not keep the reference beyond that.
 class TouchManager {
 public:
     enum class TouchState : std::int32_t { NONE = 0, SINGLE = 1, DOUBLE = 2 };

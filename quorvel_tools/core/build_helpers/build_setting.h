@@ -1,7 +1,4 @@
 #pragma once
-// The kind of build this is, carried into the running game as the data asset "BuildHelpersSetting",
-// loaded before the first scene. The build tooling turns it into compile-time symbols that begin
-// with SymbolPrefix; no code of the running game reads it.
 
 #include <string_view>
 
@@ -11,6 +8,9 @@
 
 namespace QuorvelTools::Core::BuildHelpers {
 
+/// The kind of build this is, carried into the running game as the data asset "BuildHelpersSetting",
+/// loaded before the first scene. The build tooling turns it into compile-time symbols that begin
+/// with SymbolPrefix; no code of the running game reads it.
 class BuildSetting
     : public canopy::DataAssetOf<BuildSetting, DesignPatterns::SingletonScriptableObject<BuildSetting>> {
 public:

@@ -1,12 +1,12 @@
 #pragma once
-// The JSON form of the build setting, as the build tooling writes and reads it:
-// {"BuildType":"Development"}, the value being the name of a BuildTypes value.
 
 #include <nlohmann/json.hpp>
 #include <string>
 
 namespace QuorvelTools::Core::BuildHelpers {
 
+/// The JSON form of the build setting, as the build tooling writes and reads it:
+/// {"BuildType":"Development"}, the value being the name of a BuildTypes value.
 struct BuildSettingJSON {
     std::string BuildType = "Development";
 };

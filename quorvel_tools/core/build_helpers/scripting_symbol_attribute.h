@@ -1,7 +1,4 @@
 #pragma once
-// Names a compile-time symbol that the build tooling defines for whoever carries the attribute. A
-// carrier declares `static constexpr ScriptingSymbolAttribute scriptingSymbolAttribute{"NAME"};`.
-// The attribute class carries the library's own symbol, "QUORVELCORE".
 
 #include <concepts>
 #include <optional>
@@ -9,6 +6,9 @@
 
 namespace QuorvelTools::Core::Attributes {
 
+/// Names a compile-time symbol that the build tooling defines for whoever carries the attribute. A
+/// carrier declares `static constexpr ScriptingSymbolAttribute scriptingSymbolAttribute{"NAME"};`.
+/// The attribute class carries the library's own symbol, "QUORVELCORE".
 class ScriptingSymbolAttribute {
 public:
     constexpr explicit ScriptingSymbolAttribute(std::string_view value) : value_(value) {}

@@ -1,12 +1,12 @@
 #pragma once
-// The data asset "ScriptingSymbolManaged", loaded before the first scene. It holds nothing of its
-// own: the build tooling keys the library's compile-time symbols on its presence.
 
 #include "platform/core/data_asset.h"
 #include "quorvel_tools/core/design_patterns/singleton_scriptable_object.h"
 
 namespace QuorvelTools::Core::BuildHelpers {
 
+/// The data asset "ScriptingSymbolManaged", loaded before the first scene. It holds nothing of its
+/// own: the build tooling keys the library's compile-time symbols on its presence.
 class ScriptingSymbolManaged
     : public canopy::DataAssetOf<ScriptingSymbolManaged,
                                  DesignPatterns::SingletonScriptableObject<ScriptingSymbolManaged>> {

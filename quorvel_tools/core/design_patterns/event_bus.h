@@ -1,16 +1,4 @@
 #pragma once
-// The event bus: parts of the game signal each other without references. Every kind of event is
-// its own class, and the bus holds exactly one object per class, made on first request and kept
-// for the whole run:
-//
-//   class OnFinish : public EventBus::EventBusAction<> {};        // no argument
-//   class OnScore : public EventBus::EventBusAction<int> {};      // one argument
-//   EventBus::Get<OnFinish>().AddListener(this, &Level::Finished);
-//   EventBus::Get<OnScore>().Invoke(10);
-//
-// EventBusAction<> and EventBusAction<T> are one template so that both read as the same name.
-// Listeners of destroyed objects should remove themselves; a member function of a destroyed engine
-// object is skipped rather than called.
 
 #include <memory>
 #include <string>
@@ -24,6 +12,18 @@
 
 namespace QuorvelTools::Core::DesignPatterns {
 
+/// The event bus: parts of the game signal each other without references. Every kind of event is
+/// its own class, and the bus holds exactly one object per class, made on first request and kept
+/// for the whole run:
+///
+///   class OnFinish : public EventBus::EventBusAction<> {};        // no argument
+///   class OnScore : public EventBus::EventBusAction<int> {};      // one argument
+///   EventBus::Get<OnFinish>().AddListener(this, &Level::Finished);
+///   EventBus::Get<OnScore>().Invoke(10);
+///
+/// EventBusAction<> and EventBusAction<T> are one template so that both read as the same name.
+/// Listeners of destroyed objects should remove themselves; a member function of a destroyed engine
+/// object is skipped rather than called.
 class EventBus {
 public:
     EventBus() = delete;  // never instantiated

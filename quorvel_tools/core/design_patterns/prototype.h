@@ -1,11 +1,4 @@
 #pragma once
-// Prototype<T>: a component placed in a scene becomes a hidden template from which copies are made
-// on demand and recycled. Clone() hands out a copy; Unclone() gives it back to the template's pool,
-// from which copies are reused last in, first out.
-//
-// Copies are deep copies of the template's scene object through the content registry, so the
-// components to be copied (T among them) must be registered types; their registered fields are
-// copied and references inside the copied tree point at the copies.
 
 #include <algorithm>
 #include <vector>
@@ -20,6 +13,13 @@
 
 namespace QuorvelTools::Core::DesignPatterns {
 
+/// Prototype<T>: a component placed in a scene becomes a hidden template from which copies are made
+/// on demand and recycled. Clone() hands out a copy; Unclone() gives it back to the template's pool,
+/// from which copies are reused last in, first out.
+///
+/// Copies are deep copies of the template's scene object through the content registry, so the
+/// components to be copied (T among them) must be registered types; their registered fields are
+/// copied and references inside the copied tree point at the copies.
 template <class T>
 class Prototype : public canopy::Behaviour {
 public:

@@ -1,17 +1,4 @@
 #pragma once
-// Singleton<T>: a component class with one well-known instance, reached through T::Instance().
-// The instance registers itself when the engine creates it, is found in the loaded scenes on first
-// use, or is created on demand; SingletonAttribute (singleton_attribute.h) tunes each class.
-//
-//   class LevelManager : public Singleton<LevelManager> {
-//   public:
-//       static constexpr SingletonAttribute singletonAttribute{DontDestroyOnLoadMode::Disable,
-//           MultipleInstanceMode::Ignore, AutoCreateMode::Disable, DestroyMode::GameObject};
-//   protected:
-//       void Awake() override { Singleton::Awake(); ... }   // derived handlers call the base one
-//   };
-//
-// The registration is a Ref, so a destroyed instance is seen as gone and never dereferenced.
 
 #include <memory>
 #include <typeindex>
@@ -29,6 +16,19 @@
 
 namespace QuorvelTools::Core::DesignPatterns {
 
+/// Singleton<T>: a component class with one well-known instance, reached through T::Instance().
+/// The instance registers itself when the engine creates it, is found in the loaded scenes on first
+/// use, or is created on demand; SingletonAttribute (singleton_attribute.h) tunes each class.
+///
+///   class LevelManager : public Singleton<LevelManager> {
+///   public:
+///       static constexpr SingletonAttribute singletonAttribute{DontDestroyOnLoadMode::Disable,
+///           MultipleInstanceMode::Ignore, AutoCreateMode::Disable, DestroyMode::GameObject};
+///   protected:
+///       void Awake() override { Singleton::Awake(); ... }   // derived handlers call the base one
+///   };
+///
+/// The registration is a Ref, so a destroyed instance is seen as gone and never dereferenced.
 template <class T>
 class Singleton : public canopy::Behaviour {
 public:

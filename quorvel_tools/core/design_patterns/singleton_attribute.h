@@ -1,10 +1,4 @@
 #pragma once
-// How a Singleton<T> class behaves: kept across scene loads or not, what happens to a second
-// instance, whether a lookup may create one, and what a destroy takes with it.
-//
-// A class states it with a static member, `static constexpr SingletonAttribute singletonAttribute{...};`.
-// Name lookup finds the member in a base class too, so a derived class inherits its base's setting
-// exactly as a class attribute is inherited, and may declare its own to override it.
 
 #include <concepts>
 #include <cstdint>
@@ -16,6 +10,12 @@ enum class MultipleInstanceMode : std::int32_t { Replace = 0, Ignore = 1 };
 enum class AutoCreateMode : std::int32_t { Enable = 0, Disable = 1 };
 enum class DestroyMode : std::int32_t { Component = 0, GameObject = 1 };
 
+/// How a Singleton<T> class behaves: kept across scene loads or not, what happens to a second
+/// instance, whether a lookup may create one, and what a destroy takes with it.
+///
+/// A class states it with a static member, `static constexpr SingletonAttribute singletonAttribute{...};`.
+/// Name lookup finds the member in a base class too, so a derived class inherits its base's setting
+/// exactly as a class attribute is inherited, and may declare its own to override it.
 class SingletonAttribute {
 public:
     constexpr SingletonAttribute(DontDestroyOnLoadMode dontDestroyOnLoad,

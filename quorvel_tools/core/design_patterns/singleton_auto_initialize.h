@@ -1,16 +1,4 @@
 #pragma once
-// SingletonAutoInitialize<T>: a component class of which one instance is made at application
-// start, before the first scene loads, on its own scene object kept across scene loads.
-//
-// C++ cannot list the classes of a program, so a class joins a static registry at its definition,
-// in its own .cpp file (the library is linked whole, so the registrar is kept):
-//
-//   static const bool kRegistered = SingletonAutoInitialize<>::Register<AppVersion>();
-//
-// The start-up routine then makes one object per registered concrete class, in registration order.
-//
-// SingletonAutoInitialize<> (no argument) is the common base that holds the registry and the
-// routine; SingletonAutoInitialize<T> is what classes derive from.
 
 #include <memory>
 #include <string>
@@ -66,6 +54,18 @@ private:
     static void AddClass(ClassEntry entry);
 };
 
+/// SingletonAutoInitialize<T>: a component class of which one instance is made at application
+/// start, before the first scene loads, on its own scene object kept across scene loads.
+///
+/// C++ cannot list the classes of a program, so a class joins a static registry at its definition,
+/// in its own .cpp file (the library is linked whole, so the registrar is kept):
+///
+///   static const bool kRegistered = SingletonAutoInitialize<>::Register<AppVersion>();
+///
+/// The start-up routine then makes one object per registered concrete class, in registration order.
+///
+/// SingletonAutoInitialize<> (no argument) is the common base that holds the registry and the
+/// routine; SingletonAutoInitialize<T> is what classes derive from.
 template <class T>
 class SingletonAutoInitialize : public SingletonAutoInitialize<void> {
 public:

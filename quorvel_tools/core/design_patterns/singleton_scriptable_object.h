@@ -1,13 +1,4 @@
 #pragma once
-// SingletonScriptableObject<T>: a data asset class whose one instance is loaded from the
-// application's resources at start-up, by the file name its SingletonScriptableObjectAttribute
-// gives, and reached through T::Instance().
-//
-// As with SingletonAutoInitialize, a class joins a static registry at its definition:
-//
-//   static const bool kRegistered = SingletonScriptableObject<>::Register<BuildSetting>();
-//
-// Classes without the attribute are registered but skipped by the start-up routine.
 
 #include <optional>
 #include <string>
@@ -70,6 +61,15 @@ private:
     static void AddClass(ClassEntry entry);
 };
 
+/// SingletonScriptableObject<T>: a data asset class whose one instance is loaded from the
+/// application's resources at start-up, by the file name its SingletonScriptableObjectAttribute
+/// gives, and reached through T::Instance().
+///
+/// As with SingletonAutoInitialize, a class joins a static registry at its definition:
+///
+///   static const bool kRegistered = SingletonScriptableObject<>::Register<BuildSetting>();
+///
+/// Classes without the attribute are registered but skipped by the start-up routine.
 template <class T>
 class SingletonScriptableObject : public SingletonScriptableObject<void> {
 public:

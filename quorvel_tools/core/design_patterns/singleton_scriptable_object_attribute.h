@@ -1,7 +1,4 @@
 #pragma once
-// The resource name under which a singleton data asset class is loaded at start-up. A class states
-// it with `static constexpr SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{"Name"};`;
-// name lookup finds it in a base class too, so derived classes inherit it.
 
 #include <concepts>
 #include <optional>
@@ -9,6 +6,9 @@
 
 namespace QuorvelTools::Core::DesignPatterns {
 
+/// The resource name under which a singleton data asset class is loaded at start-up. A class states
+/// it with `static constexpr SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{"Name"};`;
+/// name lookup finds it in a base class too, so derived classes inherit it.
 class SingletonScriptableObjectAttribute {
 public:
     constexpr explicit SingletonScriptableObjectAttribute(std::string_view filename) : filename(filename) {}

@@ -1,12 +1,12 @@
 #pragma once
-// State<M>: one state of a StateMachineMonoBehaviour<M>, a component on the machine's own scene
-// object. A state switches its machine itself (EnableState / DisableState).
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 
 namespace QuorvelTools::Core::DesignPatterns {
 
+/// State<M>: one state of a StateMachineMonoBehaviour<M>, a component on the machine's own scene
+/// object. A state switches its machine itself (EnableState / DisableState).
 template <class M>
 class State : public canopy::Behaviour {
 public:

@@ -1,12 +1,4 @@
 #pragma once
-// StateMachineMonoBehaviour<M>: a state machine whose states are components on its own scene
-// object. It collects them when it is created, runs one current state (none at start) and forwards
-// the engine's per-frame, physics-step and late per-frame calls to it.
-//
-//   class Door : public StateMachineMonoBehaviour<Door> {};
-//   class Open : public State<Door> { void StartState() override { State::StartState(); ... } };
-//
-// States are held as Refs: a destroyed state is passed over, never called.
 
 #include <algorithm>
 #include <typeindex>
@@ -19,6 +11,14 @@
 
 namespace QuorvelTools::Core::DesignPatterns {
 
+/// StateMachineMonoBehaviour<M>: a state machine whose states are components on its own scene
+/// object. It collects them when it is created, runs one current state (none at start) and forwards
+/// the engine's per-frame, physics-step and late per-frame calls to it.
+///
+///   class Door : public StateMachineMonoBehaviour<Door> {};
+///   class Open : public State<Door> { void StartState() override { State::StartState(); ... } };
+///
+/// States are held as Refs: a destroyed state is passed over, never called.
 template <class M>
 class StateMachineMonoBehaviour : public canopy::Behaviour {
 public:

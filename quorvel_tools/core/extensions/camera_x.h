@@ -1,5 +1,4 @@
 #pragma once
-// CameraX: showing, hiding and testing layers in a camera's culling mask, by mask or by layer name.
 
 #include <string_view>
 
@@ -7,6 +6,7 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Showing, hiding and testing layers in a camera's culling mask, by mask or by layer name.
 class CameraX {
 public:
     CameraX() = delete;

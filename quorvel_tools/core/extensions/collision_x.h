@@ -1,5 +1,4 @@
 #pragma once
-// CollisionX: averages over the contact points of a collision.
 
 #include "platform/math/vector3.h"
 
@@ -9,6 +8,7 @@ class Collision;
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Averages over the contact points of a collision.
 class CollisionX {
 public:
     CollisionX() = delete;

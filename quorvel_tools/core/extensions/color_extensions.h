@@ -1,5 +1,4 @@
 #pragma once
-// ColorExtensions: colours from hexadecimal text, mixing of channels, one-colour textures.
 
 #include <memory>
 #include <string_view>
@@ -9,6 +8,7 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Colours from hexadecimal text, mixing of channels, one-colour textures.
 class ColorExtensions {
 public:
     ColorExtensions() = delete;

@@ -1,11 +1,4 @@
 #pragma once
-// ComponentX: copying one component's values into another of the very same class.
-//
-// There is no run-time reflection to walk: the copy goes through the content type registry, whose
-// entry for a class lists the fields and properties it declares itself and copies each one. So a
-// class is copyable once it is registered (CANOPY_REGISTER_TYPE), and what is copied is exactly
-// what it registered as its own: inherited fields stay as they are, as do members it left out of
-// its table.
 
 #include <exception>
 #include <typeinfo>
@@ -16,6 +9,13 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Copying one component's values into another of the very same class.
+///
+/// There is no run-time reflection to walk: the copy goes through the content type registry, whose
+/// entry for a class lists the fields and properties it declares itself and copies each one. So a
+/// class is copyable once it is registered (CANOPY_REGISTER_TYPE), and what is copied is exactly
+/// what it registered as its own: inherited fields stay as they are, as do members it left out of
+/// its table.
 class ComponentX {
 public:
     ComponentX() = delete;

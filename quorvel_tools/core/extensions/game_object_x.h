@@ -1,5 +1,4 @@
 #pragma once
-// GameObjectX: layers, components and searches on scene objects.
 
 #include <limits>
 
@@ -11,6 +10,7 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Layers, components and searches on scene objects.
 class GameObjectX {
 public:
     GameObjectX() = delete;

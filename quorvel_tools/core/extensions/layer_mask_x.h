@@ -1,5 +1,4 @@
 #pragma once
-// LayerMaskX: layer membership of a 32-bit layer mask.
 
 #include <cstdint>
 
@@ -7,6 +6,7 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Layer membership of a 32-bit layer mask.
 class LayerMaskX {
 public:
     LayerMaskX() = delete;

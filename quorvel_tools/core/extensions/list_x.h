@@ -1,6 +1,4 @@
 #pragma once
-// ListX: small operations on lists. "List" forms take a std::vector; the read-only random picks take
-// any random-access range with a size (vector, array, span).
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +19,8 @@ namespace QuorvelTools::Core::Extensions {
 template <class L>
 concept IndexableList = std::ranges::random_access_range<L> && std::ranges::sized_range<L>;
 
+/// Small operations on lists. "List" forms take a std::vector; the read-only random picks take
+/// any random-access range with a size (vector, array, span).
 class ListX {
 public:
     ListX() = delete;

@@ -1,8 +1,8 @@
 #pragma once
-// MathX: small integer and float arithmetic.
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Small integer and float arithmetic.
 class MathX {
 public:
     MathX() = delete;

@@ -1,12 +1,12 @@
 #pragma once
-// ObjectX: destruction that callers can write back into the reference they held:
-//   _levelInstance = ObjectX::SafeDestroy(_levelInstance);
 
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Destruction that callers can write back into the reference they held:
+///   _levelInstance = ObjectX::SafeDestroy(_levelInstance);
 class ObjectX {
 public:
     ObjectX() = delete;

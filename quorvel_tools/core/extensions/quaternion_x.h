@@ -1,10 +1,10 @@
 #pragma once
-// QuaternionX: rotation comparison and random rotations.
 
 #include "platform/math/quaternion.h"
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Rotation comparison and random rotations.
 class QuaternionX {
 public:
     QuaternionX() = delete;

@@ -1,6 +1,4 @@
 #pragma once
-// RandomX: random numbers, weighted picks, random vectors, rays and rotations, all drawn from the
-// engine's global generator (canopy::Random), so that seeding it makes them repeatable.
 
 #include <span>
 #include <stdexcept>
@@ -14,6 +12,8 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Random numbers, weighted picks, random vectors, rays and rotations, all drawn from the
+/// engine's global generator (canopy::Random), so that seeding it makes them repeatable.
 class RandomX {
 public:
     RandomX() = delete;

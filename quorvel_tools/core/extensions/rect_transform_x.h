@@ -1,11 +1,11 @@
 #pragma once
-// RectTransformX: sets one edge of a UI rectangle, as a distance from its anchors; the other
-// coordinate of that offset is kept.
 
 #include "platform/core/rect_transform.h"
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Sets one edge of a UI rectangle, as a distance from its anchors; the other
+/// coordinate of that offset is kept.
 class RectTransformX {
 public:
     RectTransformX() = delete;

@@ -1,11 +1,11 @@
 #pragma once
-// RectX: random points about a rectangle.
 
 #include "platform/math/rect.h"
 #include "platform/math/vector2.h"
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Random points about a rectangle.
 class RectX {
 public:
     RectX() = delete;

@@ -1,11 +1,11 @@
 #pragma once
-// A small deterministic generator made for one call from a 32-bit seed: the same seed always gives
-// the same sequence, independent of the engine's global generator and of the platform.
 
 #include <cstdint>
 
 namespace QuorvelTools::Core::Extensions {
 
+/// A small deterministic generator made for one call from a 32-bit seed: the same seed always gives
+/// the same sequence, independent of the engine's global generator and of the platform.
 class SeededRandom {
 public:
     explicit SeededRandom(std::int32_t seed) noexcept : state_(static_cast<std::uint32_t>(seed)) {}

@@ -1,6 +1,4 @@
 #pragma once
-// StringX: thousands separators and short number texts ("1.23K", "12.34M", "1KQ"), written the same
-// on every machine whatever its locale.
 
 #include <cstdint>
 #include <string>
@@ -8,6 +6,8 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Thousands separators and short number texts ("1.23K", "12.34M", "1KQ"), written the same
+/// on every machine whatever its locale.
 class StringX {
 public:
     StringX() = delete;

@@ -1,8 +1,8 @@
 #pragma once
-// TimeX: elapsed-time tests on game time (seconds since start, scaled by the time scale).
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Elapsed-time tests on game time (seconds since start, scaled by the time scale).
 class TimeX {
 public:
     TimeX() = delete;

@@ -1,5 +1,4 @@
 #pragma once
-// TransformX: the direct children of a transform, and their safe destruction.
 
 #include <vector>
 
@@ -9,6 +8,7 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// The direct children of a transform, and their safe destruction.
 class TransformX {
 public:
     TransformX() = delete;

@@ -1,6 +1,4 @@
 #pragma once
-// VectorX: component tricks on 2- and 3-vectors. In the ToVector3.. names the two letters say which
-// axes receive the 2-vector's x and y, in that order; the third axis is 0.
 
 #include "platform/math/mathf.h"
 #include "platform/math/random.h"
@@ -9,6 +7,8 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Component tricks on 2- and 3-vectors. In the ToVector3.. names the two letters say which
+/// axes receive the 2-vector's x and y, in that order; the third axis is 0.
 class VectorX {
 public:
     VectorX() = delete;

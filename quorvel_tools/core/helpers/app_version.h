@@ -1,7 +1,4 @@
 #pragma once
-// Tells, once per application start, whether the installed version differs from the one that ran
-// last, and lets code react to an update with the previous and the current version text. The last
-// version is kept under the preference "AppVersion".
 
 #include <functional>
 #include <string>
@@ -11,6 +8,9 @@
 
 namespace QuorvelTools::Core::Helpers {
 
+/// Tells, once per application start, whether the installed version differs from the one that ran
+/// last, and lets code react to an update with the previous and the current version text. The last
+/// version is kept under the preference "AppVersion".
 class AppVersion : public DesignPatterns::SingletonAutoInitialize<AppVersion> {
 public:
     QUORVEL_SCRIPT_EXECUTION_ORDER(-1100)

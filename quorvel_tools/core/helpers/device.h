@@ -1,12 +1,12 @@
 #pragma once
-// Facts about the device screen: its aspect ratio (watched every frame, with an event when it
-// changes), density and size.
 
 #include "platform/core/event.h"
 #include "quorvel_tools/core/design_patterns/singleton_auto_initialize.h"
 
 namespace QuorvelTools::Core::Helpers {
 
+/// Facts about the device screen: its aspect ratio (watched every frame, with an event when it
+/// changes), density and size.
 class Device : public DesignPatterns::SingletonAutoInitialize<Device> {
 public:
     QUORVEL_SCRIPT_EXECUTION_ORDER(-1100)

@@ -1,15 +1,4 @@
 #pragma once
-// Where a record's file lives: a directory (relative to the persistent data directory, or as given),
-// a file name and an extension. In content it is a nested record of the asset that keeps it
-// ("saveConfig": {"directoryMode": "RelativeToPersistentDataPath", "directory": "slots", ...}).
-//
-// A content file (or a caller) must not decide that a save lives outside the data folder: every
-// path a configuration gives lies in it. A relative directory may not be rooted nor climb out with
-// "..", a FullPath directory must be the data folder or lie in it, the directories on the way from
-// the data folder to the file must not be links, and the name and extension are names, not paths
-// (no '/', no NUL, a name not empty). A configuration that breaks one of these is refused with
-// SavePathError, naming the field at fault. Tools that run outside the game may set
-// allowOutsideDataFolder to use the paths as given.
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +11,17 @@
 
 namespace QuorvelTools::Core::Save {
 
+/// Where a record's file lives: a directory (relative to the persistent data directory, or as given),
+/// a file name and an extension. In content it is a nested record of the asset that keeps it
+/// ("saveConfig": {"directoryMode": "RelativeToPersistentDataPath", "directory": "slots", ...}).
+///
+/// A content file (or a caller) must not decide that a save lives outside the data folder: every
+/// path a configuration gives lies in it. A relative directory may not be rooted nor climb out with
+/// "..", a FullPath directory must be the data folder or lie in it, the directories on the way from
+/// the data folder to the file must not be links, and the name and extension are names, not paths
+/// (no '/', no NUL, a name not empty). A configuration that breaks one of these is refused with
+/// SavePathError, naming the field at fault. Tools that run outside the game may set
+/// allowOutsideDataFolder to use the paths as given.
 class FileConfiguration {
 public:
     enum class DirectoryMode : std::int32_t {

@@ -1,19 +1,4 @@
 #pragma once
-// SaveData<T>: a record kept in a file of the persistent data directory.
-//
-//   class GameSaveData : public SaveData<GameSaveData> {
-//   public:
-//       int realLevelIndex = 0;
-//       static constexpr auto SaveFields() { return std::tuple{Field("realLevelIndex",
-//       &GameSaveData::realLevelIndex)}; }
-//   };
-//   auto save = GameSaveData::Create("Save");  // <persistent data>/Save.save
-//   if (!save->Load()) { ... }                  // false for a first run or a bad file
-//   save->Save();                               // {"realLevelIndex":3}
-//
-// The file holds the fields that T lists in SaveFields (save_fields.h), by name, in that order;
-// this base adds nothing to it. The configuration is shared, never copied: a record made with a
-// configuration, or given one by a hook, writes wherever that object says at the moment of the call.
 
 #include <memory>
 #include <stdexcept>
@@ -30,6 +15,21 @@
 
 namespace QuorvelTools::Core::Save {
 
+/// SaveData<T>: a record kept in a file of the persistent data directory.
+///
+///   class GameSaveData : public SaveData<GameSaveData> {
+///   public:
+///       int realLevelIndex = 0;
+///       static constexpr auto SaveFields() { return std::tuple{Field("realLevelIndex",
+///       &GameSaveData::realLevelIndex)}; }
+///   };
+///   auto save = GameSaveData::Create("Save");  // <persistent data>/Save.save
+///   if (!save->Load()) { ... }                  // false for a first run or a bad file
+///   save->Save();                               // {"realLevelIndex":3}
+///
+/// The file holds the fields that T lists in SaveFields (save_fields.h), by name, in that order;
+/// this base adds nothing to it. The configuration is shared, never copied: a record made with a
+/// configuration, or given one by a hook, writes wherever that object says at the moment of the call.
 template <class T>
 class SaveData : public canopy::DataAssetOf<T> {
 public:

@@ -1,5 +1,4 @@
 #pragma once
-// Typed entry points over SerializationManager for the records of one class.
 
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@ namespace QuorvelTools::Core::Save {
 template <class T>
 class SaveData;
 
+/// Typed entry points over SerializationManager for the records of one class.
 template <class T>
 class SaveManager {
 public:

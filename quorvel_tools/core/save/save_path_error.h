@@ -1,13 +1,13 @@
 #pragma once
-// SavePathError: a file configuration names a place where no save may live (outside the data
-// folder, through a link, or with a name that is no file name). A std::system_error, so that a
-// save refused for its place reaches the caller as any other file that cannot be written does.
 
 #include <string>
 #include <system_error>
 
 namespace QuorvelTools::Core::Save {
 
+/// A file configuration names a place where no save may live (outside the data
+/// folder, through a link, or with a name that is no file name). A std::system_error, so that a
+/// save refused for its place reaches the caller as any other file that cannot be written does.
 class SavePathError : public std::system_error {
 public:
     explicit SavePathError(const std::string& what)

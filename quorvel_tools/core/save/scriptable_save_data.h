@@ -1,14 +1,4 @@
 #pragma once
-// A record made as a data asset: its file location is part of the asset (saveConfig), so it saves
-// and loads without code setting a configuration.
-//
-//   {"type": "ScriptableSaveData", "fields": {"score": 0,
-//    "saveConfig": {"directoryMode": "RelativeToPersistentDataPath", "directory": "samples",
-//                   "fileName": "scriptable", "fileExtension": "save"}}}
-//
-// The file it writes carries saveConfig too, but a load never takes the location from the file:
-// where the asset's file lives is the asset's own setting, and a file that names another place must
-// not redirect the next save.
 
 #include <chrono>
 #include <tuple>
@@ -19,6 +9,16 @@
 
 namespace QuorvelTools::Core::Save {
 
+/// A record made as a data asset: its file location is part of the asset (saveConfig), so it saves
+/// and loads without code setting a configuration.
+///
+///   {"type": "ScriptableSaveData", "fields": {"score": 0,
+///    "saveConfig": {"directoryMode": "RelativeToPersistentDataPath", "directory": "samples",
+///                   "fileName": "scriptable", "fileExtension": "save"}}}
+///
+/// The file it writes carries saveConfig too, but a load never takes the location from the file:
+/// where the asset's file lives is the asset's own setting, and a file that names another place must
+/// not redirect the next save.
 class ScriptableSaveData : public SaveData<ScriptableSaveData> {
     CANOPY_SERIALIZABLE(ScriptableSaveData);
 

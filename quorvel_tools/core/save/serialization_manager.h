@@ -1,19 +1,4 @@
 #pragma once
-// Writes records as files and reads them back: compact JSON text, or an object-graph byte stream.
-//
-// Every write goes through a temporary file in the target's directory that is flushed and then
-// renamed over the target, so the file holds the old or the new record whole whatever happens
-// midway (a crash, a kill, a full disk). A write that fails throws std::system_error and leaves the
-// old file as it was.
-//
-// A load builds only what the record can hold: members that name no field are passed over as the
-// file is read, never built, and a list longer than its field holds (kMaxListItems) is refused,
-// so that a file under the size cap cannot cost many times its size in memory.
-//
-// Loads never throw for what is in a file: a missing, unreadable, oversized or malformed file is
-// reported in the log and the load gives false or nothing. A link at a file's name is never
-// followed: loading refuses it saying it is a link, saving refuses to write through or over it,
-// deleting leaves it.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +13,21 @@
 
 namespace QuorvelTools::Core::Save {
 
+/// Writes records as files and reads them back: compact JSON text, or an object-graph byte stream.
+///
+/// Every write goes through a temporary file in the target's directory that is flushed and then
+/// renamed over the target, so the file holds the old or the new record whole whatever happens
+/// midway (a crash, a kill, a full disk). A write that fails throws std::system_error and leaves the
+/// old file as it was.
+///
+/// A load builds only what the record can hold: members that name no field are passed over as the
+/// file is read, never built, and a list longer than its field holds (kMaxListItems) is refused,
+/// so that a file under the size cap cannot cost many times its size in memory.
+///
+/// Loads never throw for what is in a file: a missing, unreadable, oversized or malformed file is
+/// reported in the log and the load gives false or nothing. A link at a file's name is never
+/// followed: loading refuses it saying it is a link, saving refuses to write through or over it,
+/// deleting leaves it.
 class SerializationManager {
 public:
     enum class ExistingFileResolveMode : std::int32_t {

@@ -1,10 +1,4 @@
 #pragma once
-// LevelSequenceByLoop: the levels in play order, once through, then from m_resetIndex to the end
-// forever. With 10 levels and m_resetIndex 3, numbers 0..9 give positions 0..9, 10 gives 3, 16
-// gives 9, 17 gives 3 again.
-//
-//   {"type": "LevelSequenceByLoop", "fields": {"m_levelsData": [{"path": "levels/a.json"}, ...],
-//                                              "m_resetIndex": 3}}
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +9,12 @@
 
 namespace QuorvelTools::LevelManager::LevelSequences {
 
+/// The levels in play order, once through, then from m_resetIndex to the end
+/// forever. With 10 levels and m_resetIndex 3, numbers 0..9 give positions 0..9, 10 gives 3, 16
+/// gives 9, 17 gives 3 again.
+///
+///   {"type": "LevelSequenceByLoop", "fields": {"m_levelsData": [{"path": "levels/a.json"}, ...],
+///                                              "m_resetIndex": 3}}
 class LevelSequenceByLoop : public canopy::DataAssetOf<LevelSequenceByLoop, LevelSequence> {
 public:
     std::vector<canopy::Ref<Levels::LevelData>> m_levelsData;

@@ -1,9 +1,4 @@
 #pragma once
-// LevelSequenceByLoopAndHub: a LevelSequenceByLoop with a hub level that answers every negative
-// number.
-//
-//   {"type": "LevelSequenceByLoopAndHub", "fields": {"m_hubData": {"path": "levels/hub.json"},
-//                                                    "m_levelsData": [...], "m_resetIndex": 0}}
 
 #include <cstdint>
 #include <vector>
@@ -14,6 +9,11 @@
 
 namespace QuorvelTools::LevelManager::LevelSequences {
 
+/// A LevelSequenceByLoop with a hub level that answers every negative
+/// number.
+///
+///   {"type": "LevelSequenceByLoopAndHub", "fields": {"m_hubData": {"path": "levels/hub.json"},
+///                                                    "m_levelsData": [...], "m_resetIndex": 0}}
 class LevelSequenceByLoopAndHub : public canopy::DataAssetOf<LevelSequenceByLoopAndHub, LevelSequence> {
 public:
     canopy::Ref<Levels::LevelData> m_hubData;

@@ -1,16 +1,4 @@
 #pragma once
-// LevelSequenceByLoopAndStep: loops of steps, each step a list of levels drawn in a seeded order.
-// A number is answered by the last loop whose m_levelMin is not above it; consecutive numbers
-// cycle through that loop's steps; a step takes its level from an order shuffled with
-// m_seed + number / (its level count), so each round of a step's levels is a fresh order, the
-// same on every run. Numbers below every loop are raised by whole rounds of the first loop.
-//
-//   {"type": "LevelSequenceByLoopAndStep", "fields": {"m_seed": 7, "m_defaultlevel": {"path": ...},
-//    "m_loops": [{"m_levelMin": 0, "m_steps": [{"m_levels": [{"path": "levels/a.json"}, ...]}, ...]},
-//                {"m_levelMin": 20, "m_steps": [...]}]}}
-//
-// Answers are cached per number for the life of this object, so a cached answer costs one map
-// lookup and allocates nothing. A copy starts with an empty cache.
 
 #include <cstdint>
 #include <map>
@@ -22,6 +10,18 @@
 
 namespace QuorvelTools::LevelManager::LevelSequences {
 
+/// Loops of steps, each step a list of levels drawn in a seeded order.
+/// A number is answered by the last loop whose m_levelMin is not above it; consecutive numbers
+/// cycle through that loop's steps; a step takes its level from an order shuffled with
+/// m_seed + number / (its level count), so each round of a step's levels is a fresh order, the
+/// same on every run. Numbers below every loop are raised by whole rounds of the first loop.
+///
+///   {"type": "LevelSequenceByLoopAndStep", "fields": {"m_seed": 7, "m_defaultlevel": {"path": ...},
+///    "m_loops": [{"m_levelMin": 0, "m_steps": [{"m_levels": [{"path": "levels/a.json"}, ...]}, ...]},
+///                {"m_levelMin": 20, "m_steps": [...]}]}}
+///
+/// Answers are cached per number for the life of this object, so a cached answer costs one map
+/// lookup and allocates nothing. A copy starts with an empty cache.
 class LevelSequenceByLoopAndStep : public canopy::DataAssetOf<LevelSequenceByLoopAndStep, LevelSequence> {
 public:
     struct Step {

@@ -1,6 +1,4 @@
 #pragma once
-// Level: the built level, a component on the level's root object in the running scenes. Its data
-// copy (LevelData) built it and is the one that removes it again.
 
 #include <vector>
 
@@ -15,6 +13,8 @@ namespace QuorvelTools::LevelManager::Levels {
 
 class LevelData;
 
+/// The built level, a component on the level's root object in the running scenes. Its data
+/// copy (LevelData) built it and is the one that removes it again.
 class Level : public canopy::Behaviour {
 public:
     /// The data copy that built this level. Set only by the level-management code.

@@ -1,7 +1,4 @@
 #pragma once
-// LevelData: a level as a data asset, which knows how to build its level and remove it again. The
-// level manager never builds from the shared asset: it builds from a run-time copy, and the copy
-// remembers the level it built.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +12,9 @@ namespace QuorvelTools::LevelManager::Levels {
 
 class Level;
 
+/// A level as a data asset, which knows how to build its level and remove it again. The
+/// level manager never builds from the shared asset: it builds from a run-time copy, and the copy
+/// remembers the level it built.
 class LevelData : public canopy::DataAsset {
 public:
     using ProgressCallback = std::function<void(float)>;

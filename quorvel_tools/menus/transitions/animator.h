@@ -1,7 +1,4 @@
 #pragma once
-// Animator: sets one parameter of the first animation controller in the menu (its object or an
-// active descendant), then waits `duration` seconds of game time, the length of the animation the
-// parameter starts. Without a controller only the wait happens.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +7,9 @@
 
 namespace QuorvelTools::Menus::Transitions {
 
+/// Sets one parameter of the first animation controller in the menu (its object or an
+/// active descendant), then waits `duration` seconds of game time, the length of the animation the
+/// parameter starts. Without a controller only the wait happens.
 class Animator : public canopy::DataAssetOf<Animator, Transition> {
 public:
     enum class ParameterTypes : std::int32_t { Float = 0, Int = 1, Bool = 2, Trigger = 3 };

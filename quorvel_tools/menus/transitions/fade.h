@@ -1,6 +1,4 @@
 #pragma once
-// Fade: the alpha of the body's group from `_fromAlpha` to `_toAlpha`, in real time. The curve's
-// factor is clamped to 0..1, so the alpha never passes either end.
 
 #include "platform/content/animation_curve.h"
 #include "platform/core/ref.h"
@@ -10,6 +8,8 @@
 
 namespace QuorvelTools::Menus::Transitions {
 
+/// The alpha of the body's group from `_fromAlpha` to `_toAlpha`, in real time. The curve's
+/// factor is clamped to 0..1, so the alpha never passes either end.
 class Fade : public canopy::DataAssetOf<Fade, Transition> {
 public:
     void Play(Menu& menu, Callback callback) override;

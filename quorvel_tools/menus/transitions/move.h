@@ -1,6 +1,4 @@
 #pragma once
-// Move: the anchored position of the body's rectangle from `_from` to `_to`, both in units of the
-// rectangle's own size (read when the play starts), in real time. Curves may overshoot.
 
 #include "platform/content/animation_curve.h"
 #include "platform/core/rect_transform.h"
@@ -11,6 +9,8 @@
 
 namespace QuorvelTools::Menus::Transitions {
 
+/// The anchored position of the body's rectangle from `_from` to `_to`, both in units of the
+/// rectangle's own size (read when the play starts), in real time. Curves may overshoot.
 class Move : public canopy::DataAssetOf<Move, Transition> {
 public:
     void Play(Menu& menu, Callback callback) override;

@@ -1,8 +1,4 @@
 #pragma once
-// MoveAndFade: moves the body's rectangle and fades its group at once, each track on its own delay
-// and duration, in real time; the play lasts the longer track and ends with both at their end
-// values. The routine reads the asset's property record at every step (edits show in a running
-// play), so the asset must outlive its plays, as content assets do.
 
 #include "platform/content/animation_curve.h"
 #include "platform/content/serializable.h"
@@ -16,6 +12,10 @@ class Body;
 
 namespace QuorvelTools::Menus::Transitions {
 
+/// Moves the body's rectangle and fades its group at once, each track on its own delay
+/// and duration, in real time; the play lasts the longer track and ends with both at their end
+/// values. The routine reads the asset's property record at every step (edits show in a running
+/// play), so the asset must outlive its plays, as content assets do.
 class MoveAndFade : public canopy::DataAssetOf<MoveAndFade, Transition> {
 public:
     struct MoveFadeProperties {

@@ -1,6 +1,4 @@
 #pragma once
-// Pop: scales the body's object and fades its group at once, each track on its own delay and
-// duration, in real time (see MoveAndFade for the shape of the play).
 
 #include "platform/content/animation_curve.h"
 #include "platform/content/serializable.h"
@@ -14,6 +12,8 @@ class Body;
 
 namespace QuorvelTools::Menus::Transitions {
 
+/// Scales the body's object and fades its group at once, each track on its own delay and
+/// duration, in real time (see MoveAndFade for the shape of the play).
 class Pop : public canopy::DataAssetOf<Pop, Transition> {
 public:
     struct PopProperties {

@@ -1,6 +1,4 @@
 #pragma once
-// Scale: the local scale of the body's object from `_from` to `_to`, in real time. Curves may
-// overshoot.
 
 #include "platform/content/animation_curve.h"
 #include "platform/core/ref.h"
@@ -11,6 +9,8 @@
 
 namespace QuorvelTools::Menus::Transitions {
 
+/// The local scale of the body's object from `_from` to `_to`, in real time. Curves may
+/// overshoot.
 class Scale : public canopy::DataAssetOf<Scale, Transition> {
 public:
     void Play(Menu& menu, Callback callback) override;

@@ -1,7 +1,4 @@
 #pragma once
-// Transition: a data asset that animates a menu's Body when the menu is shown or hidden. A play
-// runs as a frame routine on the menu manager (one per menu: a new play stops the old one), so one
-// asset serves any number of menus at once and keeps no state between plays.
 
 #include <functional>
 
@@ -15,6 +12,9 @@ class Menu;
 
 namespace QuorvelTools::Menus::Transitions {
 
+/// A data asset that animates a menu's Body when the menu is shown or hidden. A play
+/// runs as a frame routine on the menu manager (one per menu: a new play stops the old one), so one
+/// asset serves any number of menus at once and keeps no state between plays.
 class Transition : public canopy::DataAsset {
 public:
     using Callback = std::function<void()>;

@@ -1,12 +1,12 @@
 #pragma once
-// Wait: a pause of `duration` seconds of game time (the time scale stretches it); it animates
-// nothing. A duration of 0 or less still waits for the next frame.
 
 #include "platform/core/routine.h"
 #include "quorvel_tools/menus/transitions/transition.h"
 
 namespace QuorvelTools::Menus::Transitions {
 
+/// A pause of `duration` seconds of game time (the time scale stretches it); it animates
+/// nothing. A duration of 0 or less still waits for the next frame.
 class Wait : public canopy::DataAssetOf<Wait, Transition> {
 public:
     void Play(Menu& menu, Callback callback) override;

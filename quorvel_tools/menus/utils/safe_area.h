@@ -1,9 +1,4 @@
 #pragma once
-// SafeArea: keeps its own UI rectangle inside the screen's safe area (free of notches, rounded
-// corners and system bars), less a strip at the bottom for an advertising banner, scaled from
-// screen pixels into its parent's units. It refits at the end of a frame (LateUpdate) after it is
-// enabled, after its rectangle's size changes and after every banner height change. The fit is
-// exact with anchors spanning the parent and the pivot at the lower-left corner.
 
 #include <vector>
 
@@ -17,6 +12,11 @@
 
 namespace QuorvelTools::Menus::Utils {
 
+/// Keeps its own UI rectangle inside the screen's safe area (free of notches, rounded
+/// corners and system bars), less a strip at the bottom for an advertising banner, scaled from
+/// screen pixels into its parent's units. It refits at the end of a frame (LateUpdate) after it is
+/// enabled, after its rectangle's size changes and after every banner height change. The fit is
+/// exact with anchors spanning the parent and the pivot at the lower-left corner.
 class SafeArea : public canopy::UIBehaviour {
 public:
     /// The banner height in screen pixels; every enabled instance refits at the end of the frame.

@@ -1,8 +1,4 @@
 #pragma once
-// Element: a data asset that a store holds, with a stable id and a name.
-//
-// Kinds of element derive through DataAssetOf so that their run-time copies keep their kind:
-//   class Skin : public canopy::DataAssetOf<Skin, Element> { ... };
 
 #include <functional>
 #include <string>
@@ -12,6 +8,10 @@
 
 namespace QuorvelTools::Core::DesignPatterns::Datastores {
 
+/// A data asset that a store holds, with a stable id and a name.
+///
+/// Kinds of element derive through DataAssetOf so that their run-time copies keep their kind:
+///   class Skin : public canopy::DataAssetOf<Skin, Element> { ... };
 class Element : public canopy::DataAssetOf<Element> {
 public:
     std::string guid;               // editor-set; a new element gets a fresh random id

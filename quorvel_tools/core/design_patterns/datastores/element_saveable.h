@@ -1,17 +1,4 @@
 #pragma once
-// Elements whose run-time state is kept in their store's save file.
-//
-// ElementSaveable<> is the base every saveable element shares (the store gives it the record);
-// ElementSaveable<T> names the state record T and turns it into and out of the record's text:
-//
-//   struct SkinSave : ElementSaveable<>::ElementSave {
-//       bool owned = false;
-//       static constexpr auto SaveFields() { return std::tuple{Save::Field("owned", &SkinSave::owned)}; }
-//   };
-//   class Skin : public canopy::DataAssetOf<Skin, ElementSaveable<SkinSave>> {
-//       void FromElementSave(const SkinSave* save) override { owned = save && save->owned; }
-//       SkinSave ToElementSave() override { return SkinSave{.owned = owned}; }
-//   };
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -50,6 +37,19 @@ protected:
     std::shared_ptr<StoreSave> storeSave;
 };
 
+/// Elements whose run-time state is kept in their store's save file.
+///
+/// ElementSaveable<> is the base every saveable element shares (the store gives it the record);
+/// ElementSaveable<T> names the state record T and turns it into and out of the record's text:
+///
+///   struct SkinSave : ElementSaveable<>::ElementSave {
+///       bool owned = false;
+///       static constexpr auto SaveFields() { return std::tuple{Save::Field("owned", &SkinSave::owned)}; }
+///   };
+///   class Skin : public canopy::DataAssetOf<Skin, ElementSaveable<SkinSave>> {
+///       void FromElementSave(const SkinSave* save) override { owned = save && save->owned; }
+///       SkinSave ToElementSave() override { return SkinSave{.owned = owned}; }
+///   };
 template <class T>
 class ElementSaveable : public ElementSaveable<void> {
     static_assert(std::is_base_of_v<ElementSaveable<>::ElementSave, T>,

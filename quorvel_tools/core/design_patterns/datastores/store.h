@@ -1,9 +1,4 @@
 #pragma once
-// Stores: editor-made lists of elements, looked up by id or by name.
-//
-// Store<> is the member-less base of every store; Store<T> holds elements of kind T. Kinds of
-// store derive through DataAssetOf so that their run-time copies keep their kind:
-//   class SkinStore : public canopy::DataAssetOf<SkinStore, StoreSaveable<Skin>> {};
 
 #include <type_traits>
 #include <vector>
@@ -25,6 +20,11 @@ protected:
     Store& operator=(const Store&) = default;
 };
 
+/// Editor-made lists of elements, looked up by id or by name.
+///
+/// Store<> is the member-less base of every store; Store<T> holds elements of kind T. Kinds of
+/// store derive through DataAssetOf so that their run-time copies keep their kind:
+///   class SkinStore : public canopy::DataAssetOf<SkinStore, StoreSaveable<Skin>> {};
 template <class T>
 class Store : public Store<void> {
     static_assert(std::is_base_of_v<Element, T>, "a store holds elements");

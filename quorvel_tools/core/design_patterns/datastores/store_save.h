@@ -1,6 +1,4 @@
 #pragma once
-// StoreSave: the saved states of a store's elements, one JSON text per element id, kept in one file:
-//   {"datas":[{"guid":"…","value":"{\"level\":2}"},…]}
 
 #include <string>
 #include <tuple>
@@ -10,6 +8,8 @@
 
 namespace QuorvelTools::Core::DesignPatterns::Datastores {
 
+/// The saved states of a store's elements, one JSON text per element id, kept in one file:
+///   {"datas":[{"guid":"…","value":"{\"level\":2}"},…]}
 class StoreSave : public Save::SaveData<StoreSave> {
 public:
     class Data {

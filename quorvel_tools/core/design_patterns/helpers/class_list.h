@@ -1,6 +1,4 @@
 #pragma once
-// The classes that joined a start-up routine, each once, in the order they joined. Entry is a
-// record with a `type` (std::type_index) member.
 
 #include <algorithm>
 #include <typeindex>
@@ -9,6 +7,8 @@
 
 namespace QuorvelTools::Core::DesignPatterns::Helpers {
 
+/// The classes that joined a start-up routine, each once, in the order they joined. Entry is a
+/// record with a `type` (std::type_index) member.
 template <class Entry>
 class ClassList {
 public:

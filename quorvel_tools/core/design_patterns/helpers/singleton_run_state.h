@@ -1,7 +1,4 @@
 #pragma once
-// The part of a singleton class's static state that belongs to one run of the engine: whether the
-// application has begun to quit for it. Kept in an engine module so that a new engine (a new run,
-// or the next test) starts clean while the class-level statics live on.
 
 #include <algorithm>
 #include <typeindex>
@@ -12,6 +9,9 @@
 
 namespace QuorvelTools::Core::DesignPatterns::Helpers {
 
+/// The part of a singleton class's static state that belongs to one run of the engine: whether the
+/// application has begun to quit for it. Kept in an engine module so that a new engine (a new run,
+/// or the next test) starts clean while the class-level statics live on.
 class SingletonRunState final : public canopy::EngineModule {
 public:
     [[nodiscard]] bool HasQuit(std::type_index type) const {

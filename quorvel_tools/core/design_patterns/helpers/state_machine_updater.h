@@ -1,12 +1,12 @@
 #pragma once
-// Turns the engine's per-frame, physics-step and late per-frame calls into events, for code that
-// is not a component.
 
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
 
 namespace QuorvelTools::Core::DesignPatterns::Helpers {
 
+/// Turns the engine's per-frame, physics-step and late per-frame calls into events, for code that
+/// is not a component.
 class StateMachineUpdater : public canopy::Behaviour {
 public:
     canopy::Event<> OnUpdate;

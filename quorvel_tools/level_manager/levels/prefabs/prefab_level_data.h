@@ -1,9 +1,4 @@
 #pragma once
-// PrefabLevelData: builds a template level. The build is done inside Load: `finish` runs before
-// Load returns and no progress is ever reported.
-//
-// In content, m_levelRef names the template file, whose root object carries the PrefabLevel:
-//   {"type": "PrefabLevelData", "fields": {"m_id": "forest", "m_levelRef": {"path": "levels/forest.json"}}}
 
 #include "platform/content/content.h"
 #include "platform/core/ref.h"
@@ -11,6 +6,11 @@
 
 namespace QuorvelTools::LevelManager::Levels::Prefabs {
 
+/// Builds a template level. The build is done inside Load: `finish` runs before
+/// Load returns and no progress is ever reported.
+///
+/// In content, m_levelRef names the template file, whose root object carries the PrefabLevel:
+///   {"type": "PrefabLevelData", "fields": {"m_id": "forest", "m_levelRef": {"path": "levels/forest.json"}}}
 class PrefabLevelData : public canopy::DataAssetOf<PrefabLevelData, LevelData> {
 public:
     [[nodiscard]] canopy::SceneTemplate* LevelRef() const { return m_levelRef.Get(); }

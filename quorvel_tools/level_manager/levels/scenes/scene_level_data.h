@@ -1,16 +1,4 @@
 #pragma once
-// SceneLevelData: builds a scene level by loading the scene of build index m_sceneIndex next to
-// the running scenes, then finding the active SceneLevel in it. Progress is reported in the frame
-// of Load and once per frame until the scene is loaded; `finish` comes one frame after that, so at
-// least two frames after Load. An Unload while the load still runs cancels it: the load's finish
-// never comes and its level is never made active; the scene is removed once it has loaded, and
-// then the unload's finish is called. The watching runs on a hidden routine runner rather than on this
-// copy, which is a data asset and cannot own frame routines.
-//
-//   {"type": "SceneLevelData", "fields": {"m_id": "cave", "m_sceneIndex": 2}}
-//
-// A subclass (to react in OnLevelCreated) derives through canopy::DataAssetOf<Derived,
-// SceneLevelData>, so that the manager's run-time copy is of the subclass too.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +13,18 @@
 
 namespace QuorvelTools::LevelManager::Levels::Scenes {
 
+/// Builds a scene level by loading the scene of build index m_sceneIndex next to
+/// the running scenes, then finding the active SceneLevel in it. Progress is reported in the frame
+/// of Load and once per frame until the scene is loaded; `finish` comes one frame after that, so at
+/// least two frames after Load. An Unload while the load still runs cancels it: the load's finish
+/// never comes and its level is never made active; the scene is removed once it has loaded, and
+/// then the unload's finish is called. The watching runs on a hidden routine runner rather than on this
+/// copy, which is a data asset and cannot own frame routines.
+///
+///   {"type": "SceneLevelData", "fields": {"m_id": "cave", "m_sceneIndex": 2}}
+///
+/// A subclass (to react in OnLevelCreated) derives through canopy::DataAssetOf<Derived,
+/// SceneLevelData>, so that the manager's run-time copy is of the subclass too.
 class SceneLevelData : public canopy::DataAssetOf<SceneLevelData, LevelData> {
 public:
     /// Runs the scene routines of every SceneLevelData; created on first use, lives in the scene
