@@ -22,8 +22,8 @@ class CameraManagerExampleUI : public canopy::Behaviour {
 public:
     /// The object name that ButtonTransitionById looks up: a camera of the example scene.
     static constexpr std::string_view kCameraName = "Mixing";
-    static constexpr float kTransitionSpeed = 5.0f;  // units a second
-    static constexpr float kSkipDuration = 0.1f;     // seconds left for a skipped blend
+    static constexpr float kTransitionSpeed = 5.0f;  ///< units a second
+    static constexpr float kSkipDuration = 0.1f;     ///< seconds left for a skipped blend
 
     canopy::Ref<ManagedCamera> managedCamera;
     canopy::Ref<::QuorvelTools::CameraManager::Transition> transitionOverride;

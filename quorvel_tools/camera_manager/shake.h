@@ -18,7 +18,7 @@ class Shake : public canopy::DataAssetOf<Shake> {
     CANOPY_SERIALIZABLE(Shake);
 
 public:
-    static constexpr float TRANSITION_DURATION = 1.0f;  // seconds of the rise and fade of loops and stops
+    static constexpr float TRANSITION_DURATION = 1.0f;  ///< seconds of the rise and fade of loops and stops
     static constexpr float SEED_RANGE = 1000.0f;
 
     enum class SmoothTypes : std::int32_t { Constant = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
@@ -46,13 +46,13 @@ public:
 
     SmoothTypes smooth = SmoothTypes::EaseOut;
     NoiseTypes noise = NoiseTypes::Perlin;
-    canopy::Vector3 moveExtent;    // local space
-    canopy::Vector3 rotateExtent;  // degrees, local space
+    canopy::Vector3 moveExtent;    ///< local space
+    canopy::Vector3 rotateExtent;  ///< degrees, local space
     float speed = 1.0f;
     bool loop = false;
-    float duration = 1.0f;  // seconds, when not looping
+    float duration = 1.0f;  ///< seconds, when not looping
     canopy::Vector3 seed;
-    float startTime = 0.0f;  // game time at which the current envelope began
+    float startTime = 0.0f;  ///< game time at which the current envelope began
 
 private:
     [[nodiscard]] static std::unique_ptr<Shake> Create(SmoothTypes _smooth, NoiseTypes _noise,

@@ -57,7 +57,7 @@ public:
     canopy::Ref<ManagedCamera> managedCameraIn;
     Callback callback;
     canopy::RoutineHandle callbackEndBlend;
-    float progression = 0.0f;  // share of the blend time elapsed; 1 when over
+    float progression = 0.0f;  ///< share of the blend time elapsed; 1 when over
 
 private:
     canopy::Routine CallbackEndBlend(float _duration, Callback _callback);

@@ -15,10 +15,10 @@ struct sLoadingLevelInfos {
           _onProgressLoad(std::move(onProgressLoad)),
           _onFinishLoad(std::move(onFinishLoad)) {}
 
-    std::int32_t _index;                         // the level number asked for
-    std::function<void()> _onStartLoad;          // when building starts; may be empty
-    std::function<void(float)> _onProgressLoad;  // progress 0..1 of a build that takes frames
-    std::function<void()> _onFinishLoad;         // when the level is ready
+    std::int32_t _index;                         ///< the level number asked for
+    std::function<void()> _onStartLoad;          ///< when building starts; may be empty
+    std::function<void(float)> _onProgressLoad;  ///< progress 0..1 of a build that takes frames
+    std::function<void()> _onFinishLoad;         ///< when the level is ready
 };
 
 }  // namespace QuorvelTools::LevelManager

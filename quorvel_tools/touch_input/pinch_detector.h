@@ -10,10 +10,10 @@ class PinchDetector {
 public:
     PinchDetector() = delete;
 
-    static constexpr float pinchTurnRatio = 1.5707964f;  // factor applied to a turn delta (pi / 2)
-    static constexpr float minTurnAngle = 0.1f;          // smallest turn delta kept, degrees
-    static constexpr float pinchRatio = 1.0f;            // factor applied to a pinch delta
-    static constexpr float minPinchDistance = 0.1f;      // smallest pinch delta kept, pixels
+    static constexpr float pinchTurnRatio = 1.5707964f;  ///< factor applied to a turn delta (pi / 2)
+    static constexpr float minTurnAngle = 0.1f;          ///< smallest turn delta kept, degrees
+    static constexpr float pinchRatio = 1.0f;            ///< factor applied to a pinch delta
+    static constexpr float minPinchDistance = 0.1f;      ///< smallest pinch delta kept, pixels
     /// Declared with the others for gesture tuning; no measure reads them yet.
     static constexpr float panRatio = 1.0f;
     static constexpr float minPanDistance = 0.1f;

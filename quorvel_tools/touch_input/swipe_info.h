@@ -10,15 +10,15 @@ struct SwipeInfo {
     /// The quarter the swipe's angle falls in.
     enum class Direction { UP = 0, RIGHT = 1, DOWN = 2, LEFT = 3 };
 
-    int id = 0;             // finger id of the press that started it
-    canopy::Vector2 start;  // position at the press
-    canopy::Vector2 end;    // position at the release
-    float angle = 0.0f;     // degrees clockwise from straight up, 0 to 360
-    float length = 0.0f;    // pixels from start to end
+    int id = 0;             ///< finger id of the press that started it
+    canopy::Vector2 start;  ///< position at the press
+    canopy::Vector2 end;    ///< position at the release
+    float angle = 0.0f;     ///< degrees clockwise from straight up, 0 to 360
+    float length = 0.0f;    ///< pixels from start to end
     Direction direction = Direction::UP;
-    bool started = false;    // a swipe is running
-    bool ended = false;      // the last swipe was ended by a release
-    bool cancelled = false;  // the last swipe ran out of time
+    bool started = false;    ///< a swipe is running
+    bool ended = false;      ///< the last swipe was ended by a release
+    bool cancelled = false;  ///< the last swipe ran out of time
 
     /// A new swipe; end, angle, length and direction keep the last swipe's values until End.
     void Start(int id, canopy::Vector2 pos);

@@ -34,8 +34,8 @@ public:
     /// Lets SetCursorMode lock and release the pointer.
     static inline bool USE_CURSOR_MODE = false;
 
-    canopy::Ref<TouchManagerSettings> Settings;  // editor-set
-    bool autoEnabledOnStart = false;             // editor-set: input on from creation
+    canopy::Ref<TouchManagerSettings> Settings;  ///< editor-set
+    bool autoEnabledOnStart = false;             ///< editor-set: input on from creation
 
     /// The manager, made on first use from INSTANCE's Settings; nullptr (with an error logged once)
     /// when there is no handler or it has no Settings yet.

@@ -20,7 +20,7 @@ public:
 
     [[nodiscard]] BuildTypes BuildType() const { return buildType; }
 
-    BuildTypes buildType = BuildTypes::Development;  // editor-set
+    BuildTypes buildType = BuildTypes::Development;  ///< editor-set
 };
 
 }  // namespace QuorvelTools::Core::BuildHelpers

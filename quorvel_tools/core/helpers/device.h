@@ -11,9 +11,9 @@ class Device : public DesignPatterns::SingletonAutoInitialize<Device> {
 public:
     QUORVEL_SCRIPT_EXECUTION_ORDER(-1100)
 
-    static constexpr float minTabletDiagonal = 6.5f;  // inches
+    static constexpr float minTabletDiagonal = 6.5f;  ///< inches
     static constexpr float inchToCm = 2.54f;
-    static constexpr float fallbackDpi = 160.0f;  // when the platform reports no density
+    static constexpr float fallbackDpi = 160.0f;  ///< when the platform reports no density
     /// The engine draws at the screen's own density, so its fixed-density scaling factor is 1.
     static constexpr float fixedDpiFactor = 1.0f;
 

@@ -31,8 +31,8 @@ public:
 
     /// Why a configuration's file would not lie in the data folder.
     struct PathProblem {
-        std::string field;  // "directory", "fileName" or "fileExtension"
-        std::string what;   // what is wrong with it, as a phrase after the field's name
+        std::string field;  ///< "directory", "fileName" or "fileExtension"
+        std::string what;   ///< what is wrong with it, as a phrase after the field's name
     };
 
     DirectoryMode directoryMode = DirectoryMode::RelativeToPersistentDataPath;

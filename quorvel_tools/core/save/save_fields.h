@@ -85,9 +85,9 @@ inline constexpr std::size_t kMaxListItems = 65536;
 struct FieldShape {
     enum class Kind { Value, List, Record };
     Kind kind = Kind::Value;
-    std::size_t maxItems = 0;                                      // List
-    const FieldShape& (*item)() = nullptr;                         // List: the shape of each item
-    const FieldShape* (*member)(std::string_view name) = nullptr;  // Record: nullptr for an unknown member
+    std::size_t maxItems = 0;                                      ///< List
+    const FieldShape& (*item)() = nullptr;                         ///< List: the shape of each item
+    const FieldShape* (*member)(std::string_view name) = nullptr;  ///< Record: nullptr for an unknown member
 };
 
 template <class T>

@@ -14,7 +14,7 @@ namespace QuorvelTools::Core::DesignPatterns::Datastores {
 ///   class Skin : public canopy::DataAssetOf<Skin, Element> { ... };
 class Element : public canopy::DataAssetOf<Element> {
 public:
-    std::string guid;               // editor-set; a new element gets a fresh random id
+    std::string guid;               ///< editor-set; a new element gets a fresh random id
     std::string _name = "Unnamed";  // editor-set
 
     Element();
@@ -36,7 +36,7 @@ public:
 
 protected:
     bool initialized = false;
-    canopy::Event<> OnInitialize;  // one-shot: emptied when it runs
+    canopy::Event<> OnInitialize;  ///< one-shot: emptied when it runs
 };
 
 }  // namespace QuorvelTools::Core::DesignPatterns::Datastores

@@ -29,7 +29,7 @@ public:
         }
     };
 
-    std::vector<Data> datas;  // in the order the ids were first stored
+    std::vector<Data> datas;  ///< in the order the ids were first stored
 
     /// The text stored for this id; "" when there is none.
     [[nodiscard]] std::string GetData(const std::string& _guid) const;

@@ -18,7 +18,7 @@ class StoreSaveable : public Store<T> {
     static_assert(std::is_base_of_v<ElementSaveable<>, T>, "a saveable store holds saveable elements");
 
 public:
-    std::string saveName = NewGuid();  // editor-set; names the store's file
+    std::string saveName = NewGuid();  ///< editor-set; names the store's file
 
     /// Reads the store's file (a missing or unreadable one leaves no states, with the save library's
     /// messages), hands the record to every element and initializes them in list order.
@@ -57,7 +57,7 @@ protected:
     StoreSaveable(const StoreSaveable& other) : Store<T>(other), saveName(other.saveName) {}
     StoreSaveable& operator=(const StoreSaveable&) = delete;
 
-    std::shared_ptr<StoreSave> storeSave;  // run time
+    std::shared_ptr<StoreSave> storeSave;  ///< run time
 };
 
 }  // namespace QuorvelTools::Core::DesignPatterns::Datastores
