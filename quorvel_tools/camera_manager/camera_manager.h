@@ -37,18 +37,26 @@ class CameraManager : public Core::DesignPatterns::Singleton<CameraManager> {
     using TransitionT = ::QuorvelTools::CameraManager::Transition;
 
 public:
+    /// How the singleton base treats this class: kept across loads, a second one ignored, created on first
+    /// use, destroyed with its whole object.
     static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
         Core::DesignPatterns::DontDestroyOnLoadMode::Enable,
         Core::DesignPatterns::MultipleInstanceMode::Ignore, Core::DesignPatterns::AutoCreateMode::Enable,
         Core::DesignPatterns::DestroyMode::GameObject};
 
+    /// The rendering camera and its brain, the transition used when none is given, the running transition (a
+    /// copy the manager owns), the current camera, and the registered cameras in registration order.
+    ///@{
     canopy::Ref<canopy::Camera> camera;
     canopy::Ref<canopy::CameraBrain> brain;
     canopy::Ref<TransitionT> defaultTransition;
     std::unique_ptr<TransitionT> currentTransition;
     canopy::Ref<ManagedCameraT> currentManagedCamera;
     std::vector<canopy::Ref<ManagedCameraT>> managedCameras;
+    ///@}
 
+    /// Read access to the fields above.
+    ///@{
     [[nodiscard]] canopy::Camera* Camera() const { return camera.Get(); }
     [[nodiscard]] canopy::CameraBrain* Brain() const { return brain.Get(); }
     [[nodiscard]] TransitionT* DefaultTransition() const { return defaultTransition.Get(); }
@@ -56,29 +64,37 @@ public:
     [[nodiscard]] const std::vector<canopy::Ref<ManagedCameraT>>& ManagedCamera() const {
         return managedCameras;
     }
+    ///@}
 
     /// The registered camera on an object of this exact name, the latest registered among
     /// namesakes; nullptr and an error when there is none.
     [[nodiscard]] ManagedCameraT* GetManagedCamera(std::string_view _name) const;
     /// The camera at this place in registration order; nullptr and an error outside it.
     [[nodiscard]] ManagedCameraT* GetManagedCamera(int _index) const;
+    /// Registration, done by each managed camera as it wakes and as it goes.
+    ///@{
     void AddManagedCamera(ManagedCameraT* _camera);
     void RemoveManagedCamera(ManagedCameraT* _camera);
+    ///@}
 
+    /// Changes the length of the running transition, if any (see Transition::UpdateDuration).
     void UpdateCurrentTransitionDuration(float _duration,
                                          TransitionT::UpdateDurationTypes _updateDurationType);
 
     /// The core transition: plays a copy of _transition from the current camera to _managedCamera.
     /// A transition to the current camera does nothing (its callback never runs); one that starts
     /// while another runs drops the other's callback.
+    ///@{
     void Transition(ManagedCameraT* _managedCamera, const TransitionT* _transition, Callback _callback);
     void Transition(ManagedCameraT* _managedCamera, float _duration, Callback _callback);
     void Transition(ManagedCameraT* _managedCamera, float _duration, canopy::BlendStyle _style,
                     Callback _callback);
     void Transition(ManagedCameraT* _managedCamera, float _duration, const canopy::AnimationCurve& _curve,
                     Callback _callback);
+    ///@}
     /// The duration is the distance from the rendering camera to the target camera over _speed,
     /// at most _maxDuration (unlimited when not given).
+    ///@{
     void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, Callback _callback);
     void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration,
                            Callback _callback);
@@ -90,13 +106,17 @@ public:
                            Callback _callback);
     void TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, float _maxDuration,
                            const canopy::AnimationCurve& _curve, Callback _callback);
+    ///@}
 
     /// Shakes. The list belongs to the current engine run; copies are freed when done.
+    ///@{
     static Shake* ShakePlay(const Shake& _shake);
     static Shake* ShakePlay(Shake::SmoothTypes _smooth, Shake::NoiseTypes _noise, canopy::Vector3 _moveExtent,
                             canopy::Vector3 _rotateExtent, float _speed);
     static Shake* ShakePlay(Shake::SmoothTypes _smooth, Shake::NoiseTypes _noise, canopy::Vector3 _moveExtent,
                             canopy::Vector3 _rotateExtent, float _speed, float _duration);
+    ///@}
+    /// Stops every running shake (see Shake::Stop).
     static void ShakeStopAll(bool _immediate);
     /// The running shakes, oldest first.
     [[nodiscard]] static std::vector<std::unique_ptr<Shake>>& shakes();
@@ -108,9 +128,13 @@ public:
     virtual void UpdateShakes();
 
 protected:
+    /// The time a transition by speed takes to _managedCamera: the distance over _speed, at most
+    /// _maxDuration.
     [[nodiscard]] float DurationFromSpeed(ManagedCameraT* _managedCamera, float _speed,
                                           float _maxDuration) const;
 
+    /// Engine hooks: register with and subscribe to the brain on enable, drop on destroy.
+    ///@{
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -118,6 +142,7 @@ protected:
     void OnDestroy() override;
     void OnInstantiate() override;
     void OnUninstantiate() override;
+    ///@}
 
 private:
     friend class ManagedCamera;

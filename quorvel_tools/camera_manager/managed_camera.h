@@ -25,14 +25,22 @@ class ManagedCamera : public canopy::Behaviour {
 public:
     QUORVEL_SCRIPT_EXECUTION_ORDER(90)
 
+    /// Editor-set: the transition used when none is given (the manager's when empty), whether the camera
+    /// counts as on, whether its object stays active when it is switched off, whether it becomes the current
+    /// camera as it wakes, and the virtual camera it wraps.
+    ///@{
     canopy::Ref<TransitionT> defaultTransition;
     bool activate = true;
     bool stayActivate = false;
     bool setCurrentAtAwake = false;
     canopy::Ref<canopy::VirtualCameraBase> virtualCameraBase;
+    ///@}
 
+    /// Read access to the fields above.
+    ///@{
     [[nodiscard]] TransitionT* DefaultTransition() const { return defaultTransition.Get(); }
     [[nodiscard]] canopy::VirtualCameraBase* VirtualCameraBase() const { return virtualCameraBase.Get(); }
+    ///@}
 
     /// Switches the camera on (its object active); _awake does so even when it counts as on.
     void Activate(bool _awake);
@@ -41,6 +49,9 @@ public:
 
     /// To this camera with its own default transition, or the manager's when it has none.
     void Transition(Callback _callback = {});
+    /// To this camera, with a transition given whole or made from a duration and a style or curve; by speed,
+    /// the duration is the distance over _speed, at most _maxDuration (see CameraManager::Transition).
+    ///@{
     void Transition(const TransitionT* _transition, Callback _callback);
     void Transition(float _duration, Callback _callback);
     void Transition(float _duration, canopy::BlendStyle _style, Callback _callback);
@@ -52,15 +63,23 @@ public:
     void TransitionBySpeed(float _speed, const canopy::AnimationCurve& _curve, Callback _callback);
     void TransitionBySpeed(float _speed, float _maxDuration, const canopy::AnimationCurve& _curve,
                            Callback _callback);
+    ///@}
 
     /// Fills virtualCameraBase from this object (what resetting in the editor does).
     virtual void Reset();
 
 protected:
+    /// Engine hooks: registers with the camera manager as it wakes (taking the current place when
+    /// setCurrentAtAwake) and leaves it when destroyed.
+    ///@{
     void Awake() override;
     void OnDestroy() override;
+    ///@}
+    /// Hooks for subclasses, called as the camera is switched on and off.
+    ///@{
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
+    ///@}
 
     /// virtualCameraBase as kind K, or nullptr with an error naming `owner` when it is another kind.
     template <class K>
