@@ -10,6 +10,7 @@ class ManagedBlendListCamera : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedBlendListCamera);
 
 public:
+    /// Editor-set; when empty, the wrapped virtual camera if it is a blend-list camera.
     canopy::Ref<canopy::BlendListCamera> blendListCamera;
 
     /// The field, or the wrapped camera when it is of this kind and the field was left empty.

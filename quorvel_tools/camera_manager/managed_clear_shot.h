@@ -10,6 +10,7 @@ class ManagedClearShot : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedClearShot);
 
 public:
+    /// Editor-set; when empty, the wrapped virtual camera if it is a clear-shot camera.
     canopy::Ref<canopy::ClearShot> clearShot;
 
     /// The field, or the wrapped camera when it is of this kind and the field was left empty.

@@ -10,6 +10,7 @@ class ManagedFreeLook : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedFreeLook);
 
 public:
+    /// Editor-set; when empty, the wrapped virtual camera if it is a free-look rig.
     canopy::Ref<canopy::FreeLook> freeLook;
 
     /// The field, or the wrapped camera when it is of this kind and the field was left empty.

@@ -10,6 +10,7 @@ class ManagedMixingCamera : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedMixingCamera);
 
 public:
+    /// Editor-set; when empty, the wrapped virtual camera if it is a mixing camera.
     canopy::Ref<canopy::MixingCamera> mixingCamera;
 
     /// The field, or the wrapped camera when it is of this kind and the field was left empty.

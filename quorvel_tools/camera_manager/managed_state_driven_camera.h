@@ -10,6 +10,7 @@ class ManagedStateDrivenCamera : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedStateDrivenCamera);
 
 public:
+    /// Editor-set; when empty, the wrapped virtual camera if it is a state-driven camera.
     canopy::Ref<canopy::StateDrivenCamera> stateDrivenCamera;
 
     /// The field, or the wrapped camera when it is of this kind and the field was left empty.

@@ -10,6 +10,7 @@ class ManagedVirtualCamera : public ManagedCamera {
     CANOPY_SERIALIZABLE(ManagedVirtualCamera);
 
 public:
+    /// Editor-set; when empty, the wrapped virtual camera if it is a plain virtual camera.
     canopy::Ref<canopy::VirtualCamera> virtualCamera;
 
     /// The field, or the wrapped camera when it is of this kind and the field was left empty.

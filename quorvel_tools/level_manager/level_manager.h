@@ -21,8 +21,10 @@ namespace QuorvelTools::LevelManager {
 /// active level is removed first, and the new one is built once the removal reports completion.
 ///
 /// Placed in the scene by hand (it is never created on demand) and dropped with it:
+/// @code
 ///   {"name": "Levels", "components": [{"type": "LevelManager",
 ///                                      "fields": {"m_levelSequence": {"path": "levels/sequence.json"}}}]}
+/// @endcode
 ///
 /// Order inside LoadLevel(n, start, progress, finish, true) with template levels: the old level's
 /// object is handed to the engine for destruction (it goes at the end of the frame), start, the new

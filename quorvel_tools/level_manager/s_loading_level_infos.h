@@ -8,6 +8,7 @@ namespace QuorvelTools::LevelManager {
 
 /// sLoadingLevelInfos: one load request of the level manager, kept by value.
 struct sLoadingLevelInfos {
+    /// A request for level `index`, with the callbacks its load reports to (any may be empty but the last).
     sLoadingLevelInfos(std::int32_t index, std::function<void()> onStartLoad,
                        std::function<void(float)> onProgressLoad, std::function<void()> onFinishLoad)
         : _index(index),

@@ -12,11 +12,15 @@ namespace QuorvelTools::Menus {
 /// and the transform of the object that carries the Body (scaled).
 class Body : public canopy::Behaviour {
 public:
+    /// The rectangle that the move transitions drive and the canvas group that the fades drive, editor-set;
+    /// either may be empty for transitions that do not use it.
+    ///@{
     [[nodiscard]] canopy::RectTransform* RectTransform() const { return rectTransform.Get(); }
     [[nodiscard]] canopy::CanvasGroup* CanvasGroup() const { return canvasGroup.Get(); }
 
     canopy::Ref<canopy::RectTransform> rectTransform;
     canopy::Ref<canopy::CanvasGroup> canvasGroup;
+    ///@}
 
 private:
     CANOPY_SERIALIZABLE(Body);

@@ -11,17 +11,22 @@ namespace QuorvelTools::TouchInput {
 /// override, in the manner of the library's ScriptExecutionOrderAttribute; a derived class inherits
 /// both.
 ///
+/// @code
 ///   class Tracker : public canopy::Behaviour {
 ///   public:
 ///       QUORVEL_SCRIPT_ORDER(-50)
 ///   };
 ///   static_assert(ScriptOrderOf<Tracker>() == -50);
+/// @endcode
 ///
 /// TouchInputHandler carries it, so that it reads the frame's touches ahead of their readers.
 class ScriptOrder {
 public:
+    /// The order, lower first; unmarked classes run at 0.
+    ///@{
     constexpr explicit ScriptOrder(std::int32_t order_) : order(order_) {}
     std::int32_t order;
+    ///@}
 };
 
 template <class T>

@@ -15,6 +15,7 @@ struct SwipeInfo {
     canopy::Vector2 end;    ///< position at the release
     float angle = 0.0f;     ///< degrees clockwise from straight up, 0 to 360
     float length = 0.0f;    ///< pixels from start to end
+    /// The quarter of angle (see DirectionOf).
     Direction direction = Direction::UP;
     bool started = false;    ///< a swipe is running
     bool ended = false;      ///< the last swipe was ended by a release
@@ -24,10 +25,12 @@ struct SwipeInfo {
     void Start(int id, canopy::Vector2 pos);
     /// Ends the swipe at `pos` and measures it. A cancelled swipe stays cancelled.
     void End(canopy::Vector2 pos);
+    /// Marks the swipe as run out of time: not started, not ended, cancelled, with start and end at zero.
     void Cancel();
 
     /// Direction of end - start, clockwise from straight up: 0 up, 90 right, 180 down, 270 left.
     [[nodiscard]] float Angle() const;
+    /// The distance from start to end, in pixels.
     [[nodiscard]] float Length() const;
     /// UP from 315 (included) round to 45 (excluded), then RIGHT, DOWN, LEFT by quarters.
     [[nodiscard]] static Direction DirectionOf(float angle);

@@ -14,10 +14,13 @@ namespace QuorvelTools::Core::BuildHelpers {
 class BuildSetting
     : public canopy::DataAssetOf<BuildSetting, DesignPatterns::SingletonScriptableObject<BuildSetting>> {
 public:
+    /// The asset file that the one instance is loaded from.
     static constexpr DesignPatterns::SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{
         "BuildHelpersSetting"};
+    /// Prefix of the compile-time symbol the build tooling defines for the build type.
     static constexpr std::string_view SymbolPrefix = "QUORVELBUILD_";
 
+    /// The build type, editor-set; Development by default.
     [[nodiscard]] BuildTypes BuildType() const { return buildType; }
 
     BuildTypes buildType = BuildTypes::Development;  ///< editor-set

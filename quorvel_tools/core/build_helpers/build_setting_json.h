@@ -8,6 +8,7 @@ namespace QuorvelTools::Core::BuildHelpers {
 /// The JSON form of the build setting, as the build tooling writes and reads it:
 /// {"BuildType":"Development"}, the value being the name of a BuildTypes value.
 struct BuildSettingJSON {
+    /// The name of a BuildTypes value.
     std::string BuildType = "Development";
 };
 

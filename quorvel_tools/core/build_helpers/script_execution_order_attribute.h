@@ -13,8 +13,11 @@ namespace QuorvelTools::Core::Attributes {
 /// build-time markers; its namespace is the one the library gives its attributes.
 class ScriptExecutionOrderAttribute {
 public:
+    /// The order, lower first; the engine's default is 0.
+    ///@{
     constexpr explicit ScriptExecutionOrderAttribute(int executionOrder) : executionOrder_(executionOrder) {}
     [[nodiscard]] constexpr int ExecutionOrder() const { return executionOrder_; }
+    ///@}
 
 private:
     int executionOrder_;

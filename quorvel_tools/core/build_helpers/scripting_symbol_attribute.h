@@ -11,9 +11,13 @@ namespace QuorvelTools::Core::Attributes {
 /// The attribute class carries the library's own symbol, "QUORVELCORE".
 class ScriptingSymbolAttribute {
 public:
+    /// The symbol's name, as the build tooling defines it.
+    ///@{
     constexpr explicit ScriptingSymbolAttribute(std::string_view value) : value_(value) {}
     [[nodiscard]] constexpr std::string_view Value() const { return value_; }
+    ///@}
 
+    /// The mark this class itself carries.
     static const ScriptingSymbolAttribute scriptingSymbolAttribute;
 
 private:

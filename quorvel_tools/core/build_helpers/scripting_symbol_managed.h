@@ -11,6 +11,7 @@ class ScriptingSymbolManaged
     : public canopy::DataAssetOf<ScriptingSymbolManaged,
                                  DesignPatterns::SingletonScriptableObject<ScriptingSymbolManaged>> {
 public:
+    /// The asset file that the one instance is loaded from.
     static constexpr DesignPatterns::SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{
         "ScriptingSymbolManaged"};
 };

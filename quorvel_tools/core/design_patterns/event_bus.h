@@ -16,10 +16,12 @@ namespace QuorvelTools::Core::DesignPatterns {
 /// its own class, and the bus holds exactly one object per class, made on first request and kept
 /// for the whole run:
 ///
+/// @code
 ///   class OnFinish : public EventBus::EventBusAction<> {};        // no argument
 ///   class OnScore : public EventBus::EventBusAction<int> {};      // one argument
 ///   EventBus::Get<OnFinish>().AddListener(this, &Level::Finished);
 ///   EventBus::Get<OnScore>().Invoke(10);
+/// @endcode
 ///
 /// EventBusAction<> and EventBusAction<T> are one template so that both read as the same name.
 /// Listeners of destroyed objects should remove themselves; a member function of a destroyed engine

@@ -20,6 +20,7 @@ namespace QuorvelTools::Core::DesignPatterns {
 /// The instance registers itself when the engine creates it, is found in the loaded scenes on first
 /// use, or is created on demand; SingletonAttribute (singleton_attribute.h) tunes each class.
 ///
+/// @code
 ///   class LevelManager : public Singleton<LevelManager> {
 ///   public:
 ///       static constexpr SingletonAttribute singletonAttribute{DontDestroyOnLoadMode::Disable,
@@ -27,6 +28,7 @@ namespace QuorvelTools::Core::DesignPatterns {
 ///   protected:
 ///       void Awake() override { Singleton::Awake(); ... }   // derived handlers call the base one
 ///   };
+/// @endcode
 ///
 /// The registration is a Ref, so a destroyed instance is seen as gone and never dereferenced.
 template <class T>

@@ -18,6 +18,7 @@ enum class DestroyMode : std::int32_t { Component = 0, GameObject = 1 };
 /// exactly as a class attribute is inherited, and may declare its own to override it.
 class SingletonAttribute {
 public:
+    /// The four modes, in the order the class's fields list them.
     constexpr SingletonAttribute(DontDestroyOnLoadMode dontDestroyOnLoad,
                                  MultipleInstanceMode multipleInstance, AutoCreateMode autoCreate,
                                  DestroyMode destroy)
@@ -32,11 +33,15 @@ public:
                 DestroyMode::Component};
     }
 
+    /// Read access to the four modes.
+    ///@{
     [[nodiscard]] constexpr DontDestroyOnLoadMode DontDestroyOnLoad() const { return dontDestroyOnLoad; }
     [[nodiscard]] constexpr MultipleInstanceMode MultipleInstance() const { return multipleInstance; }
     [[nodiscard]] constexpr AutoCreateMode AutoCreate() const { return autoCreate; }
     [[nodiscard]] constexpr DestroyMode Destroy() const { return destroy; }
+    ///@}
 
+    /// Two attributes are equal when all four modes are.
     friend constexpr bool operator==(const SingletonAttribute&, const SingletonAttribute&) = default;
 
 private:

@@ -60,7 +60,9 @@ private:
 /// C++ cannot list the classes of a program, so a class joins a static registry at its definition,
 /// in its own .cpp file (the library is linked whole, so the registrar is kept):
 ///
+/// @code
 ///   static const bool kRegistered = SingletonAutoInitialize<>::Register<AppVersion>();
+/// @endcode
 ///
 /// The start-up routine then makes one object per registered concrete class, in registration order.
 ///

@@ -67,7 +67,9 @@ private:
 ///
 /// As with SingletonAutoInitialize, a class joins a static registry at its definition:
 ///
+/// @code
 ///   static const bool kRegistered = SingletonScriptableObject<>::Register<BuildSetting>();
+/// @endcode
 ///
 /// Classes without the attribute are registered but skipped by the start-up routine.
 template <class T>

@@ -11,8 +11,11 @@ namespace QuorvelTools::Core::DesignPatterns {
 /// name lookup finds it in a base class too, so derived classes inherit it.
 class SingletonScriptableObjectAttribute {
 public:
+    /// The name of the asset file the one instance is loaded from.
+    ///@{
     constexpr explicit SingletonScriptableObjectAttribute(std::string_view filename) : filename(filename) {}
     [[nodiscard]] constexpr std::string_view Filename() const { return filename; }
+    ///@}
 
 private:
     std::string_view filename;

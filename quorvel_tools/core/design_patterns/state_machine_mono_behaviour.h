@@ -15,8 +15,10 @@ namespace QuorvelTools::Core::DesignPatterns {
 /// object. It collects them when it is created, runs one current state (none at start) and forwards
 /// the engine's per-frame, physics-step and late per-frame calls to it.
 ///
+/// @code
 ///   class Door : public StateMachineMonoBehaviour<Door> {};
 ///   class Open : public State<Door> { void StartState() override { State::StartState(); ... } };
+/// @endcode
 ///
 /// States are held as Refs: a destroyed state is passed over, never called.
 template <class M>

@@ -18,11 +18,13 @@ public:
     /// True when the culling mask shares a layer with layerMask (layer 31 included).
     [[nodiscard]] static bool LayerCullingIncludes(const canopy::Camera& cam, int layerMask);
 
+    ///@{
     /// The same for the one layer of that name. An unknown name logs an error and changes nothing
     /// (Includes answers false).
     static void LayerCullingShow(canopy::Camera& cam, std::string_view layer);
     static void LayerCullingHide(canopy::Camera& cam, std::string_view layer);
     [[nodiscard]] static bool LayerCullingIncludes(const canopy::Camera& cam, std::string_view layer);
+    ///@}
 };
 
 }  // namespace QuorvelTools::Core::Extensions

@@ -21,6 +21,7 @@ public:
     [[nodiscard]] static constexpr canopy::Color WithColor(canopy::Color _colorA, canopy::Color _colorB) {
         return {_colorB.r, _colorB.g, _colorB.b, _colorA.a};
     }
+    /// _colorA with its alpha replaced by _alpha.
     [[nodiscard]] static constexpr canopy::Color WithAlpha(canopy::Color _colorA, float _alpha) {
         return {_colorA.r, _colorA.g, _colorA.b, _alpha};
     }

@@ -20,6 +20,7 @@ class ComponentX {
 public:
     ComponentX() = delete;
 
+    /// The error logged for each value whose copy throws.
     static constexpr const char* kCopyErrorMessage = "GetCopyOf error";
 
     /// Copies into comp, from other, the values that other's class declares itself (its

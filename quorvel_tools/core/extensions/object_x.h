@@ -6,7 +6,9 @@
 namespace QuorvelTools::Core::Extensions {
 
 /// Destruction that callers can write back into the reference they held:
+/// @code
 ///   _levelInstance = ObjectX::SafeDestroy(_levelInstance);
+/// @endcode
 class ObjectX {
 public:
     ObjectX() = delete;
@@ -23,11 +25,13 @@ public:
         }
         return nullptr;
     }
+    ///@{
     template <class T>
     static canopy::Ref<T> SafeDestroy(const canopy::Ref<T>& obj, bool forceImmediate = false) {
         SafeDestroy(obj.Get(), forceImmediate);
         return {};
     }
+    ///@}
 };
 
 }  // namespace QuorvelTools::Core::Extensions

@@ -18,10 +18,13 @@ class RandomX {
 public:
     RandomX() = delete;
 
+    /// A value with the weight it is picked by; weights need not add up to 1.
+    ///@{
     template <class T>
     struct WeightedValue {
         T Value{};
         float weight = 0.0f;
+        ///@}
     };
 
     /// `count` integers from [min, max). With noDuplicate each value of the range is used at most
@@ -72,9 +75,11 @@ public:
                                                canopy::Vector2 angleRange, float length);
 
     /// Each component from [-min component, max component]: min is a distance below zero.
+    ///@{
     [[nodiscard]] static canopy::Vector2 RandomVector2(canopy::Vector2 min, canopy::Vector2 max);
     [[nodiscard]] static canopy::Vector3 RandomVector3(canopy::Vector3 min, canopy::Vector3 max);
     [[nodiscard]] static canopy::Vector3 RandomVector3(float min, float max);
+    ///@}
     /// dir tilted sideways by angleRange degrees (or by up to angleRange with allowInferiorValues)
     /// towards a side direction turned a random whole number of degrees about dir.
     [[nodiscard]] static canopy::Vector3 RandomVector3(canopy::Vector3 dir, float angleRange,

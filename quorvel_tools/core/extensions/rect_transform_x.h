@@ -10,10 +10,13 @@ class RectTransformX {
 public:
     RectTransformX() = delete;
 
+    /// Sets the left, right, top or bottom edge to the given distance from the anchors.
+    ///@{
     static void SetLeft(canopy::RectTransform& rt, float left);
     static void SetRight(canopy::RectTransform& rt, float right);
     static void SetTop(canopy::RectTransform& rt, float top);
     static void SetBottom(canopy::RectTransform& rt, float bottom);
+    ///@}
 };
 
 }  // namespace QuorvelTools::Core::Extensions

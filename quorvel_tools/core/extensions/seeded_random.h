@@ -8,6 +8,7 @@ namespace QuorvelTools::Core::Extensions {
 /// the same sequence, independent of the engine's global generator and of the platform.
 class SeededRandom {
 public:
+    /// The sequence of `seed`; any value, 0 and negatives included, is a valid seed.
     explicit SeededRandom(std::int32_t seed) noexcept : state_(static_cast<std::uint32_t>(seed)) {}
 
     /// An integer in [0, n); 0 when n <= 0.

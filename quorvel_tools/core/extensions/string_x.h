@@ -23,13 +23,17 @@ public:
     /// 0 -> "0", 0.5 -> "0,5", 999 -> "999", 1234 -> "1.23K", 100500 -> "100.50K", 1005000 -> "1M".
     /// A negative value is the text of its magnitude behind "-"; infinities and NaN read
     /// "Infinity", "-Infinity", "NaN".
+    ///@{
     [[nodiscard]] static std::string ToStringFormated(float value);
     [[nodiscard]] static std::string ToStringFormated(double value);
     [[nodiscard]] static std::string ToStringFormated(int value);
+    ///@}
     /// Exact for the large whole amounts that a 64-bit counter holds (both spellings of a 64-bit
     /// integer, so that neither literal is ambiguous).
+    ///@{
     [[nodiscard]] static std::string ToStringFormated(long value);
     [[nodiscard]] static std::string ToStringFormated(long long value);
+    ///@}
 
 private:
     /// Shortens the text of a magnitude written with at most two decimals ("1234.57", ".5", "").

@@ -30,6 +30,7 @@ public:
 
     /// SafeDestroy of the scene object of each direct child: they go at the end of the frame.
     static void SafeDestroyChildren(const canopy::Transform& container, bool forceImmediate = false);
+    /// SafeDestroy of the scene object of each direct child that carries a component of type T.
     template <class T>
     static void SafeDestroyChildrenOfType(const canopy::Transform& container, bool forceImmediate = false) {
         for (const auto& child : container.sceneObject().children()) {

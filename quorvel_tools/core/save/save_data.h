@@ -17,15 +17,18 @@ namespace QuorvelTools::Core::Save {
 
 /// SaveData<T>: a record kept in a file of the persistent data directory.
 ///
+/// @code
 ///   class GameSaveData : public SaveData<GameSaveData> {
 ///   public:
 ///       int realLevelIndex = 0;
-///       static constexpr auto SaveFields() { return std::tuple{Field("realLevelIndex",
-///       &GameSaveData::realLevelIndex)}; }
+///       static constexpr auto SaveFields() {
+///           return std::tuple{Field("realLevelIndex", &GameSaveData::realLevelIndex)};
+///       }
 ///   };
 ///   auto save = GameSaveData::Create("Save");  // <persistent data>/Save.save
 ///   if (!save->Load()) { ... }                  // false for a first run or a bad file
 ///   save->Save();                               // {"realLevelIndex":3}
+/// @endcode
 ///
 /// The file holds the fields that T lists in SaveFields (save_fields.h), by name, in that order;
 /// this base adds nothing to it. The configuration is shared, never copied: a record made with a
@@ -47,7 +50,7 @@ public:
         record->SetSaveFileConfig(std::move(saveFileConfig));
         return record;
     }
-    /// A record at <persistent data>/<saveName>.save.
+    /// A record at `<persistent data>/<saveName>.save`.
     [[nodiscard]] static std::unique_ptr<T> Create(const std::string& saveName) {
         return Create(std::make_shared<FileConfiguration>(
             FileConfiguration::DirectoryMode::RelativeToPersistentDataPath, std::string(defaultSaveSubFolder),

@@ -15,6 +15,7 @@ class SaveData;
 template <class T>
 class SaveManager {
 public:
+    /// What to do when the file already exists (see SerializationManager).
     using ExistingFileResolveMode = SerializationManager::ExistingFileResolveMode;
 
     /// Writes the record; a refused path is logged and dropped, a failed write throws.
@@ -42,10 +43,13 @@ public:
         return record;
     }
 
+    /// Overwrites the fields of `data` from the file; false when the file is missing, unreadable or does not
+    /// describe a T.
     static bool LoadTo(SaveData<T>& data, const std::string& filePath) {
         return SerializationManager::OverwriteFromJson(static_cast<T&>(data), filePath);
     }
 
+    /// Deletes the file if there is one.
     static void DeleteSaveFile(const std::string& filePath) { SerializationManager::DeleteFileAt(filePath); }
 };
 

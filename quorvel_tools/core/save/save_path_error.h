@@ -10,6 +10,7 @@ namespace QuorvelTools::Core::Save {
 /// save refused for its place reaches the caller as any other file that cannot be written does.
 class SavePathError : public std::system_error {
 public:
+    /// `what` names the configuration's field and what is wrong with it.
     explicit SavePathError(const std::string& what)
         : std::system_error(std::make_error_code(std::errc::invalid_argument), what) {}
 };

@@ -12,9 +12,11 @@ namespace QuorvelTools::Core::Save {
 /// A record made as a data asset: its file location is part of the asset (saveConfig), so it saves
 /// and loads without code setting a configuration.
 ///
+/// @code
 ///   {"type": "ScriptableSaveData", "fields": {"score": 0,
 ///    "saveConfig": {"directoryMode": "RelativeToPersistentDataPath", "directory": "samples",
 ///                   "fileName": "scriptable", "fileExtension": "save"}}}
+/// @endcode
 ///
 /// The file it writes carries saveConfig too, but a load never takes the location from the file:
 /// where the asset's file lives is the asset's own setting, and a file that names another place must

@@ -19,8 +19,11 @@ public:
     [[nodiscard]] virtual Levels::LevelData* GetLevel(std::int32_t _index) = 0;
 
 protected:
+    /// Copying is for the asset system, which duplicates sequences.
+    ///@{
     LevelSequence() = default;
     LevelSequence(const LevelSequence&) = default;
+    ///@}
     LevelSequence& operator=(const LevelSequence&) = delete;
 };
 

@@ -13,8 +13,10 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 /// forever. With 10 levels and m_resetIndex 3, numbers 0..9 give positions 0..9, 10 gives 3, 16
 /// gives 9, 17 gives 3 again.
 ///
+/// @code
 ///   {"type": "LevelSequenceByLoop", "fields": {"m_levelsData": [{"path": "levels/a.json"}, ...],
 ///                                              "m_resetIndex": 3}}
+/// @endcode
 class LevelSequenceByLoop : public canopy::DataAssetOf<LevelSequenceByLoop, LevelSequence> {
 public:
     std::vector<canopy::Ref<Levels::LevelData>> m_levelsData;

@@ -12,8 +12,10 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 /// A LevelSequenceByLoop with a hub level that answers every negative
 /// number.
 ///
+/// @code
 ///   {"type": "LevelSequenceByLoopAndHub", "fields": {"m_hubData": {"path": "levels/hub.json"},
 ///                                                    "m_levelsData": [...], "m_resetIndex": 0}}
+/// @endcode
 class LevelSequenceByLoopAndHub : public canopy::DataAssetOf<LevelSequenceByLoopAndHub, LevelSequence> {
 public:
     canopy::Ref<Levels::LevelData> m_hubData;

@@ -16,9 +16,11 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 /// m_seed + number / (its level count), so each round of a step's levels is a fresh order, the
 /// same on every run. Numbers below every loop are raised by whole rounds of the first loop.
 ///
+/// @code
 ///   {"type": "LevelSequenceByLoopAndStep", "fields": {"m_seed": 7, "m_defaultlevel": {"path": ...},
 ///    "m_loops": [{"m_levelMin": 0, "m_steps": [{"m_levels": [{"path": "levels/a.json"}, ...]}, ...]},
 ///                {"m_levelMin": 20, "m_steps": [...]}]}}
+/// @endcode
 ///
 /// Answers are cached per number for the life of this object, so a cached answer costs one map
 /// lookup and allocates nothing. A copy starts with an empty cache.

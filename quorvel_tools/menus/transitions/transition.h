@@ -17,6 +17,7 @@ namespace QuorvelTools::Menus::Transitions {
 /// asset serves any number of menus at once and keeps no state between plays.
 class Transition : public canopy::DataAsset {
 public:
+    /// Called once a transition is over; an empty one is skipped.
     using Callback = std::function<void()>;
 
     /// Starts animating the menu's body; `callback` runs once when the animation has ended (inside

@@ -11,7 +11,9 @@ namespace QuorvelTools::Core::DesignPatterns::Datastores {
 /// A data asset that a store holds, with a stable id and a name.
 ///
 /// Kinds of element derive through DataAssetOf so that their run-time copies keep their kind:
+/// @code
 ///   class Skin : public canopy::DataAssetOf<Skin, Element> { ... };
+/// @endcode
 class Element : public canopy::DataAssetOf<Element> {
 public:
     std::string guid;               ///< editor-set; a new element gets a fresh random id

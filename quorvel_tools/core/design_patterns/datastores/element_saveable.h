@@ -42,6 +42,7 @@ protected:
 /// ElementSaveable<> is the base every saveable element shares (the store gives it the record);
 /// ElementSaveable<T> names the state record T and turns it into and out of the record's text:
 ///
+/// @code
 ///   struct SkinSave : ElementSaveable<>::ElementSave {
 ///       bool owned = false;
 ///       static constexpr auto SaveFields() { return std::tuple{Save::Field("owned", &SkinSave::owned)}; }
@@ -50,6 +51,7 @@ protected:
 ///       void FromElementSave(const SkinSave* save) override { owned = save && save->owned; }
 ///       SkinSave ToElementSave() override { return SkinSave{.owned = owned}; }
 ///   };
+/// @endcode
 template <class T>
 class ElementSaveable : public ElementSaveable<void> {
     static_assert(std::is_base_of_v<ElementSaveable<>::ElementSave, T>,

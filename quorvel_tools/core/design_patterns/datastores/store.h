@@ -24,7 +24,9 @@ protected:
 ///
 /// Store<> is the member-less base of every store; Store<T> holds elements of kind T. Kinds of
 /// store derive through DataAssetOf so that their run-time copies keep their kind:
+/// @code
 ///   class SkinStore : public canopy::DataAssetOf<SkinStore, StoreSaveable<Skin>> {};
+/// @endcode
 template <class T>
 class Store : public Store<void> {
     static_assert(std::is_base_of_v<Element, T>, "a store holds elements");

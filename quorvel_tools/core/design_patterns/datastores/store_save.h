@@ -9,7 +9,9 @@
 namespace QuorvelTools::Core::DesignPatterns::Datastores {
 
 /// The saved states of a store's elements, one JSON text per element id, kept in one file:
+/// @code
 ///   {"datas":[{"guid":"…","value":"{\"level\":2}"},…]}
+/// @endcode
 class StoreSave : public Save::SaveData<StoreSave> {
 public:
     class Data {

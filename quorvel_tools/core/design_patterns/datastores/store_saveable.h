@@ -12,7 +12,7 @@
 
 namespace QuorvelTools::Core::DesignPatterns::Datastores {
 
-/// A store whose elements' states live in one save file, <persistent data>/<saveName>.save.
+/// A store whose elements' states live in one save file, `<persistent data>/<saveName>.save`.
 template <class T>
 class StoreSaveable : public Store<T> {
     static_assert(std::is_base_of_v<ElementSaveable<>, T>, "a saveable store holds saveable elements");

@@ -20,9 +20,11 @@ public:
             entries_.push_back(std::move(entry));
         }
     }
+    /// Takes the class out of the list, if it is there.
     void Remove(std::type_index type) {
         std::erase_if(entries_, [&](const Entry& e) { return e.type == type; });
     }
+    /// The listed classes in the order they joined.
     [[nodiscard]] const std::vector<Entry>& entries() const { return entries_; }
 
 private:

@@ -9,14 +9,20 @@ namespace QuorvelTools::Core::DesignPatterns::Helpers {
 /// is not a component.
 class StateMachineUpdater : public canopy::Behaviour {
 public:
+    /// Raised from the updater's own frame hooks, so a state machine hears every frame step.
+    ///@{
     canopy::Event<> OnUpdate;
     canopy::Event<> OnFixedUpdate;
     canopy::Event<> OnLateUpdate;
+    ///@}
 
 protected:
+    /// Engine hooks: each raises its event.
+    ///@{
     void Update() override { OnUpdate.Invoke(); }
     void FixedUpdate() override { OnFixedUpdate.Invoke(); }
     void LateUpdate() override { OnLateUpdate.Invoke(); }
+    ///@}
 };
 
 }  // namespace QuorvelTools::Core::DesignPatterns::Helpers

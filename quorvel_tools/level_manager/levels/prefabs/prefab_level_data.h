@@ -10,7 +10,9 @@ namespace QuorvelTools::LevelManager::Levels::Prefabs {
 /// Load returns and no progress is ever reported.
 ///
 /// In content, m_levelRef names the template file, whose root object carries the PrefabLevel:
+/// @code
 ///   {"type": "PrefabLevelData", "fields": {"m_id": "forest", "m_levelRef": {"path": "levels/forest.json"}}}
+/// @endcode
 class PrefabLevelData : public canopy::DataAssetOf<PrefabLevelData, LevelData> {
 public:
     [[nodiscard]] canopy::SceneTemplate* LevelRef() const { return m_levelRef.Get(); }

@@ -21,7 +21,9 @@ namespace QuorvelTools::LevelManager::Levels::Scenes {
 /// then the unload's finish is called. The watching runs on a hidden routine runner rather than on this
 /// copy, which is a data asset and cannot own frame routines.
 ///
+/// @code
 ///   {"type": "SceneLevelData", "fields": {"m_id": "cave", "m_sceneIndex": 2}}
+/// @endcode
 ///
 /// A subclass (to react in OnLevelCreated) derives through canopy::DataAssetOf<Derived,
 /// SceneLevelData>, so that the manager's run-time copy is of the subclass too.
