@@ -25,10 +25,14 @@ public:
     static constexpr float kTransitionSpeed = 5.0f;  ///< units a second
     static constexpr float kSkipDuration = 0.1f;     ///< seconds left for a skipped blend
 
+    /// Editor-set: the camera the first button goes to, and the transition the second button uses.
+    ///@{
     canopy::Ref<ManagedCamera> managedCamera;
     canopy::Ref<::QuorvelTools::CameraManager::Transition> transitionOverride;
+    ///@}
     /// Kept for the designer to try curves with; no handler reads it.
     canopy::AnimationCurve AnimationCurve = canopy::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    /// Editor-set: the shake the shake button plays.
     canopy::Ref<Shake> shake;
 
     /// To managedCamera with its default transition.
@@ -39,6 +43,7 @@ public:
     void ButtonTransitionById();
     /// Shortens the running blend to kSkipDuration.
     void ButtonSkipTransition();
+    /// Plays the shake through the camera manager.
     void ButtonShake();
 };
 

@@ -31,6 +31,8 @@ namespace QuorvelTools::LevelManager {
 /// level is created and becomes active, finish, then its copy joins GetAllLoadedLevelData().
 class LevelManager : public Core::DesignPatterns::Singleton<LevelManager> {
 public:
+    /// How the singleton base treats this class: lives in its scene, a second one ignored and destroyed with
+    /// its object, never created on demand.
     static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
         Core::DesignPatterns::DontDestroyOnLoadMode::Disable,
         Core::DesignPatterns::MultipleInstanceMode::Ignore, Core::DesignPatterns::AutoCreateMode::Disable,
@@ -49,8 +51,11 @@ public:
     [[nodiscard]] Levels::Level* ActiveLevel() const;
     /// The copy whose level became ready last; set by the level data itself.
     [[nodiscard]] Levels::LevelData* ActiveLevelData() const { return activeLevelData_.Get(); }
+    /// Set by the level data when its level is ready.
     void SetActiveLevelData(Levels::LevelData* data) { activeLevelData_ = data; }
 
+    /// The active level and its copy as class T, or nullptr when there is none or it is of another class.
+    ///@{
     template <class T>
     [[nodiscard]] T* GetActiveLevel() const {
         return dynamic_cast<T*>(ActiveLevel());
@@ -59,10 +64,14 @@ public:
     [[nodiscard]] T* GetActiveLevelData() const {
         return dynamic_cast<T*>(ActiveLevelData());
     }
+    ///@}
 
+    /// The sequence that maps numbers to level data, editor-set.
+    ///@{
     [[nodiscard]] LevelSequences::LevelSequence* LevelSequence() const { return m_levelSequence.Get(); }
     [[nodiscard]] LevelSequences::LevelSequence* GetLevelSequence() const { return LevelSequence(); }
     void SetLevelSequence(LevelSequences::LevelSequence* sequence) { m_levelSequence = sequence; }
+    ///@}
 
     /// Every copy made, in the order made (the list itself; entries are never removed).
     [[nodiscard]] const std::vector<std::unique_ptr<Levels::LevelData>>& GetAllLoadedLevelData() const {
@@ -73,6 +82,7 @@ public:
     /// The number of load requests so far, which runs ahead of the copies while a build waits for
     /// an unload or a scene.
     [[nodiscard]] int LoadedLevelDataCount() const { return static_cast<int>(m_loadingLevelsInfo.size()); }
+    /// Every load request so far, in the order asked.
     [[nodiscard]] const std::vector<sLoadingLevelInfos>& LoadingLevelsInfo() const {
         return m_loadingLevelsInfo;
     }

@@ -13,13 +13,17 @@ protected:
     /// Subscribes through TouchInputHandler::TOUCH_MANAGER (making the manager on first use), so the
     /// scene's handler must exist by then.
     void OnEnable() override;
+    /// Unsubscribes, without making the manager when there is none.
     void OnDisable() override;
 
+    /// The touch manager's events, as this input hears them: a press, a hold, a release, a tap, a swipe.
+    ///@{
     virtual void OnDown(const FingerTouch& finger) = 0;
     virtual void OnHeld(const FingerTouch& finger) = 0;
     virtual void OnUp(const FingerTouch& finger) = 0;
     virtual void OnTap(const FingerTouch& finger) = 0;
     virtual void OnSwipe(const SwipeInfo& swipe) = 0;
+    ///@}
 };
 
 }  // namespace QuorvelTools::TouchInput

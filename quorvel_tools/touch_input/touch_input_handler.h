@@ -25,9 +25,12 @@ public:
     CANOPY_SERIALIZABLE(TouchInputHandler);
     /// Ahead of the components at the default order, so that whatever reads the touches in its own
     /// Update sees this frame's, whichever was created first.
+    ///@{
     QUORVEL_SCRIPT_ORDER(-100)
 
+    /// NAV3D locks the pointer (play), MENU releases it (see SetCursorMode).
     enum class CursorMode : std::int32_t { NAV3D = 0, MENU = 1 };
+    ///@}
 
     /// The handler created last.
     static inline canopy::Ref<TouchInputHandler> INSTANCE;
@@ -43,22 +46,28 @@ public:
     /// The manager if it has been made, without making it.
     [[nodiscard]] static TouchManager* FindTouchManager();
 
+    /// Whether input is on: the manager runs only then.
     [[nodiscard]] bool IsInputActive() const { return IsInputActive_; }
     /// Stops a pending delayed activation, then switches input.
     void SetActive(bool value);
     /// Stops a pending delayed activation, then switches input after `delay` seconds of game time.
     void SetActiveWithDelay(bool value, float delay);
+    /// Whether a delayed activation is waiting.
     [[nodiscard]] bool HasPendingActivation() const;
 
     /// Stops a pending delayed activation and switches input on.
     virtual void Initialise();
+    /// A hook for subclasses that reset their controls; nothing here.
     virtual void ResetControls();
 
     /// With USE_CURSOR_MODE: NAV3D locks the platform's pointer, MENU releases it.
     static void SetCursorMode(CursorMode mode);
+    /// Always true: no player controller holds input back.
     [[nodiscard]] bool PlayerControllerReady() const { return true; }
 
 protected:
+    /// Engine hook: replaces an older handler (its object goes, or only it when both share one) and switches
+    /// input on when autoEnabledOnStart.
     void Awake() override;
     /// Runs the manager while input is active and this is the newest handler.
     void Update() override;

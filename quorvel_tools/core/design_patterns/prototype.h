@@ -64,17 +64,21 @@ public:
     }
 
 protected:
+    /// The same as Original() and IsOriginal(), for subclasses that redeclare those names.
+    ///@{
     [[nodiscard]] T* original() {
         T* from = clonedFrom.Get();
         return from ? Base(from)->original() : Self();
     }
     [[nodiscard]] bool isOriginal() const { return !clonedFrom; }
+    ///@}
 
     /// On a copy each time it is handed out, after it has been activated.
     virtual void OnClone() = 0;
     /// On a copy each time it is given back, after it has been deactivated.
     virtual void OnUnclone() = 0;
 
+    /// Engine hook: the template hides itself as it starts, so only its copies are ever seen.
     void Start() override {
         if (isOriginal()) {
             sceneObject().SetActive(false);

@@ -17,6 +17,7 @@ public:
     /// returns none. forceImmediate is accepted for callers that pass it and changes nothing: an
     /// immediate destruction in the middle of a frame would pull the object from under whoever
     /// walks it. Data assets are owned by value, so for them this only returns none.
+    ///@{
     template <class T>
     static T* SafeDestroy(T* obj, bool forceImmediate = false) {
         (void)forceImmediate;
@@ -25,7 +26,6 @@ public:
         }
         return nullptr;
     }
-    ///@{
     template <class T>
     static canopy::Ref<T> SafeDestroy(const canopy::Ref<T>& obj, bool forceImmediate = false) {
         SafeDestroy(obj.Get(), forceImmediate);

@@ -19,12 +19,10 @@ public:
     RandomX() = delete;
 
     /// A value with the weight it is picked by; weights need not add up to 1.
-    ///@{
     template <class T>
     struct WeightedValue {
-        T Value{};
-        float weight = 0.0f;
-        ///@}
+        T Value{};            ///< what a pick returns
+        float weight = 0.0f;  ///< its share of the total weight
     };
 
     /// `count` integers from [min, max). With noDuplicate each value of the range is used at most

@@ -25,9 +25,11 @@ class ScriptableSaveData : public SaveData<ScriptableSaveData> {
     CANOPY_SERIALIZABLE(ScriptableSaveData);
 
 public:
+    /// Where the asset's file lives; a load keeps it whatever the file says.
     FileConfiguration saveConfig;
     /// Kept with the asset for the editor's display; not written to the file and not used by code.
     std::chrono::system_clock::time_point lastSaveDate{};
+    /// The saved amount of the sample.
     float score = 0.0f;
 
     ScriptableSaveData() = default;
@@ -35,16 +37,21 @@ public:
     ScriptableSaveData(const ScriptableSaveData& other);
     ScriptableSaveData& operator=(const ScriptableSaveData&) = delete;
 
+    /// The fields written to the file, in this order.
     static constexpr auto SaveFields() {
         return std::tuple{Field("saveConfig", &ScriptableSaveData::saveConfig),
                           Field("score", &ScriptableSaveData::score)};
     }
 
 protected:
+    /// Save hooks: the record saves and loads through its own saveConfig, a load restores saveConfig as it
+    /// was, and a reset sets the score to 0.
+    ///@{
     void OnBeforeLoad() override;
     void OnAfterLoad() override;
     void OnBeforeSave() override;
     void ResetData() override;
+    ///@}
 
 private:
     /// Points saveFileConfig at saveConfig itself (not a copy), so that edits to the asset's

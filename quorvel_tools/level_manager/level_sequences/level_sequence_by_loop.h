@@ -19,14 +19,18 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 /// @endcode
 class LevelSequenceByLoop : public canopy::DataAssetOf<LevelSequenceByLoop, LevelSequence> {
 public:
+    /// Editor-set: the levels in play order.
     std::vector<canopy::Ref<Levels::LevelData>> m_levelsData;
     /// Where play continues after the last level: 0 to NbLevels() - 1.
     std::int32_t m_resetIndex = 0;
 
+    /// The level of number `_index`: its place in the list, looping from m_resetIndex after the last.
     [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index) override;
+    /// The number of levels in the list.
     [[nodiscard]] int NbLevels() const { return static_cast<int>(m_levelsData.size()); }
 
 protected:
+    /// The last place in the list.
     [[nodiscard]] int MaxIndex() const { return NbLevels() - 1; }
 
 private:

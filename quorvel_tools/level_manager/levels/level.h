@@ -18,17 +18,21 @@ class LevelData;
 class Level : public canopy::Behaviour {
 public:
     /// The data copy that built this level. Set only by the level-management code.
+    ///@{
     [[nodiscard]] Levels::LevelData* LevelData() const { return levelData_.Get(); }
     void SetLevelData(Levels::LevelData* data);
+    ///@}
 
     /// The root objects of a scene level's scene, in the scene's order; empty for template levels.
     /// Set only by the level-management code.
+    ///@{
     [[nodiscard]] const std::vector<canopy::Ref<canopy::SceneObject>>& RootSceneObjects() const {
         return rootSceneObjects_;
     }
     void SetRootSceneObjects(std::vector<canopy::Ref<canopy::SceneObject>> roots) {
         rootSceneObjects_ = std::move(roots);
     }
+    ///@}
 
     /// The last value given to SetActive.
     [[nodiscard]] bool IsActivated() const { return isActivated_; }

@@ -17,16 +17,21 @@ class Level;
 /// remembers the level it built.
 class LevelData : public canopy::DataAsset {
 public:
+    /// Callbacks of a build: progress from 0 to 1, and the end; an empty one is skipped.
+    ///@{
     using ProgressCallback = std::function<void(float)>;
     using Callback = std::function<void()>;
+    ///@}
 
     /// The identity of the level, compared by LevelManager::Unload; every copy carries it.
     std::string m_id;
 
+    /// The level's identity, m_id.
     [[nodiscard]] const std::string& Id() const { return m_id; }
 
     /// The level this copy built; empty until built, and dead once it has been removed.
     [[nodiscard]] Levels::Level* Level() const { return level_.Get(); }
+    /// Set by the copy's build when its level is ready; only level-management code calls it.
     void SetLevel(Levels::Level* level);
 
     /// Builds the level: `finish` once it is ready, `progress` (0..1) meanwhile for a build that
@@ -43,8 +48,11 @@ protected:
     LevelData(const LevelData& other) : DataAsset(other), m_id(other.m_id) {}
     LevelData& operator=(const LevelData&) = delete;
 
+    /// What a kind of level does to build and remove its level (LoadLevel and UnloadLevel call them).
+    ///@{
     virtual void Load(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) = 0;
     virtual void Unload(Callback _onFinishUnloadCallback) = 0;
+    ///@}
 
 private:
     canopy::Ref<Levels::Level> level_;

@@ -15,12 +15,18 @@ namespace QuorvelTools::LevelManager::Levels::Prefabs {
 /// @endcode
 class PrefabLevelData : public canopy::DataAssetOf<PrefabLevelData, LevelData> {
 public:
+    /// The template of the level (see m_levelRef).
+    ///@{
     [[nodiscard]] canopy::SceneTemplate* LevelRef() const { return m_levelRef.Get(); }
     void SetLevelRef(canopy::SceneTemplate* levelRef) { m_levelRef = levelRef; }
+    ///@}
 
 protected:
+    /// Builds the level from its template under the level manager's object, or destroys it (see the class).
+    ///@{
     void Load(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) override;
     void Unload(Callback _onFinishUnloadCallback) override;
+    ///@}
 
     /// The template of the level; its root carries a PrefabLevel.
     canopy::Ref<canopy::SceneTemplate> m_levelRef;

@@ -33,6 +33,8 @@ public:
     /// that was active then.
     class SceneRoutineRunner : public Core::DesignPatterns::Singleton<SceneRoutineRunner> {
     public:
+        /// How the singleton base treats the runner: lives in its scene, replaced by a newer one, created on
+        /// first use.
         static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
             Core::DesignPatterns::DontDestroyOnLoadMode::Disable,
             Core::DesignPatterns::MultipleInstanceMode::Replace, Core::DesignPatterns::AutoCreateMode::Enable,
@@ -56,8 +58,11 @@ public:
     }
 
 protected:
+    /// Starts loading or unloading the level's scene (see the class for the order of the callbacks).
+    ///@{
     void Load(ProgressCallback _onProgressLoadCallback, Callback _onFinishLoadCallback) override;
     void Unload(Callback _onFinishUnloadCallback) override;
+    ///@}
 
     /// Called once the level is found in its loaded scene; a subclass may react.
     virtual void OnLevelCreated(Levels::Level& /*level*/) {}
