@@ -19,9 +19,12 @@ class Shake : public canopy::DataAssetOf<Shake> {
 
 public:
     static constexpr float TRANSITION_DURATION = 1.0f;  ///< seconds of the rise and fade of loops and stops
+    /// Seeds of the noise are drawn from 0 to this, one per axis.
     static constexpr float SEED_RANGE = 1000.0f;
 
+    /// The envelope of a timed shake over its duration.
     enum class SmoothTypes : std::int32_t { Constant = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
+    /// The noise that moves the camera: smooth Perlin noise or a sine.
     enum class NoiseTypes : std::int32_t { Perlin = 0, Sin = 1 };
 
     /// A looping shake (runs until stopped).
@@ -40,17 +43,25 @@ public:
     void Stop(bool _immediate);
     /// The shake's transformation for the current frame: translation times rotation.
     [[nodiscard]] canopy::Matrix4x4 ComputeMatrix() const;
+    /// Whether a timed or stopped shake has run its course; the manager then frees it.
     [[nodiscard]] bool IsDone() const;
     /// Prepares a copy for running: start time, random seed, and the envelope of a loop.
     void Initialize();
 
+    /// Editor-set: the envelope and the noise.
+    ///@{
     SmoothTypes smooth = SmoothTypes::EaseOut;
     NoiseTypes noise = NoiseTypes::Perlin;
+    ///@}
     canopy::Vector3 moveExtent;    ///< local space
     canopy::Vector3 rotateExtent;  ///< degrees, local space
+    /// Editor-set: how fast the noise runs, and whether the shake loops until stopped.
+    ///@{
     float speed = 1.0f;
     bool loop = false;
+    ///@}
     float duration = 1.0f;  ///< seconds, when not looping
+    /// Offsets into the noise, one per axis, drawn by Initialize.
     canopy::Vector3 seed;
     float startTime = 0.0f;  ///< game time at which the current envelope began
 

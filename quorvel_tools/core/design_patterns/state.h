@@ -10,8 +10,11 @@ namespace QuorvelTools::Core::DesignPatterns {
 template <class M>
 class State : public canopy::Behaviour {
 public:
+    /// The machine this state belongs to (set by InitializeState), and whether the state is running.
+    ///@{
     [[nodiscard]] M* Context() const { return context.Get(); }
     [[nodiscard]] bool Activate() const { return activate; }
+    ///@}
 
     /// Asks the machine to make this the current state.
     void EnableState() {
@@ -26,17 +29,25 @@ public:
         }
     }
 
+    /// Called by the machine as it adds the state; overrides call the base.
     virtual void InitializeState(M* _stateMachine) { context = _stateMachine; }
     /// Overrides call the base so that Activate stays right.
     virtual void StartState() { activate = true; }
+    /// Called by the machine in its own Update, FixedUpdate and LateUpdate while this is the current state.
+    ///@{
     virtual void UpdateState() {}
     virtual void FixedUpdateState() {}
     virtual void LateUpdateState() {}
+    ///@}
+    /// Called as the machine leaves this state; overrides call the base.
     virtual void EndState() { activate = false; }
 
 protected:
+    /// The fields behind Context() and Activate().
+    ///@{
     canopy::Ref<M> context;
     bool activate = false;
+    ///@}
 };
 
 }  // namespace QuorvelTools::Core::DesignPatterns

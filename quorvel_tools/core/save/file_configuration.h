@@ -24,6 +24,7 @@ namespace QuorvelTools::Core::Save {
 /// allowOutsideDataFolder to use the paths as given.
 class FileConfiguration {
 public:
+    /// How `directory` is read: relative to the persistent data directory, or as a full path.
     enum class DirectoryMode : std::int32_t {
         RelativeToPersistentDataPath = 0,
         FullPath = 1,
@@ -35,16 +36,21 @@ public:
         std::string what;   ///< what is wrong with it, as a phrase after the field's name
     };
 
+    /// Where the file lives: how the directory is read, the directory, the file name and the extension
+    /// (without the leading dot).
+    ///@{
     DirectoryMode directoryMode = DirectoryMode::RelativeToPersistentDataPath;
     std::string directory;
     std::string fileName = "mySave";
     std::string fileExtension = "save";  // without the leading dot
+    ///@}
     /// For tools that run outside the game only: the paths as given (a FullPath directory unchanged,
     /// a rooted directory in place of the data folder, ".." steps kept, links followed). The game
     /// never sets it; it is not read from content nor written to a file.
     bool allowOutsideDataFolder = false;
 
     FileConfiguration() = default;
+    /// A configuration of these four parts.
     FileConfiguration(DirectoryMode directoryMode, std::string directory, std::string fileName,
                       std::string fileExtension);
     /// The configuration of an existing path: FullPath mode, its directory, name and extension.
@@ -70,6 +76,7 @@ public:
     [[nodiscard]] static FileConfiguration CreateIterationFrom(const FileConfiguration& fileConfig,
                                                                int iterationIndex);
 
+    /// The fields written with the record that keeps the configuration, in this order.
     static constexpr auto SaveFields() {
         return std::tuple{Field("directoryMode", &FileConfiguration::directoryMode),
                           Field("directory", &FileConfiguration::directory),

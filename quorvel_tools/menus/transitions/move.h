@@ -13,18 +13,26 @@ namespace QuorvelTools::Menus::Transitions {
 /// rectangle's own size (read when the play starts), in real time. Curves may overshoot.
 class Move : public canopy::DataAssetOf<Move, Transition> {
 public:
+    /// The Transition operations for a move (see Transition).
+    ///@{
     void Play(Menu& menu, Callback callback) override;
     void SetToFrom(Menu& menu) override;
     void SetToTo(Menu& menu) override;
+    ///@}
 
+    /// The move as a routine on `rect`, which the menu manager runs.
     static canopy::Routine Moving(canopy::Ref<canopy::RectTransform> rect, float duration,
                                   canopy::Vector2 from, canopy::Vector2 to, canopy::AnimationCurve curve,
                                   Callback onEnd);
 
+    /// Seconds of real time, editor-set.
     float _duration = 0.25f;
     canopy::AnimationCurve _curve;
+    /// Editor-set: the start and end positions, in units of the rectangle's own size.
+    ///@{
     canopy::Vector2 _from{0.0f, 0.0f};
     canopy::Vector2 _to{0.0f, 0.0f};
+    ///@}
 
 private:
     CANOPY_SERIALIZABLE(Move);

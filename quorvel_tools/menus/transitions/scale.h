@@ -17,6 +17,7 @@ public:
     void SetToFrom(Menu& menu) override;
     void SetToTo(Menu& menu) override;
 
+    /// The scaling as a routine on `transform`, which the menu manager runs.
     static canopy::Routine Scaling(canopy::Ref<canopy::Transform> transform, float duration,
                                    canopy::Vector3 from, canopy::Vector3 to, canopy::AnimationCurve curve,
                                    Callback onEnd);

@@ -23,9 +23,9 @@ public:
     /// Starts animating the menu's body; `callback` runs once when the animation has ended (inside
     /// this call when it ends in its first step).
     virtual void Play(Menu& menu, Callback callback) = 0;
-    /// Stop any transition running on the menu and put the body at this transition's start values.
+    /// Stops any transition running on the menu and puts the body at this transition's start values.
     virtual void SetToFrom(Menu& menu) = 0;
-    /// ... at its end values.
+    /// Stops any transition running on the menu and puts the body at this transition's end values.
     virtual void SetToTo(Menu& menu) = 0;
 
 private:

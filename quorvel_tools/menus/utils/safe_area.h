@@ -23,17 +23,25 @@ public:
     static void AdsHeightChanged(float _adsHeight);
     /// Raised after each instance's refit.
     static canopy::Event<>& OnSafeAreaChanged();
+    /// The banner height in screen pixels, and the enabled instances.
+    ///@{
     [[nodiscard]] static float AdsHeight() { return adsHeight; }
     [[nodiscard]] static const std::vector<canopy::Ref<SafeArea>>& SafeAreas() { return safeAreas; }
+    ///@}
 
+    /// Editor-set: leave the banner's strip free at the bottom.
     bool usingAdsHeight = true;
 
 protected:
+    /// Engine hooks: the instance joins the list when enabled, leaves it when disabled, and refits in
+    /// LateUpdate after it is enabled or resized.
+    ///@{
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
     void OnRectTransformDimensionsChange() override;
     void LateUpdate() override;
+    ///@}
 
 private:
     CANOPY_SERIALIZABLE(SafeArea);
