@@ -27,9 +27,13 @@ public:
     /// Qualified, because the State() property below hides the class template inside this class.
     using StateType = ::QuorvelTools::Core::DesignPatterns::State<M>;
 
+    /// The states collected so far, in order, and the current one (nullptr when none runs).
+    ///@{
     [[nodiscard]] const std::vector<canopy::Ref<StateType>>& States() const { return states; }
     [[nodiscard]] StateType* State() const { return state.Get(); }
+    ///@}
 
+    /// Adds a state and initializes it with this machine; nullptr is ignored.
     void AddState(StateType* _state) {
         if (!_state) {
             return;
@@ -57,6 +61,7 @@ public:
         }
         return nullptr;
     }
+    /// The first live state of class S exactly, or nullptr.
     template <class S>
     [[nodiscard]] S* GetState() const {
         return static_cast<S*>(GetState(std::type_index(typeid(S))));
@@ -68,6 +73,7 @@ public:
             SwitchToState(found);
         }
     }
+    /// Switches to the state of class S; does nothing when there is none.
     template <class S>
     void SwitchToState() {
         SwitchToState(std::type_index(typeid(S)));
@@ -89,11 +95,14 @@ public:
     }
 
 protected:
+    /// Engine hook: collects the states on this object.
     void Awake() override {
         for (StateType* s : this->template GetComponents<StateType>()) {
             AddState(s);
         }
     }
+    /// Engine hooks: each forwards its call to the current state, if any.
+    ///@{
     void Update() override {
         if (StateType* current = state.Get()) {
             current->UpdateState();
@@ -109,6 +118,7 @@ protected:
             current->LateUpdateState();
         }
     }
+    ///@}
 
 private:
     std::vector<canopy::Ref<StateType>> states;

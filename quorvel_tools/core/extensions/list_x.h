@@ -25,9 +25,11 @@ class ListX {
 public:
     ListX() = delete;
 
+    /// The message of the error thrown for a random pick from an empty list.
     static constexpr const char* kEmptyListMessage = "Can't get a random item from an empty list !";
 
-    /// Empty lists fail with the vector's own std::out_of_range.
+    /// The first or last item. Empty lists fail with the vector's own std::out_of_range.
+    ///@{
     template <class T>
     [[nodiscard]] static T& FirstItem(std::vector<T>& _list) {
         return _list.at(0);
@@ -44,13 +46,16 @@ public:
     [[nodiscard]] static const T& LastItem(const std::vector<T>& _list) {
         return _list.at(_list.size() - 1);
     }
+    ///@}
 
+    /// Appends `_item` unless the list already holds an equal one.
     template <class T>
     static void AddIfNotContains(std::vector<T>& _list, const T& _item) {
         if (std::find(_list.begin(), _list.end(), _item) == _list.end()) {
             _list.push_back(_item);
         }
     }
+    /// Appends each of `_items` the list does not hold yet, in order (a list may be given itself).
     template <class T>
     static void AddIfNotContains(std::vector<T>& _list, const std::vector<T>& _items) {
         // Index loop: _items may be _list itself, which push_back could reallocate.
@@ -68,6 +73,7 @@ public:
             _list.erase(it);
         }
     }
+    /// Removes the first occurrence of each of `_items` (a list given itself is emptied).
     template <class T>
     static void RemoveIfContains(std::vector<T>& _list, const std::vector<T>& _items) {
         if (&_items == &_list) {
@@ -103,6 +109,8 @@ public:
         SeededRandom rng(_seed);
         return rng.Next(CheckedCount(_list));
     }
+    /// The item at RandomIndex, from the global generator or from `_seed`.
+    ///@{
     template <IndexableList L>
     [[nodiscard]] static decltype(auto) RandomItem(L& _list) {
         return std::ranges::begin(_list)[RandomIndex(_list)];
@@ -111,6 +119,7 @@ public:
     [[nodiscard]] static decltype(auto) RandomItem(L& _list, int _seed) {
         return std::ranges::begin(_list)[RandomIndex(_list, _seed)];
     }
+    ///@}
 
     /// Seeds k*n .. k*n + n - 1 give the items of one shuffled order of the list, each once; the
     /// next block of n seeds uses the next shuffle. The list itself is not changed. A negative seed

@@ -43,6 +43,7 @@ namespace QuorvelTools::Core::Save {
 /// Written JSON keeps members in insertion order, which is declaration order.
 using OrderedJson = nlohmann::ordered_json;
 
+/// One saved member of a record: the name it has in the file and the member it is read into. Made by Field().
 template <class Owner, class Member>
 struct SaveField {
     std::string_view name;
@@ -83,7 +84,9 @@ inline constexpr std::size_t kMaxListItems = 65536;
 /// string), a list of items of one shape, or a record of named members. Members and items are
 /// reached through functions, so that a record may hold a list of itself.
 struct FieldShape {
+    /// The three shapes a field can have.
     enum class Kind { Value, List, Record };
+    /// What this field holds.
     Kind kind = Kind::Value;
     std::size_t maxItems = 0;                                      ///< List
     const FieldShape& (*item)() = nullptr;                         ///< List: the shape of each item

@@ -30,6 +30,8 @@ namespace QuorvelTools::Core::Save {
 /// deleting leaves it.
 class SerializationManager {
 public:
+    /// What a save does when a file is already at its path: replace it, write a numbered sibling instead
+    /// ("name_0002"), or write nothing and report it.
     enum class ExistingFileResolveMode : std::int32_t {
         Replace = 0,
         Increment = 1,
@@ -72,6 +74,7 @@ public:
         return true;
     }
 
+    /// The same as SaveToJson, as an object-graph byte stream.
     template <FieldDescribed T>
     static bool SaveToBinary(const T& dataToSave, const std::string& filePath,
                              ExistingFileResolveMode fileResolveMode) {
@@ -108,16 +111,22 @@ public:
     /// FieldError with the place of the problem. Given the shape of what the text is read into
     /// (ShapeOf<T>()), builds only that: members it does not name are passed over, lists are held
     /// to their fields' length.
+    ///@{
     [[nodiscard]] static nlohmann::json ParseJsonText(std::string_view text);
     [[nodiscard]] static nlohmann::json ParseJsonText(std::string_view text, const FieldShape& shape);
+    ///@}
     /// A JSON save file's bytes as a load reads them: the encoding its byte-order mark names, then
     /// ParseJsonText. Throws as ParseJsonText does.
+    ///@{
     [[nodiscard]] static nlohmann::json ParseJsonBytes(std::string_view bytes);
     [[nodiscard]] static nlohmann::json ParseJsonBytes(std::string_view bytes, const FieldShape& shape);
+    ///@}
     /// A byte stream written by SaveToBinary, under the same limits; throws FieldError with the
     /// place of the problem when the bytes are not one.
+    ///@{
     [[nodiscard]] static nlohmann::json ParseBinaryBytes(std::string_view bytes);
     [[nodiscard]] static nlohmann::json ParseBinaryBytes(std::string_view bytes, const FieldShape& shape);
+    ///@}
 
     /// Implementation pieces shared by SaveManager; not part of the serializer's surface.
     enum class Missing { WarningDoesNotExist, Warning, Error };
@@ -126,6 +135,7 @@ public:
                                                                 const FieldShape* shape = nullptr);
     /// The file's bytes, or nullopt after reporting a missing, unreadable or oversized file.
     [[nodiscard]] static std::optional<std::string> ReadForLoad(const std::string& filePath, Missing missing);
+    /// Logs that the file could not be loaded, and why.
     static void ReportLoadFailure(const std::string& filePath, std::string_view detail);
     /// Deletes the file if there is one; failures are logged, not thrown.
     static void DeleteFileAt(const std::string& filePath);

@@ -26,7 +26,9 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 /// lookup and allocates nothing. A copy starts with an empty cache.
 class LevelSequenceByLoopAndStep : public canopy::DataAssetOf<LevelSequenceByLoopAndStep, LevelSequence> {
 public:
+    /// One step of a loop: the levels it takes its level from, in a seeded order per round.
     struct Step {
+        /// Editor-set: the step's levels.
         std::vector<canopy::Ref<Levels::LevelData>> m_levels;
 
         /// The level at _index rem count in this step's order for round _index / count.
@@ -34,21 +36,31 @@ public:
         CANOPY_RECORD(Step);
     };
 
+    /// A run of steps that answers the numbers from m_levelMin up to the next loop's.
     struct Loop {
         /// The first level number the loop covers.
         std::int32_t m_levelMin = 0;
+        /// Editor-set: the steps, taken in turn by consecutive numbers.
         std::vector<Step> m_steps;
 
+        /// The first number the loop covers, and its number of steps.
+        ///@{
         [[nodiscard]] std::int32_t LevelMin() const { return m_levelMin; }
         [[nodiscard]] int NumberOfStep() const { return static_cast<int>(m_steps.size()); }
+        ///@}
+        /// The level of number `_index` (not below m_levelMin): its step in turn, then that step's level.
+        /// Throws std::out_of_range for a loop without steps.
         [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index, std::int32_t _seed) const;
         CANOPY_RECORD(Loop);
     };
 
     /// The answer when no loop is defined.
     canopy::Ref<Levels::LevelData> m_defaultlevel;
+    /// Editor-set: the seed of the shuffled orders, and the loops by rising m_levelMin.
+    ///@{
     std::int32_t m_seed = 0;
     std::vector<Loop> m_loops;
+    ///@}
 
     LevelSequenceByLoopAndStep() = default;
     /// Editor data only: the cache belongs to the object that gave the answers.
@@ -58,12 +70,16 @@ public:
           m_seed(other.m_seed),
           m_loops(other.m_loops) {}
 
+    /// The level of number `_index`, cached per number (see the class).
     [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index) override;
 
+    /// The answers given so far by number, and the last answer.
+    ///@{
     [[nodiscard]] const std::map<std::int32_t, canopy::Ref<Levels::LevelData>>& CachedLevels() const {
         return m_cachedLevels;
     }
     [[nodiscard]] Levels::LevelData* CachedLevel() const { return m_cachedLevel.Get(); }
+    ///@}
 
 private:
     /// `_list` in a seeded order: the first element stays first, then one drawn value a picks, from

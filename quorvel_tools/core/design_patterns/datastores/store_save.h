@@ -14,18 +14,27 @@ namespace QuorvelTools::Core::DesignPatterns::Datastores {
 /// @endcode
 class StoreSave : public Save::SaveData<StoreSave> {
 public:
+    /// The text stored for one element, under its id.
     class Data {
     public:
+        /// The element's id and its state as text.
+        ///@{
         std::string guid;
         std::string value;
+        ///@}
 
         Data() = default;
+        /// An entry for this id, with no state yet.
         explicit Data(std::string _guid) : guid(std::move(_guid)) {}
 
+        /// Read and write access to the fields above.
+        ///@{
         [[nodiscard]] const std::string& Guid() const { return guid; }
         [[nodiscard]] const std::string& Value() const { return value; }
         void SetValue(std::string v) { value = std::move(v); }
+        ///@}
 
+        /// The fields written to the file, in this order.
         static constexpr auto SaveFields() {
             return std::tuple{Save::Field("guid", &Data::guid), Save::Field("value", &Data::value)};
         }
@@ -38,6 +47,7 @@ public:
     /// Stores the text for this id, adding an entry at the end the first time.
     void SetData(const std::string& _guid, std::string _data);
 
+    /// The fields written to the file: the entries, in order.
     static constexpr auto SaveFields() { return std::tuple{Save::Field("datas", &StoreSave::datas)}; }
 };
 
