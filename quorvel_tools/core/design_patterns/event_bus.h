@@ -30,13 +30,17 @@ class EventBus {
 public:
     EventBus() = delete;  // never instantiated
 
+    /// An event class: derive one from EventBusAction<> or EventBusAction<Argument> and reach its one object
+    /// through EventBusHub::Get.
     template <class... T>
     requires(sizeof...(T) <= 1) class EventBusAction : public Helpers::BaseEventBusAction {
     public:
+        /// What a listener is: a callable taking the event's argument, if any.
         using Handler = typename canopy::Event<T...>::Function;
 
-        // The same handler may be added more than once; it is then called once per addition.
-        // An empty handler adds nothing. The token removes a lambda again.
+        /// The same handler may be added more than once; it is then called once per addition.
+        /// An empty handler adds nothing. The token removes a lambda again.
+        ///@{
         canopy::ListenerToken AddListener(Handler handler) { return callback.Add(std::move(handler)); }
         template <class F>
         requires std::is_same_v<F, void(T...)>
@@ -45,8 +49,10 @@ public:
         void AddListener(O* object, void (O::*method)(T...)) {
             callback.Add(object, method);
         }
+        ///@}
 
-        // Each removes the last occurrence; an unknown handler changes nothing.
+        /// Each removes the last occurrence; an unknown handler changes nothing.
+        ///@{
         void RemoveListener(canopy::ListenerToken token) { callback.Remove(token); }
         template <class F>
         requires std::is_same_v<F, void(T...)>
@@ -55,11 +61,14 @@ public:
         void RemoveListener(O* object, void (O::*method)(T...)) {
             callback.Remove(object, method);
         }
+        ///@}
+        /// Removes every listener.
         void RemoveAllListener() { callback.Clear(); }
 
+        /// The number of listeners, repeats counted.
         [[nodiscard]] std::size_t ListenerCount() const { return callback.count(); }
 
-        // Calls the listeners in the order added, over the list as it stood when the call began.
+        /// Calls the listeners in the order added, over the list as it stood when the call began.
         template <class... A>
         requires(sizeof...(A) == sizeof...(T)) void Invoke(A&&... argument) const {
             callback.Invoke(std::forward<A>(argument)...);
@@ -72,12 +81,14 @@ public:
         canopy::Event<T...> callback;
     };
 
+    /// Holds one object of each event class, made on first use.
     class EventBusHub {
     public:
         EventBusHub() = default;
         EventBusHub(const EventBusHub&) = delete;
         EventBusHub& operator=(const EventBusHub&) = delete;
 
+        /// The one event object of that class, made on first use.
         template <class EventBusActionType>
         [[nodiscard]] EventBusActionType& Get() {
             static_assert(std::is_base_of_v<Helpers::BaseEventBusAction, EventBusActionType>,

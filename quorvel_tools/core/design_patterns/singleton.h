@@ -75,6 +75,7 @@ public:
     }
 
 protected:
+    /// The same as Instance(), for subclasses that redeclare that name.
     [[nodiscard]] static T* instance() { return LookUp(); }
 
     /// Called once on an instance when it becomes the registered one.
@@ -82,12 +83,14 @@ protected:
     /// Called once on the registered instance when the engine destroys it.
     virtual void OnUninstantiate() {}
 
+    /// Engine hook: registers this instance when none is registered (see the class for the modes).
     void Awake() override {
         if (_instance.Get() != Self()) {
             InstantiateInternal(Self(), nullptr, false);
         }
     }
 
+    /// Engine hook: the registered instance calls OnUninstantiate and clears the registration.
     void OnDestroy() override {
         if (_instance.Get() == Self()) {
             OnUninstantiate();

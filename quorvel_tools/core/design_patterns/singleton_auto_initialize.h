@@ -17,13 +17,18 @@ namespace QuorvelTools::Core::DesignPatterns {
 template <class T = void>
 class SingletonAutoInitialize;
 
+/// The part every start-up component class shares: the registry and the start-up routine.
 template <>
 class SingletonAutoInitialize<void> : public canopy::Behaviour {
 public:
+    /// One registered class: its type, its full name and how a component of it is added to a host object.
     struct ClassEntry {
+        /// The class, its dotted full name, and the function that adds a new component of it to `host`.
+        ///@{
         std::type_index type;
         std::string fullName;
         void (*addTo)(canopy::SceneObject& host);
+        ///@}
     };
 
     /// Adds T to the classes made at start-up; abstract classes and repeats are left out. Returns
@@ -44,6 +49,7 @@ public:
     /// Takes a class out of the registry (tests that register their own classes).
     static void Unregister(std::type_index type);
 
+    /// The registered classes, in registration order.
     [[nodiscard]] static const std::vector<ClassEntry>& RegisteredClasses();
 
     /// For every registered class: a new scene object named with its full name, a new component of
@@ -77,8 +83,10 @@ public:
     [[nodiscard]] static T* Instance() { return _instance.Get(); }
 
 protected:
+    /// The same as Instance(), for subclasses that redeclare that name.
     [[nodiscard]] static T* instance() { return _instance.Get(); }
 
+    /// Engine hook: stores this instance.
     void Awake() override { _instance = static_cast<T*>(this); }
 
 private:

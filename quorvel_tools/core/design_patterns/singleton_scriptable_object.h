@@ -17,6 +17,7 @@ namespace QuorvelTools::Core::DesignPatterns {
 template <class T = void>
 class SingletonScriptableObject;
 
+/// The part every singleton asset class shares: the registry of classes loaded at start-up.
 template <>
 class SingletonScriptableObject<void> : public canopy::DataAsset {
 public:
@@ -25,13 +26,19 @@ public:
     /// Registers this asset as its class's Instance.
     virtual void Initialize() = 0;
 
+    /// One registered class: its type, its full name and how its asset is loaded.
     struct ClassEntry {
+        /// The class and its dotted full name.
+        ///@{
         std::type_index type;
         std::string fullName;
+        ///@}
         /// Loads the class's asset by its file name; nullptr without an attribute or a resource.
         SingletonScriptableObject<void>* (*load)();
     };
 
+    /// Adds T to the classes loaded at start-up; abstract classes and repeats are left out. Returns true so
+    /// that it can initialise a static.
     template <class T>
     static bool Register() {
         static_assert(std::is_base_of_v<SingletonScriptableObject<void>, T>,
@@ -49,8 +56,10 @@ public:
         }
         return true;
     }
+    /// Takes a class out of the registry (tests that register their own classes).
     static void Unregister(std::type_index type);
 
+    /// The registered classes, in registration order.
     [[nodiscard]] static const std::vector<ClassEntry>& RegisteredClasses();
 
     /// For every registered class with an attribute: load its asset and Initialize() it. A missing
@@ -80,6 +89,7 @@ public:
     /// The registered asset, or nullptr (no resource, or the asset has been destroyed).
     [[nodiscard]] static T* Instance() { return instance.Get(); }
 
+    /// Registers this asset as T's Instance.
     void Initialize() override { instance = static_cast<T*>(this); }
 
 private:

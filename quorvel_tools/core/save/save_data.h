@@ -36,8 +36,11 @@ namespace QuorvelTools::Core::Save {
 template <class T>
 class SaveData : public canopy::DataAssetOf<T> {
 public:
+    /// The extension and the folder (in the persistent data directory) of a record made from a save name.
+    ///@{
     static constexpr std::string_view defaultSaveExtension = "save";
     static constexpr std::string_view defaultSaveSubFolder = "";
+    ///@}
 
     /// A record with no configuration; Save, Load and DeleteFile need one first (or a hook that sets it).
     [[nodiscard]] static std::unique_ptr<T> Create() {
@@ -45,6 +48,7 @@ public:
         static_assert(FieldDescribed<T>, "a record lists its saved fields in a static SaveFields()");
         return std::make_unique<T>();
     }
+    /// A record that saves and loads where `saveFileConfig` says (the object is shared, not copied).
     [[nodiscard]] static std::unique_ptr<T> Create(std::shared_ptr<FileConfiguration> saveFileConfig) {
         std::unique_ptr<T> record = Create();
         record->SetSaveFileConfig(std::move(saveFileConfig));
@@ -59,8 +63,11 @@ public:
     /// The record itself: records are not copied through this.
     static T& Duplicate(T& original) { return original; }
 
+    /// The configuration in use; a hook may set another.
+    ///@{
     [[nodiscard]] const std::shared_ptr<FileConfiguration>& saveFileConfig() const { return saveFileConfig_; }
     void SetSaveFileConfig(std::shared_ptr<FileConfiguration> config) { saveFileConfig_ = std::move(config); }
+    ///@}
 
     /// Writes the record, replacing the file whole. Throws std::system_error when the file cannot be
     /// written (the old file stays as it was, OnAfterSave does not run): SavePathError when the
@@ -105,14 +112,21 @@ public:
 
 protected:
     SaveData() = default;
+    /// Copying is for the asset system, which duplicates records.
+    ///@{
     SaveData(const SaveData&) = default;
     SaveData& operator=(const SaveData&) = default;
+    ///@}
 
+    /// Called by a failed Load to set the record's defaults; nothing here.
     virtual void ResetData() {}
+    /// Hooks around Save and Load, for subclasses; nothing here.
+    ///@{
     virtual void OnBeforeSave() {}
     virtual void OnAfterSave() {}
     virtual void OnBeforeLoad() {}
     virtual void OnAfterLoad() {}
+    ///@}
 
 private:
     const FileConfiguration& RequireConfig() const {

@@ -46,8 +46,11 @@ using OrderedJson = nlohmann::ordered_json;
 /// One saved member of a record: the name it has in the file and the member it is read into. Made by Field().
 template <class Owner, class Member>
 struct SaveField {
+    /// The member's name in the file, and the member itself.
+    ///@{
     std::string_view name;
     Member Owner::*member;
+    ///@}
 };
 
 template <class Owner, class Member>

@@ -27,6 +27,7 @@ public:
 
     /// Seconds of real time, editor-set.
     float _duration = 0.25f;
+    /// The curve of the factor, editor-set; linear without keys.
     canopy::AnimationCurve _curve;
     /// Editor-set: the start and end positions, in units of the rectangle's own size.
     ///@{

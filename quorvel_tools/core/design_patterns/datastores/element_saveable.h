@@ -15,6 +15,7 @@ namespace QuorvelTools::Core::DesignPatterns::Datastores {
 template <class T = void>
 class ElementSaveable;
 
+/// The part every saveable element shares, whatever the kind of its state: the store's record.
 template <>
 class ElementSaveable<void> : public Element {
 public:
@@ -23,17 +24,23 @@ public:
 
     /// The record shared by the store and its elements (shared, so neither can outlive the other's
     /// use of it).
+    ///@{
     void SetStoreSave(std::shared_ptr<StoreSave> _storeSave) { storeSave = std::move(_storeSave); }
     [[nodiscard]] const std::shared_ptr<StoreSave>& GetStoreSave() const { return storeSave; }
+    ///@}
 
     /// Puts this element's current state into the record; nothing at this level.
     virtual void Save() {}
 
 protected:
     ElementSaveable() = default;
+    /// Copying is for the asset system, which duplicates elements.
+    ///@{
     ElementSaveable(const ElementSaveable&) = default;
     ElementSaveable& operator=(const ElementSaveable&) = default;
+    ///@}
 
+    /// The record shared with the store; empty until the store hands it over.
     std::shared_ptr<StoreSave> storeSave;
 };
 
@@ -85,8 +92,11 @@ public:
 
 protected:
     ElementSaveable() = default;
+    /// Copying is for the asset system, which duplicates elements.
+    ///@{
     ElementSaveable(const ElementSaveable&) = default;
     ElementSaveable& operator=(const ElementSaveable&) = default;
+    ///@}
 
     /// Applies a saved state; nullptr when none was saved.
     virtual void FromElementSave(const T* _elementSave) = 0;

@@ -12,12 +12,16 @@ namespace QuorvelTools::Core::DesignPatterns::Datastores {
 template <class T = void>
 class Store;
 
+/// The member-less base of every store, so that code can hold a store of any kind.
 template <>
 class Store<void> : public canopy::DataAsset {
 protected:
     Store() = default;
+    /// Copying is for the asset system, which duplicates stores.
+    ///@{
     Store(const Store&) = default;
     Store& operator=(const Store&) = default;
+    ///@}
 };
 
 /// Editor-made lists of elements, looked up by id or by name.
@@ -36,8 +40,11 @@ public:
     /// An empty or destroyed entry is skipped by every operation.
     std::vector<canopy::Ref<T>> elements;
 
+    /// The element list (see elements).
+    ///@{
     [[nodiscard]] std::vector<canopy::Ref<T>>& Elements() { return elements; }
     [[nodiscard]] const std::vector<canopy::Ref<T>>& Elements() const { return elements; }
+    ///@}
 
     /// The first element with this id (exact comparison), or nullptr.
     [[nodiscard]] T* GetElementByGuid(const std::string& _guid) const {
@@ -70,8 +77,11 @@ public:
 
 protected:
     Store() = default;
+    /// Copying is for the asset system, which duplicates stores.
+    ///@{
     Store(const Store&) = default;
     Store& operator=(const Store&) = default;
+    ///@}
 };
 
 }  // namespace QuorvelTools::Core::DesignPatterns::Datastores
