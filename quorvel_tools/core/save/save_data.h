@@ -36,11 +36,10 @@ namespace QuorvelTools::Core::Save {
 template <class T>
 class SaveData : public canopy::DataAssetOf<T> {
 public:
-    /// The extension and the folder (in the persistent data directory) of a record made from a save name.
-    ///@{
+    /// The extension of a record made from a save name.
     static constexpr std::string_view defaultSaveExtension = "save";
+    /// The folder, in the persistent data directory, of a record made from a save name.
     static constexpr std::string_view defaultSaveSubFolder = "";
-    ///@}
 
     /// A record with no configuration; Save, Load and DeleteFile need one first (or a hook that sets it).
     [[nodiscard]] static std::unique_ptr<T> Create() {
@@ -63,11 +62,10 @@ public:
     /// The record itself: records are not copied through this.
     static T& Duplicate(T& original) { return original; }
 
-    /// The configuration in use; a hook may set another.
-    ///@{
+    /// The configuration in use.
     [[nodiscard]] const std::shared_ptr<FileConfiguration>& saveFileConfig() const { return saveFileConfig_; }
+    /// Shares another configuration; a hook may call it before the file is reached.
     void SetSaveFileConfig(std::shared_ptr<FileConfiguration> config) { saveFileConfig_ = std::move(config); }
-    ///@}
 
     /// Writes the record, replacing the file whole. Throws std::system_error when the file cannot be
     /// written (the old file stays as it was, OnAfterSave does not run): SavePathError when the
@@ -113,20 +111,20 @@ public:
 protected:
     SaveData() = default;
     /// Copying is for the asset system, which duplicates records.
-    ///@{
     SaveData(const SaveData&) = default;
+    /// Copying is for the asset system, which duplicates records.
     SaveData& operator=(const SaveData&) = default;
-    ///@}
 
     /// Called by a failed Load to set the record's defaults; nothing here.
     virtual void ResetData() {}
-    /// Hooks around Save and Load, for subclasses; nothing here.
-    ///@{
+    /// Called by Save before the configuration is read; nothing here.
     virtual void OnBeforeSave() {}
+    /// Called by Save once the file is written; nothing here.
     virtual void OnAfterSave() {}
+    /// Called by Load before the configuration is read; nothing here.
     virtual void OnBeforeLoad() {}
+    /// Called by Load at its end, whether the file was read or not; nothing here.
     virtual void OnAfterLoad() {}
-    ///@}
 
 private:
     const FileConfiguration& RequireConfig() const {
