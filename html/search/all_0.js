@@ -1,4 +1,0 @@
-var searchData=
-[
-  ['canopy_0',['Canopy',['../md__work_wt_docs_README.html',1,'']]]
-];
