@@ -1,11 +1,4 @@
 #pragma once
-// TouchInputHandler: the scene component that owns the touch manager, switches input on and off
-// and drives the manager once a frame.
-//
-// The manager is made once, from the Settings of the handler that exists when it is first asked
-// for, and then kept: later handlers (a scene reload) do not replace it. It lives as long as the
-// engine run that made it, which in the app is the whole process; a test's fresh engine gets a
-// fresh manager.
 
 #include <cstdint>
 
@@ -19,6 +12,14 @@
 
 namespace QuorvelTools::TouchInput {
 
+/// The scene component that owns the touch manager, switches input on and off
+/// and drives the manager once a frame.
+///
+/// The manager is made once, from the Settings of the handler that exists when it is first asked
+/// for, and then kept: later handlers (a scene reload) do not replace it. It lives as long as the
+/// engine run that made it, which in the app is the whole process; a test's fresh engine gets a
+/// fresh manager.
+///
 /// Content names it "TouchInputHandler", with the fields Settings and autoEnabledOnStart.
 class TouchInputHandler : public canopy::Behaviour {
 public:

@@ -1,6 +1,4 @@
 #pragma once
-// TouchManagerSettings: the tuning of the touch manager, a data asset edited as content. The
-// values below are those of a freshly created asset.
 
 #include <cstdint>
 
@@ -10,6 +8,9 @@
 
 namespace QuorvelTools::TouchInput {
 
+/// The tuning of the touch manager, a data asset edited as content. The
+/// values below are those of a freshly created asset.
+///
 /// Content names it "TouchManagerSettings", with its fields by their names below.
 class TouchManagerSettings : public canopy::DataAssetOf<TouchManagerSettings> {
 public:
