@@ -30,8 +30,8 @@ class EventBus {
 public:
     EventBus() = delete;  // never instantiated
 
-    /// An event class: derive one from EventBusAction<> or EventBusAction<Argument> and reach its one object
-    /// through EventBusHub::Get.
+    /// The base of an event class: derive one from EventBusAction<> or EventBusAction<Argument> and
+    /// reach its one object through EventBus::Get.
     template <class... T>
     requires(sizeof...(T) <= 1) class EventBusAction : public Helpers::BaseEventBusAction {
     public:
@@ -81,7 +81,7 @@ public:
         canopy::Event<T...> callback;
     };
 
-    /// Holds one object of each event class, made on first use.
+    /// Holds one object of each event class, made on first use; EventBus::Get goes through one shared hub.
     class EventBusHub {
     public:
         EventBusHub() = default;
