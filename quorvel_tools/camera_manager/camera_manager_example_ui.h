@@ -1,8 +1,4 @@
 #pragma once
-// CameraManagerExampleUI: the camera manager's example screen. Its five handlers are bound to
-// buttons in content by name ("ButtonTransitionManagerCamera", "ButtonTransitionByIndex",
-// "ButtonTransitionById", "ButtonSkipTransition", "ButtonShake"); each one shows one way of
-// driving the cameras.
 
 #include <string_view>
 
@@ -16,29 +12,38 @@
 
 namespace QuorvelTools::CameraManager {
 
+/// The camera manager's example screen. Its five handlers are bound to
+/// buttons in content by name ("ButtonTransitionManagerCamera", "ButtonTransitionByIndex",
+/// "ButtonTransitionById", "ButtonSkipTransition", "ButtonShake"); each one shows one way of
+/// driving the cameras.
 class CameraManagerExampleUI : public canopy::Behaviour {
     CANOPY_SERIALIZABLE(CameraManagerExampleUI);
 
 public:
-    // The object name that ButtonTransitionById looks up: a camera of the example scene.
+    /// The object name that ButtonTransitionById looks up: a camera of the example scene.
     static constexpr std::string_view kCameraName = "Mixing";
-    static constexpr float kTransitionSpeed = 5.0f;  // units a second
-    static constexpr float kSkipDuration = 0.1f;     // seconds left for a skipped blend
+    static constexpr float kTransitionSpeed = 5.0f;  ///< units a second
+    static constexpr float kSkipDuration = 0.1f;     ///< seconds left for a skipped blend
 
+    /// Editor-set: the camera the first button goes to, and the transition the second button uses.
+    ///@{
     canopy::Ref<ManagedCamera> managedCamera;
     canopy::Ref<::QuorvelTools::CameraManager::Transition> transitionOverride;
-    // Kept for the designer to try curves with; no handler reads it.
+    ///@}
+    /// Kept for the designer to try curves with; no handler reads it.
     canopy::AnimationCurve AnimationCurve = canopy::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    /// Editor-set: the shake the shake button plays.
     canopy::Ref<Shake> shake;
 
-    // To managedCamera with its default transition.
+    /// To managedCamera with its default transition.
     void ButtonTransitionManagerCamera();
-    // To managed camera 1 with transitionOverride.
+    /// To managed camera 1 with transitionOverride.
     void ButtonTransitionByIndex();
-    // At kTransitionSpeed to the camera named kCameraName.
+    /// At kTransitionSpeed to the camera named kCameraName.
     void ButtonTransitionById();
-    // Shortens the running blend to kSkipDuration.
+    /// Shortens the running blend to kSkipDuration.
     void ButtonSkipTransition();
+    /// Plays the shake through the camera manager.
     void ButtonShake();
 };
 

@@ -1,17 +1,4 @@
 #pragma once
-// LevelManager: loads levels by number. It asks its level sequence for the level data asset of a
-// number, makes a run-time copy of it (the registry's copy: every serialised field, m_id and the
-// level reference included), and lets the copy build the level: a template level under this
-// component's object, a scene level next to the running scenes. With automatic unloading the
-// active level is removed first, and the new one is built once the removal reports completion.
-//
-// Placed in the scene by hand (it is never created on demand) and dropped with it:
-//   {"name": "Levels", "components": [{"type": "LevelManager",
-//                                      "fields": {"m_levelSequence": {"path": "levels/sequence.json"}}}]}
-//
-// Order inside LoadLevel(n, start, progress, finish, true) with template levels: the old level's
-// object is handed to the engine for destruction (it goes at the end of the frame), start, the new
-// level is created and becomes active, finish, then its copy joins GetAllLoadedLevelData().
 
 #include <cstdint>
 #include <functional>
@@ -27,28 +14,48 @@
 
 namespace QuorvelTools::LevelManager {
 
+/// Loads levels by number. It asks its level sequence for the level data asset of a
+/// number, makes a run-time copy of it (the registry's copy: every serialised field, m_id and the
+/// level reference included), and lets the copy build the level: a template level under this
+/// component's object, a scene level next to the running scenes. With automatic unloading the
+/// active level is removed first, and the new one is built once the removal reports completion.
+///
+/// Placed in the scene by hand (it is never created on demand) and dropped with it:
+/// @code
+///   {"name": "Levels", "components": [{"type": "LevelManager",
+///                                      "fields": {"m_levelSequence": {"path": "levels/sequence.json"}}}]}
+/// @endcode
+///
+/// Order inside LoadLevel(n, start, progress, finish, true) with template levels: the old level's
+/// object is handed to the engine for destruction (it goes at the end of the frame), start, the new
+/// level is created and becomes active, finish, then its copy joins GetAllLoadedLevelData().
 class LevelManager : public Core::DesignPatterns::Singleton<LevelManager> {
 public:
+    /// How the singleton base treats this class: lives in its scene, a second one ignored and destroyed with
+    /// its object, never created on demand.
     static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
         Core::DesignPatterns::DontDestroyOnLoadMode::Disable,
         Core::DesignPatterns::MultipleInstanceMode::Ignore, Core::DesignPatterns::AutoCreateMode::Disable,
         Core::DesignPatterns::DestroyMode::GameObject};
 
-    // Builds the level of number `_index`. The request counts at once (LoadedLevelDataCount); a
-    // number the sequence cannot map throws std::out_of_range from the sequence.
+    /// Builds the level of number `_index`. The request counts at once (LoadedLevelDataCount); a
+    /// number the sequence cannot map throws std::out_of_range from the sequence.
     void LoadLevel(std::int32_t _index, std::function<void()> _onStartLoad,
                    std::function<void(float)> _onProgressLoad, std::function<void()> _onFinishLoad,
                    bool _autoUnload);
-    // Removes the level of the oldest copy whose id is that of level `_index`; the copy stays listed
-    // and ActiveLevelData does not change. An error is logged when no copy has that id.
+    /// Removes the level of the oldest copy whose id is that of level `_index`; the copy stays listed
+    /// and ActiveLevelData does not change. An error is logged when no copy has that id.
     void Unload(std::int32_t _index, std::function<void()> _onFinishUnload);
 
-    // The active copy's level, or nullptr.
+    /// The active copy's level, or nullptr.
     [[nodiscard]] Levels::Level* ActiveLevel() const;
-    // The copy whose level became ready last; set by the level data itself.
+    /// The copy whose level became ready last; set by the level data itself.
     [[nodiscard]] Levels::LevelData* ActiveLevelData() const { return activeLevelData_.Get(); }
+    /// Set by the level data when its level is ready.
     void SetActiveLevelData(Levels::LevelData* data) { activeLevelData_ = data; }
 
+    /// The active level and its copy as class T, or nullptr when there is none or it is of another class.
+    ///@{
     template <class T>
     [[nodiscard]] T* GetActiveLevel() const {
         return dynamic_cast<T*>(ActiveLevel());
@@ -57,20 +64,25 @@ public:
     [[nodiscard]] T* GetActiveLevelData() const {
         return dynamic_cast<T*>(ActiveLevelData());
     }
+    ///@}
 
+    /// The sequence that maps numbers to level data, editor-set.
+    ///@{
     [[nodiscard]] LevelSequences::LevelSequence* LevelSequence() const { return m_levelSequence.Get(); }
     [[nodiscard]] LevelSequences::LevelSequence* GetLevelSequence() const { return LevelSequence(); }
     void SetLevelSequence(LevelSequences::LevelSequence* sequence) { m_levelSequence = sequence; }
+    ///@}
 
-    // Every copy made, in the order made (the list itself; entries are never removed).
+    /// Every copy made, in the order made (the list itself; entries are never removed).
     [[nodiscard]] const std::vector<std::unique_ptr<Levels::LevelData>>& GetAllLoadedLevelData() const {
         return m_loadedLevels;
     }
-    // Throws std::out_of_range outside GetAllLoadedLevelData().
+    /// Throws std::out_of_range outside GetAllLoadedLevelData().
     [[nodiscard]] Levels::LevelData& GetLoadedLevelDataAt(int _index) const;
-    // The number of load requests so far, which runs ahead of the copies while a build waits for
-    // an unload or a scene.
+    /// The number of load requests so far, which runs ahead of the copies while a build waits for
+    /// an unload or a scene.
     [[nodiscard]] int LoadedLevelDataCount() const { return static_cast<int>(m_loadingLevelsInfo.size()); }
+    /// Every load request so far, in the order asked.
     [[nodiscard]] const std::vector<sLoadingLevelInfos>& LoadingLevelsInfo() const {
         return m_loadingLevelsInfo;
     }

@@ -1,6 +1,4 @@
 #pragma once
-// Body: the part of a menu that transitions animate: its UI rectangle (moved), its group (faded)
-// and the transform of the object that carries the Body (scaled).
 
 #include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
@@ -10,13 +8,19 @@
 
 namespace QuorvelTools::Menus {
 
+/// The part of a menu that transitions animate: its UI rectangle (moved), its group (faded)
+/// and the transform of the object that carries the Body (scaled).
 class Body : public canopy::Behaviour {
 public:
+    /// The rectangle that the move transitions drive and the canvas group that the fades drive, editor-set;
+    /// either may be empty for transitions that do not use it.
+    ///@{
     [[nodiscard]] canopy::RectTransform* RectTransform() const { return rectTransform.Get(); }
     [[nodiscard]] canopy::CanvasGroup* CanvasGroup() const { return canvasGroup.Get(); }
 
     canopy::Ref<canopy::RectTransform> rectTransform;
     canopy::Ref<canopy::CanvasGroup> canvasGroup;
+    ///@}
 
 private:
     CANOPY_SERIALIZABLE(Body);

@@ -1,13 +1,4 @@
 #pragma once
-// MenuManager: the one owner of a scene's menus. When it is created it registers every Menu below
-// its object (inactive ones too, parents before children) and builds the input blocker: a child
-// "Blocker" with its own canvas above every other (sorting order 999999), a raycaster and a
-// transparent image over the whole screen, active exactly while blocks are held, so that no other
-// UI element receives a pointer meanwhile. It runs the menus' transitions as its own frame
-// routines, one per menu.
-//
-// It lives in its scene only, is never created on demand, and a second one is destroyed with its
-// object.
 
 #include <cstdint>
 #include <functional>
@@ -33,15 +24,31 @@ namespace Transitions {
 class Transition;
 }  // namespace Transitions
 
+/// The one owner of a scene's menus. When it is created it registers every Menu below
+/// its object (inactive ones too, parents before children) and builds the input blocker: a child
+/// "Blocker" with its own canvas above every other (sorting order 999999), a raycaster and a
+/// transparent image over the whole screen, active exactly while blocks are held, so that no other
+/// UI element receives a pointer meanwhile. It runs the menus' transitions as its own frame
+/// routines, one per menu.
+///
+/// It lives in its scene only, is never created on demand, and a second one is destroyed with its
+/// object.
 class MenuManager : public Core::DesignPatterns::Singleton<MenuManager> {
 public:
+    /// How the singleton base treats this class: lives in its scene, a second one ignored and destroyed with
+    /// its object, never created on demand.
     static constexpr Core::DesignPatterns::SingletonAttribute singletonAttribute{
         Core::DesignPatterns::DontDestroyOnLoadMode::Disable,
         Core::DesignPatterns::MultipleInstanceMode::Ignore, Core::DesignPatterns::AutoCreateMode::Disable,
         Core::DesignPatterns::DestroyMode::GameObject};
+    /// The blocker's canvas sorting order, above any other canvas of the game.
     static constexpr int kBlockerSortingOrder = 999999;
+    /// Called once a batch of menus is hidden; an empty one is skipped.
     using Callback = std::function<void()>;
 
+    /// The registered menus by name and in registration order, the default transitions, the editor's named
+    /// menus, and whether input is blocked.
+    ///@{
     [[nodiscard]] const std::map<std::string, canopy::Ref<Menu>>& Menus() const { return menusInDictionnary; }
     [[nodiscard]] const std::vector<canopy::Ref<Menu>>& MenusAsList() const { return menusInList; }
     [[nodiscard]] Transitions::Transition* TransitionIn() const { return transitionIn.Get(); }
@@ -49,18 +56,26 @@ public:
     [[nodiscard]] const QuorvelTools::Menus::MenuList& MenuList() const { return menuList; }
     [[nodiscard]] QuorvelTools::Menus::MenuList& MenuList() { return menuList; }
     [[nodiscard]] bool IsBlocked() const { return block > 0; }
+    ///@}
+    /// The registered menus that are displayed, shown or showing, hidden or hiding, in registration order.
+    ///@{
     [[nodiscard]] std::vector<Menu*> DisplayedMenus() const;
     [[nodiscard]] std::vector<Menu*> ShownOrAlmostMenus() const;
     [[nodiscard]] std::vector<Menu*> HiddenOrAlmostMenus() const;
+    ///@}
+    /// The invisible mode, handed to every menu in the invisible list when it changes.
+    ///@{
     [[nodiscard]] bool InvisibleMode() const { return _invisibleMode; }
     void SetInvisibleMode(bool value);
-    // The input blocker (present once the manager has been created).
+    ///@}
+    /// The input blocker (present once the manager has been created).
     [[nodiscard]] canopy::SceneObject* Blocker() const { return blocker.Get(); }
+    /// The number of blocks held.
     [[nodiscard]] std::int32_t BlockCount() const { return block; }
 
-    // Logs "Unable to find menu NAME!" and returns nullptr when no menu has that name.
+    /// Logs "Unable to find menu NAME!" and returns nullptr when no menu has that name.
     [[nodiscard]] Menu* GetMenu(std::string_view name) const;
-    // The first registered menu of class T, or nullptr (silently).
+    /// The first registered menu of class T, or nullptr (silently).
     template <class T>
     [[nodiscard]] T* GetMenu() const {
         for (const canopy::Ref<Menu>& ref : menusInList) {
@@ -70,29 +85,43 @@ public:
         }
         return nullptr;
     }
+    /// Registers or forgets a menu; a menu needs a UI rectangle, and a second menu of a registered name is
+    /// refused with an error.
+    ///@{
     void AddMenu(Menu& menu);
     void RemoveMenu(Menu& menu);
+    ///@}
 
+    /// Hides every shown or showing menu at once.
     void HideAllMenusImmediately();
+    /// Hides every shown or showing menu through its transition; `callback` runs once when the last is
+    /// hidden, at once when none is shown.
     void HideAllMenus(Callback callback = {});
 
+    /// Input blocks, counted: the blocker is active while any is held; `force` releases them all.
+    ///@{
     void Block();
     void Unblock(bool force = false);
+    ///@}
 
-    // Stops the transition running on `menu`, starts `routine` (its first step runs here) and
-    // remembers it for the menu.
+    /// Stops the transition running on `menu`, starts `routine` (its first step runs here) and
+    /// remembers it for the menu.
     void PlayTransition(Menu& menu, canopy::Routine routine);
+    /// Stops the transition running on `menu`, if any, where it is.
     void StopTransition(Menu& menu);
 
-    // For code that builds a manager without content.
+    /// For code that builds a manager without content.
+    ///@{
     void SetTransitionIn(Transitions::Transition* t) {
         transitionIn = canopy::Ref<Transitions::Transition>(t);
     }
     void SetTransitionOut(Transitions::Transition* t) {
         transitionOut = canopy::Ref<Transitions::Transition>(t);
     }
+    ///@}
 
 protected:
+    /// Engine hook: registers the menus below this object and builds the blocker.
     void Awake() override;
 
 private:

@@ -1,7 +1,4 @@
 #pragma once
-// Names a compile-time symbol that the build tooling defines for whoever carries the attribute. A
-// carrier declares `static constexpr ScriptingSymbolAttribute scriptingSymbolAttribute{"NAME"};`.
-// The attribute class carries the library's own symbol, "QUORVELCORE".
 
 #include <concepts>
 #include <optional>
@@ -9,11 +6,18 @@
 
 namespace QuorvelTools::Core::Attributes {
 
+/// Names a compile-time symbol that the build tooling defines for whoever carries the attribute. A
+/// carrier declares `static constexpr ScriptingSymbolAttribute scriptingSymbolAttribute{"NAME"};`.
+/// The attribute class carries the library's own symbol, "QUORVELCORE".
 class ScriptingSymbolAttribute {
 public:
+    /// The symbol's name, as the build tooling defines it.
+    ///@{
     constexpr explicit ScriptingSymbolAttribute(std::string_view value) : value_(value) {}
     [[nodiscard]] constexpr std::string_view Value() const { return value_; }
+    ///@}
 
+    /// The mark this class itself carries.
     static const ScriptingSymbolAttribute scriptingSymbolAttribute;
 
 private:
@@ -27,7 +31,7 @@ concept HasScriptingSymbol = requires {
     { T::scriptingSymbolAttribute } -> std::convertible_to<ScriptingSymbolAttribute>;
 };
 
-// The symbol a class carries (its own or inherited), or none.
+/// The symbol a class carries (its own or inherited), or none.
 template <class T>
 [[nodiscard]] constexpr std::optional<std::string_view> ScriptingSymbolOf() {
     if constexpr (HasScriptingSymbol<T>) {

@@ -1,11 +1,4 @@
 #pragma once
-// Prototype<T>: a component placed in a scene becomes a hidden template from which copies are made
-// on demand and recycled. Clone() hands out a copy; Unclone() gives it back to the template's pool,
-// from which copies are reused last in, first out.
-//
-// Copies are deep copies of the template's scene object through the content registry, so the
-// components to be copied (T among them) must be registered types; their registered fields are
-// copied and references inside the copied tree point at the copies.
 
 #include <algorithm>
 #include <vector>
@@ -20,16 +13,23 @@
 
 namespace QuorvelTools::Core::DesignPatterns {
 
+/// Prototype<T>: a component placed in a scene becomes a hidden template from which copies are made
+/// on demand and recycled. Clone() hands out a copy; Unclone() gives it back to the template's pool,
+/// from which copies are reused last in, first out.
+///
+/// Copies are deep copies of the template's scene object through the content registry, so the
+/// components to be copied (T among them) must be registered types; their registered fields are
+/// copied and references inside the copied tree point at the copies.
 template <class T>
 class Prototype : public canopy::Behaviour {
 public:
-    // The template at the root of the copy chain.
+    /// The template at the root of the copy chain.
     [[nodiscard]] T* Original() { return original(); }
-    // True for the template, and for a copy whose template has been destroyed.
+    /// True for the template, and for a copy whose template has been destroyed.
     [[nodiscard]] bool IsOriginal() const { return isOriginal(); }
 
-    // An active copy: the last one given back, or a new one. Called on the template. nullptr (and an
-    // error) when T is not a registered type and cannot be copied.
+    /// An active copy: the last one given back, or a new one. Called on the template. nullptr (and an
+    /// error) when T is not a registered type and cannot be copied.
     T* Clone() {
         T* copy = nullptr;
         while (!poolClones.empty() && !copy) {
@@ -48,8 +48,8 @@ public:
         return copy;
     }
 
-    // Gives this copy back to its template's pool; nothing for the template itself, nor for a copy
-    // that is already given back (pooled twice, it would later be handed to two owners at once).
+    /// Gives this copy back to its template's pool; nothing for the template itself, nor for a copy
+    /// that is already given back (pooled twice, it would later be handed to two owners at once).
     void Unclone() {
         if (isOriginal()) {
             return;
@@ -64,24 +64,28 @@ public:
     }
 
 protected:
+    /// The same as Original() and IsOriginal(), for subclasses that redeclare those names.
+    ///@{
     [[nodiscard]] T* original() {
         T* from = clonedFrom.Get();
         return from ? Base(from)->original() : Self();
     }
     [[nodiscard]] bool isOriginal() const { return !clonedFrom; }
+    ///@}
 
-    // On a copy each time it is handed out, after it has been activated.
+    /// On a copy each time it is handed out, after it has been activated.
     virtual void OnClone() = 0;
-    // On a copy each time it is given back, after it has been deactivated.
+    /// On a copy each time it is given back, after it has been deactivated.
     virtual void OnUnclone() = 0;
 
+    /// Engine hook: the template hides itself as it starts, so only its copies are ever seen.
     void Start() override {
         if (isOriginal()) {
             sceneObject().SetActive(false);
         }
     }
 
-    // Pooled copies go with the template; copies handed out stay.
+    /// Pooled copies go with the template; copies handed out stay.
     void OnDestroy() override {
         for (const canopy::Ref<T>& pooled : poolClones) {
             if (T* copy = pooled.Get()) {
@@ -93,7 +97,7 @@ protected:
 
 private:
     T* Self() { return static_cast<T*>(this); }
-    // Reaches this class's own members of another instance, whatever T redeclares.
+    /// Reaches this class's own members of another instance, whatever T redeclares.
     static Prototype* Base(T* other) { return static_cast<Prototype*>(other); }
 
     T* MakeCopy() {

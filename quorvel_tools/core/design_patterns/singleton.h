@@ -1,17 +1,4 @@
 #pragma once
-// Singleton<T>: a component class with one well-known instance, reached through T::Instance().
-// The instance registers itself when the engine creates it, is found in the loaded scenes on first
-// use, or is created on demand; SingletonAttribute (singleton_attribute.h) tunes each class.
-//
-//   class LevelManager : public Singleton<LevelManager> {
-//   public:
-//       static constexpr SingletonAttribute singletonAttribute{DontDestroyOnLoadMode::Disable,
-//           MultipleInstanceMode::Ignore, AutoCreateMode::Disable, DestroyMode::GameObject};
-//   protected:
-//       void Awake() override { Singleton::Awake(); ... }   // derived handlers call the base one
-//   };
-//
-// The registration is a Ref, so a destroyed instance is seen as gone and never dereferenced.
 
 #include <memory>
 #include <typeindex>
@@ -29,22 +16,37 @@
 
 namespace QuorvelTools::Core::DesignPatterns {
 
+/// Singleton<T>: a component class with one well-known instance, reached through T::Instance().
+/// The instance registers itself when the engine creates it, is found in the loaded scenes on first
+/// use, or is created on demand; SingletonAttribute (singleton_attribute.h) tunes each class.
+///
+/// @code
+///   class LevelManager : public Singleton<LevelManager> {
+///   public:
+///       static constexpr SingletonAttribute singletonAttribute{DontDestroyOnLoadMode::Disable,
+///           MultipleInstanceMode::Ignore, AutoCreateMode::Disable, DestroyMode::GameObject};
+///   protected:
+///       void Awake() override { Singleton::Awake(); ... }   // derived handlers call the base one
+///   };
+/// @endcode
+///
+/// The registration is a Ref, so a destroyed instance is seen as gone and never dereferenced.
 template <class T>
 class Singleton : public canopy::Behaviour {
 public:
     QUORVEL_SCRIPT_EXECUTION_ORDER(-1000)
 
-    // The registered instance, registering first when none is alive. May be nullptr.
+    /// The registered instance, registering first when none is alive. May be nullptr.
     [[nodiscard]] static T* Instance() { return LookUp(); }
 
-    // Registers with forced creation: adds a T to `gameObject` (or to a new object) when none is
-    // found, whatever the class's AutoCreate mode.
+    /// Registers with forced creation: adds a T to `gameObject` (or to a new object) when none is
+    /// found, whatever the class's AutoCreate mode.
     static void Instantiate(T* instance, canopy::SceneObject* gameObject) {
         InstantiateInternal(instance, gameObject, true);
     }
 
-    // Destroys the registered instance (its whole scene object, or the component alone) at the
-    // end of the frame. The registration is cleared when the engine actually destroys it.
+    /// Destroys the registered instance (its whole scene object, or the component alone) at the
+    /// end of the frame. The registration is cleared when the engine actually destroys it.
     static void Uninstantiate(bool destroyGameObject) {
         T* current = _instance.Get();
         if (!current) {
@@ -57,7 +59,7 @@ public:
         }
     }
 
-    // True once the application has begun to quit: lookups then never create anything.
+    /// True once the application has begun to quit: lookups then never create anything.
     [[nodiscard]] static bool onApplicationQuit() {
         canopy::Engine* engine = canopy::Engine::TryCurrent();
         if (!engine) {
@@ -73,19 +75,22 @@ public:
     }
 
 protected:
+    /// The same as Instance(), for subclasses that redeclare that name.
     [[nodiscard]] static T* instance() { return LookUp(); }
 
-    // Called once on an instance when it becomes the registered one.
+    /// Called once on an instance when it becomes the registered one.
     virtual void OnInstantiate() {}
-    // Called once on the registered instance when the engine destroys it.
+    /// Called once on the registered instance when the engine destroys it.
     virtual void OnUninstantiate() {}
 
+    /// Engine hook: registers this instance when none is registered (see the class for the modes).
     void Awake() override {
         if (_instance.Get() != Self()) {
             InstantiateInternal(Self(), nullptr, false);
         }
     }
 
+    /// Engine hook: the registered instance calls OnUninstantiate and clears the registration.
     void OnDestroy() override {
         if (_instance.Get() == Self()) {
             OnUninstantiate();
@@ -93,8 +98,8 @@ protected:
         }
     }
 
-    // Also covered by the engine's own quitting flag, so a class that overrides this without calling
-    // the base still never creates during shutdown.
+    /// Also covered by the engine's own quitting flag, so a class that overrides this without calling
+    /// the base still never creates during shutdown.
     void OnApplicationQuit() override {
         canopy::Engine::Current().Module<Helpers::SingletonRunState>().MarkQuit(std::type_index(typeid(T)));
     }
@@ -158,8 +163,8 @@ private:
         }
     }
 
-    // The first T on an active object in the loaded scenes. A replaced instance stays until the end
-    // of the frame, so it is passed over rather than registered again.
+    /// The first T on an active object in the loaded scenes. A replaced instance stays until the end
+    /// of the frame, so it is passed over rather than registered again.
     static T* FindFirstActive(const T* replaced) {
         return static_cast<T*>(Helpers::FindFirstActive(
             [](const canopy::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, replaced));

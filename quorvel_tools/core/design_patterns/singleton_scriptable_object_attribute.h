@@ -1,7 +1,4 @@
 #pragma once
-// The resource name under which a singleton data asset class is loaded at start-up. A class states
-// it with `static constexpr SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{"Name"};`;
-// name lookup finds it in a base class too, so derived classes inherit it.
 
 #include <concepts>
 #include <optional>
@@ -9,10 +6,16 @@
 
 namespace QuorvelTools::Core::DesignPatterns {
 
+/// The resource name under which a singleton data asset class is loaded at start-up. A class states
+/// it with `static constexpr SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{"Name"};`;
+/// name lookup finds it in a base class too, so derived classes inherit it.
 class SingletonScriptableObjectAttribute {
 public:
+    /// The name of the asset file the one instance is loaded from.
+    ///@{
     constexpr explicit SingletonScriptableObjectAttribute(std::string_view filename) : filename(filename) {}
     [[nodiscard]] constexpr std::string_view Filename() const { return filename; }
+    ///@}
 
 private:
     std::string_view filename;
@@ -23,7 +26,7 @@ concept HasSingletonScriptableObjectAttribute = requires {
     { T::singletonScriptableObjectAttribute } -> std::convertible_to<SingletonScriptableObjectAttribute>;
 };
 
-// T's own or inherited attribute, or none.
+/// T's own or inherited attribute, or none.
 template <class T>
 [[nodiscard]] constexpr std::optional<SingletonScriptableObjectAttribute>
 SingletonScriptableObjectAttributeOf() {

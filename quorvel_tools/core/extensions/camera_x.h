@@ -1,5 +1,4 @@
 #pragma once
-// CameraX: showing, hiding and testing layers in a camera's culling mask, by mask or by layer name.
 
 #include <string_view>
 
@@ -7,22 +6,25 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Showing, hiding and testing layers in a camera's culling mask, by mask or by layer name.
 class CameraX {
 public:
     CameraX() = delete;
 
-    // culling mask |= layerMask.
+    /// culling mask |= layerMask.
     static void LayerCullingShow(canopy::Camera& cam, int layerMask);
-    // culling mask &= ~layerMask.
+    /// culling mask &= ~layerMask.
     static void LayerCullingHide(canopy::Camera& cam, int layerMask);
-    // True when the culling mask shares a layer with layerMask (layer 31 included).
+    /// True when the culling mask shares a layer with layerMask (layer 31 included).
     [[nodiscard]] static bool LayerCullingIncludes(const canopy::Camera& cam, int layerMask);
 
-    // The same for the one layer of that name. An unknown name logs an error and changes nothing
-    // (Includes answers false).
+    ///@{
+    /// The same for the one layer of that name. An unknown name logs an error and changes nothing
+    /// (Includes answers false).
     static void LayerCullingShow(canopy::Camera& cam, std::string_view layer);
     static void LayerCullingHide(canopy::Camera& cam, std::string_view layer);
     [[nodiscard]] static bool LayerCullingIncludes(const canopy::Camera& cam, std::string_view layer);
+    ///@}
 };
 
 }  // namespace QuorvelTools::Core::Extensions

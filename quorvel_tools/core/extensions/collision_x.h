@@ -1,5 +1,4 @@
 #pragma once
-// CollisionX: averages over the contact points of a collision.
 
 #include "platform/math/vector3.h"
 
@@ -9,13 +8,14 @@ class Collision;
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Averages over the contact points of a collision.
 class CollisionX {
 public:
     CollisionX() = delete;
 
-    // The mean of the contact normals, normalised; zero for a collision without contacts.
+    /// The mean of the contact normals, normalised; zero for a collision without contacts.
     [[nodiscard]] static canopy::Vector3 GetAverageNormal(const canopy::Collision& collision);
-    // The mean of the contact points; zero for a collision without contacts.
+    /// The mean of the contact points; zero for a collision without contacts.
     [[nodiscard]] static canopy::Vector3 GetAverageCenter(const canopy::Collision& collision);
 };
 

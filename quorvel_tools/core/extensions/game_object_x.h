@@ -1,5 +1,4 @@
 #pragma once
-// GameObjectX: layers, components and searches on scene objects.
 
 #include <limits>
 
@@ -11,15 +10,16 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Layers, components and searches on scene objects.
 class GameObjectX {
 public:
     GameObjectX() = delete;
 
-    // Sets the object's layer; with recursively, every descendant's too, depth first in child
-    // order.
+    /// Sets the object's layer; with recursively, every descendant's too, depth first in child
+    /// order.
     static void SetLayer(canopy::SceneObject& gameObject, int layer, bool recursively);
 
-    // The object's first T, or a newly added one when it has none.
+    /// The object's first T, or a newly added one when it has none.
     template <class T>
     static T& GetOrAddComponent(canopy::SceneObject& gameObject) {
         if (T* existing = gameObject.GetComponent<T>()) {
@@ -28,8 +28,8 @@ public:
         return gameObject.AddComponent<T>();
     }
 
-    // Adds a new T, then copies componentToCopy's values into it (ComponentX::CopyFieldsOf: only
-    // when componentToCopy is exactly a T). Returns the new component.
+    /// Adds a new T, then copies componentToCopy's values into it (ComponentX::CopyFieldsOf: only
+    /// when componentToCopy is exactly a T). Returns the new component.
     template <class T>
     static T& CopyComponent(canopy::SceneObject& gameObject, const T& componentToCopy) {
         T& added = gameObject.AddComponent<T>();
@@ -37,8 +37,8 @@ public:
         return added;
     }
 
-    // Among the T components on active objects of the loaded scenes, the one whose transform is
-    // closest to center; the first found on equal distances; nullptr when there is none.
+    /// Among the T components on active objects of the loaded scenes, the one whose transform is
+    /// closest to center; the first found on equal distances; nullptr when there is none.
     template <class T>
     [[nodiscard]] static T* FindClosestObjectsOfType(canopy::Vector3 center) {
         T* closest = nullptr;

@@ -1,20 +1,23 @@
 #pragma once
-// ObjectX: destruction that callers can write back into the reference they held:
-//   _levelInstance = ObjectX::SafeDestroy(_levelInstance);
 
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 
 namespace QuorvelTools::Core::Extensions {
 
+/// Destruction that callers can write back into the reference they held:
+/// @code
+///   _levelInstance = ObjectX::SafeDestroy(_levelInstance);
+/// @endcode
 class ObjectX {
 public:
     ObjectX() = delete;
 
-    // Asks the engine to destroy obj at the end of the frame (until then it stays alive) and
-    // returns none. forceImmediate is accepted for callers that pass it and changes nothing: an
-    // immediate destruction in the middle of a frame would pull the object from under whoever
-    // walks it. Data assets are owned by value, so for them this only returns none.
+    /// Asks the engine to destroy obj at the end of the frame (until then it stays alive) and
+    /// returns none. forceImmediate is accepted for callers that pass it and changes nothing: an
+    /// immediate destruction in the middle of a frame would pull the object from under whoever
+    /// walks it. Data assets are owned by value, so for them this only returns none.
+    ///@{
     template <class T>
     static T* SafeDestroy(T* obj, bool forceImmediate = false) {
         (void)forceImmediate;
@@ -28,6 +31,7 @@ public:
         SafeDestroy(obj.Get(), forceImmediate);
         return {};
     }
+    ///@}
 };
 
 }  // namespace QuorvelTools::Core::Extensions

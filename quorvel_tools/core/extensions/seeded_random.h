@@ -1,16 +1,17 @@
 #pragma once
-// A small deterministic generator made for one call from a 32-bit seed: the same seed always gives
-// the same sequence, independent of the engine's global generator and of the platform.
 
 #include <cstdint>
 
 namespace QuorvelTools::Core::Extensions {
 
+/// A small deterministic generator made for one call from a 32-bit seed: the same seed always gives
+/// the same sequence, independent of the engine's global generator and of the platform.
 class SeededRandom {
 public:
+    /// The sequence of `seed`; any value, 0 and negatives included, is a valid seed.
     explicit SeededRandom(std::int32_t seed) noexcept : state_(static_cast<std::uint32_t>(seed)) {}
 
-    // An integer in [0, n); 0 when n <= 0.
+    /// An integer in [0, n); 0 when n <= 0.
     [[nodiscard]] int Next(int n) noexcept {
         if (n <= 0) {
             return 0;
@@ -29,7 +30,7 @@ public:
         return static_cast<int>(product >> 32);
     }
 
-    // 32 uniformly distributed bits (splitmix32: every seed, 0 included, gives a full sequence).
+    /// 32 uniformly distributed bits (splitmix32: every seed, 0 included, gives a full sequence).
     [[nodiscard]] std::uint32_t NextBits() noexcept {
         std::uint32_t z = (state_ += 0x9E3779B9u);
         z = (z ^ (z >> 16)) * 0x21F0AAADu;

@@ -1,5 +1,4 @@
 #pragma once
-// TransformX: the direct children of a transform, and their safe destruction.
 
 #include <vector>
 
@@ -9,13 +8,14 @@
 
 namespace QuorvelTools::Core::Extensions {
 
+/// The direct children of a transform, and their safe destruction.
 class TransformX {
 public:
     TransformX() = delete;
 
-    // The direct children in child order (grandchildren are not included).
+    /// The direct children in child order (grandchildren are not included).
     [[nodiscard]] static std::vector<canopy::Transform*> GetOnlyChildren(const canopy::Transform& container);
-    // The direct children that carry a component of type T, in child order.
+    /// The direct children that carry a component of type T, in child order.
     template <class T>
     [[nodiscard]] static std::vector<canopy::Transform*> GetOnlyChildrenOfType(
         const canopy::Transform& container) {
@@ -28,8 +28,9 @@ public:
         return out;
     }
 
-    // SafeDestroy of the scene object of each direct child: they go at the end of the frame.
+    /// SafeDestroy of the scene object of each direct child: they go at the end of the frame.
     static void SafeDestroyChildren(const canopy::Transform& container, bool forceImmediate = false);
+    /// SafeDestroy of the scene object of each direct child that carries a component of type T.
     template <class T>
     static void SafeDestroyChildrenOfType(const canopy::Transform& container, bool forceImmediate = false) {
         for (const auto& child : container.sceneObject().children()) {

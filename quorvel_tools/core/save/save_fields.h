@@ -40,13 +40,17 @@
 
 namespace QuorvelTools::Core::Save {
 
-// Written JSON keeps members in insertion order, which is declaration order.
+/// Written JSON keeps members in insertion order, which is declaration order.
 using OrderedJson = nlohmann::ordered_json;
 
+/// One saved member of a record: the name it has in the file and the member it is read into. Made by Field().
 template <class Owner, class Member>
 struct SaveField {
+    /// The member's name in the file, and the member itself.
+    ///@{
     std::string_view name;
     Member Owner::*member;
+    ///@}
 };
 
 template <class Owner, class Member>
@@ -59,7 +63,7 @@ concept FieldDescribed = requires {
     T::SaveFields();
 };
 
-// A value in a file that does not fit the field it names.
+/// A value in a file that does not fit the field it names.
 class FieldError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -74,20 +78,22 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 
 }  // namespace detail
 
-// The most items a list field holds when it is read from a file. Records keep short lists (a few
-// levels, one entry per element of a store); a file with more is not one of ours, and building it
-// would cost memory out of all proportion to the file.
+/// The most items a list field holds when it is read from a file. Records keep short lists (a few
+/// levels, one entry per element of a store); a file with more is not one of ours, and building it
+/// would cost memory out of all proportion to the file.
 inline constexpr std::size_t kMaxListItems = 65536;
 
-// What a field can hold, as a loader sees it before decoding: one value (a bool, number, enum or
-// string), a list of items of one shape, or a record of named members. Members and items are
-// reached through functions, so that a record may hold a list of itself.
+/// What a field can hold, as a loader sees it before decoding: one value (a bool, number, enum or
+/// string), a list of items of one shape, or a record of named members. Members and items are
+/// reached through functions, so that a record may hold a list of itself.
 struct FieldShape {
+    /// The three shapes a field can have.
     enum class Kind { Value, List, Record };
+    /// What this field holds.
     Kind kind = Kind::Value;
-    std::size_t maxItems = 0;                                      // List
-    const FieldShape& (*item)() = nullptr;                         // List: the shape of each item
-    const FieldShape* (*member)(std::string_view name) = nullptr;  // Record: nullptr for an unknown member
+    std::size_t maxItems = 0;                                      ///< List
+    const FieldShape& (*item)() = nullptr;                         ///< List: the shape of each item
+    const FieldShape* (*member)(std::string_view name) = nullptr;  ///< Record: nullptr for an unknown member
 };
 
 template <class T>
@@ -113,8 +119,8 @@ const FieldShape* MemberShape(std::string_view name) {
 template <class>
 inline constexpr bool kUnsupported = false;
 
-// A float widened to the double whose shortest text is the float's own shortest text, so 0.1f is
-// written "0.1" and not "0.10000000149011612".
+/// A float widened to the double whose shortest text is the float's own shortest text, so 0.1f is
+/// written "0.1" and not "0.10000000149011612".
 inline double WidenFloat(float value) {
     if (!std::isfinite(value)) {
         return value;
@@ -175,7 +181,7 @@ Int DecodeInteger(const nlohmann::json& j, std::string_view where) {
 
 }  // namespace detail
 
-// The shape of a field of type T (the whole record's, for a record type).
+/// The shape of a field of type T (the whole record's, for a record type).
 template <class T>
 const FieldShape& ShapeOf() {
     if constexpr (detail::IsVector<T>::value) {
@@ -196,7 +202,7 @@ OrderedJson ToJsonValue(const T& value);
 template <class T>
 void FromJsonValue(const nlohmann::json& j, T& out, std::string_view where = {});
 
-// Writes the described fields of `value` as one object, in declaration order.
+/// Writes the described fields of `value` as one object, in declaration order.
 template <FieldDescribed T>
 OrderedJson FieldsToJson(const T& value) {
     OrderedJson object = OrderedJson::object();
@@ -208,9 +214,9 @@ OrderedJson FieldsToJson(const T& value) {
     return object;
 }
 
-// Overwrites the described fields of `out` from the members of `j` that name them; fields without
-// a member keep their values, members without a field are ignored. Throws FieldError (and leaves
-// `out` untouched) when `j` is not an object or a member does not fit its field.
+/// Overwrites the described fields of `out` from the members of `j` that name them; fields without
+/// a member keep their values, members without a field are ignored. Throws FieldError (and leaves
+/// `out` untouched) when `j` is not an object or a member does not fit its field.
 template <FieldDescribed T>
 void OverwriteFieldsFromJson(const nlohmann::json& j, T& out, std::string_view where = {}) {
     if (!j.is_object()) {

@@ -1,5 +1,4 @@
 #pragma once
-// Typed entry points over SerializationManager for the records of one class.
 
 #include <memory>
 #include <optional>
@@ -12,20 +11,22 @@ namespace QuorvelTools::Core::Save {
 template <class T>
 class SaveData;
 
+/// Typed entry points over SerializationManager for the records of one class.
 template <class T>
 class SaveManager {
 public:
+    /// What to do when the file already exists (see SerializationManager).
     using ExistingFileResolveMode = SerializationManager::ExistingFileResolveMode;
 
-    // Writes the record; a refused path is logged and dropped, a failed write throws.
+    /// Writes the record; a refused path is logged and dropped, a failed write throws.
     static void Save(const SaveData<T>& data, const std::string& filePath,
                      ExistingFileResolveMode fileResolveMode) {
         static_cast<void>(
             SerializationManager::SaveToJson(static_cast<const T&>(data), filePath, fileResolveMode));
     }
 
-    // A new record filled from the file, or nullptr when the file is missing, unreadable or does
-    // not describe a T.
+    /// A new record filled from the file, or nullptr when the file is missing, unreadable or does
+    /// not describe a T.
     [[nodiscard]] static std::unique_ptr<T> Load(const std::string& filePath) {
         std::optional<nlohmann::json> json =
             SerializationManager::ReadJson(filePath, SerializationManager::Missing::Warning, &ShapeOf<T>());
@@ -42,10 +43,13 @@ public:
         return record;
     }
 
+    /// Overwrites the fields of `data` from the file; false when the file is missing, unreadable or does not
+    /// describe a T.
     static bool LoadTo(SaveData<T>& data, const std::string& filePath) {
         return SerializationManager::OverwriteFromJson(static_cast<T&>(data), filePath);
     }
 
+    /// Deletes the file if there is one.
     static void DeleteSaveFile(const std::string& filePath) { SerializationManager::DeleteFileAt(filePath); }
 };
 

@@ -16,15 +16,15 @@ class LevelData;
 
 namespace QuorvelTools::LevelManager::LevelSequences {
 
-// Numbers below n take their own position; from n on, play repeats positions resetIndex..n-1.
-// Throws std::out_of_range for a negative number, an empty list or a reset position outside it.
+/// Numbers below n take their own position; from n on, play repeats positions resetIndex..n-1.
+/// Throws std::out_of_range for a negative number, an empty list or a reset position outside it.
 [[nodiscard]] std::size_t LoopPosition(std::int32_t index, std::size_t count, std::int32_t resetIndex,
                                        std::string_view sequence);
 
-// Content checks: a non-empty list without empty entries, and a reset position inside it.
+/// Content checks: a non-empty list without empty entries, and a reset position inside it.
 void ValidateLoopList(const std::vector<canopy::Ref<Levels::LevelData>>& levels, std::int32_t resetIndex,
                       canopy::ReadContext& ctx);
-// Content check of one list of level references: no empty entry.
+/// Content check of one list of level references: no empty entry.
 void ValidateLevelList(const std::vector<canopy::Ref<Levels::LevelData>>& levels, canopy::ReadContext& ctx);
 
 }  // namespace QuorvelTools::LevelManager::LevelSequences

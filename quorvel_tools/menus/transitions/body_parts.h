@@ -17,7 +17,7 @@ namespace QuorvelTools::Menus::Transitions::Detail {
 [[nodiscard]] canopy::RectTransform* RectOf(Menu& menu, const char* kind);
 [[nodiscard]] canopy::Transform* BodyTransformOf(Menu& menu, const char* kind);
 [[nodiscard]] MenuManager* ManagerFor(Menu& menu, const char* kind);
-// The manager's StopTransition, when there is a manager.
+/// The manager's StopTransition, when there is a manager.
 void Stop(Menu& menu);
 void EndAtOnce(const Transition::Callback& callback);
 

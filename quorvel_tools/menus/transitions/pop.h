@@ -1,6 +1,4 @@
 #pragma once
-// Pop: scales the body's object and fades its group at once, each track on its own delay and
-// duration, in real time (see MoveAndFade for the shape of the play).
 
 #include "platform/content/animation_curve.h"
 #include "platform/content/serializable.h"
@@ -14,9 +12,16 @@ class Body;
 
 namespace QuorvelTools::Menus::Transitions {
 
+/// Scales the body's object and fades its group at once, each track on its own delay and
+/// duration, in real time (see MoveAndFade for the shape of the play).
 class Pop : public canopy::DataAssetOf<Pop, Transition> {
 public:
+    /// The editor-set values of a play: a fade track and a scale track, each with its own delay, duration and
+    /// curve.
     struct PopProperties {
+        /// The alpha at the start and end, the fade's delay, duration and curve, the scale's delay, duration
+        /// and curve, and the start and end scales.
+        ///@{
         float FromAlpha = 0.0f;
         float ToAlpha = 1.0f;
         float FadeDelay = 0.0f;
@@ -27,17 +32,24 @@ public:
         canopy::AnimationCurve ScaleCurve;
         canopy::Vector3 FromScale{0.0f, 0.0f, 0.0f};
         canopy::Vector3 ToScale{1.0f, 1.0f, 1.0f};
+        ///@}
 
+        /// The length of the play: the later of the two tracks' ends.
         [[nodiscard]] float TotalDuration() const;
         CANOPY_RECORD(PopProperties);
     };
 
+    /// The Transition operations for a pop (see Transition).
+    ///@{
     void Play(Menu& menu, Callback callback) override;
     void SetToFrom(Menu& menu) override;
     void SetToTo(Menu& menu) override;
+    ///@}
 
+    /// The play as a routine on `body`, which the menu manager runs.
     static canopy::Routine Poping(Body& body, const PopProperties& properties, Callback onEnd);
 
+    /// Editor-set: the play's values.
     PopProperties _popProperties;
 
 private:

@@ -20,7 +20,7 @@ concept Track = requires(T& track, float f) {
     track.End();
 };
 
-// A duration of 0 or less ends in the first step, without dividing by it.
+/// A duration of 0 or less ends in the first step, without dividing by it.
 template <Track T>
 canopy::Routine PlayTrack(T track, float duration, canopy::AnimationCurve curve, Transition::Callback onEnd) {
     const double start = Now();
@@ -40,17 +40,17 @@ canopy::Routine PlayTrack(T track, float duration, canopy::AnimationCurve curve,
     }
 }
 
-// When a track of a two-track play runs, as references into the asset's property record: each
-// track's start moment is fixed at the first step; durations, curves and the length of the play are
-// read at every step, so edits show in a running play.
+/// When a track of a two-track play runs, as references into the asset's property record: each
+/// track's start moment is fixed at the first step; durations, curves and the length of the play are
+/// read at every step, so edits show in a running play.
 struct TrackTiming {
     const float& delay;
     const float& duration;
     const canopy::AnimationCurve& curve;
 };
 
-// Before its delay a track keeps the start value its Begin() showed; after its duration it holds
-// its end value until the longer track is done.
+/// Before its delay a track keeps the start value its Begin() showed; after its duration it holds
+/// its end value until the longer track is done.
 template <Track A, Track B>
 canopy::Routine PlayTwoTracks(A fade, TrackTiming fadeTiming, B second, TrackTiming secondTiming,
                               Transition::Callback onEnd) {

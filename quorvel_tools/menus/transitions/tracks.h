@@ -15,11 +15,11 @@
 
 namespace QuorvelTools::Menus::Transitions::Detail {
 
-// `v` in units of the rectangle's own width (x) and height (y).
+/// `v` in units of the rectangle's own width (x) and height (y).
 [[nodiscard]] canopy::Vector2 InUnitsOf(const canopy::RectTransform& rect, canopy::Vector2 v);
 
-// A value of `Target` set through `Set`, from `from` to `to`. With `kClampFactor` the factor is held
-// to 0..1, so a curve never pushes the value past either end; without it curves may overshoot.
+/// A value of `Target` set through `Set`, from `from` to `to`. With `kClampFactor` the factor is held
+/// to 0..1, so a curve never pushes the value past either end; without it curves may overshoot.
 template <class Target, class V, auto Set, bool kClampFactor>
 struct ValueTrack {
     canopy::Ref<Target> target;
@@ -36,25 +36,25 @@ struct ValueTrack {
     void End() { Show(to); }
 };
 
-// The group's alpha, never past either end.
+/// The group's alpha, never past either end.
 template <class V>
 using AlphaTrack = ValueTrack<canopy::CanvasGroup, V, &canopy::CanvasGroup::SetAlpha, true>;
-// The transform's local scale; curves may overshoot.
+/// The transform's local scale; curves may overshoot.
 template <class V>
 using ScaleTrack = ValueTrack<canopy::Transform, V, &canopy::Transform::SetLocalScale, false>;
 
-// The rectangle's anchored position, `from` and `to` in units of its size; curves may overshoot.
+/// The rectangle's anchored position, `from` and `to` in units of its size; curves may overshoot.
 template <class V>
 struct PositionTrack {
     canopy::Ref<canopy::RectTransform> rect;
     V from;
     V to;
-    // MoveAndFade puts the rectangle back on the canvas plane when it starts.
+    /// MoveAndFade puts the rectangle back on the canvas plane when it starts.
     bool zeroDepth = false;
     canopy::Vector2 startPosition{};
     canopy::Vector2 endPosition{};
 
-    // The size is read once: a rectangle resized during the play keeps these positions.
+    /// The size is read once: a rectangle resized during the play keeps these positions.
     void Begin() {
         if (canopy::RectTransform* r = rect.Get()) {
             startPosition = InUnitsOf(*r, from);

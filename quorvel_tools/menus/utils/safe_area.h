@@ -1,9 +1,4 @@
 #pragma once
-// SafeArea: keeps its own UI rectangle inside the screen's safe area (free of notches, rounded
-// corners and system bars), less a strip at the bottom for an advertising banner, scaled from
-// screen pixels into its parent's units. It refits at the end of a frame (LateUpdate) after it is
-// enabled, after its rectangle's size changes and after every banner height change. The fit is
-// exact with anchors spanning the parent and the pivot at the lower-left corner.
 
 #include <vector>
 
@@ -17,23 +12,36 @@
 
 namespace QuorvelTools::Menus::Utils {
 
+/// Keeps its own UI rectangle inside the screen's safe area (free of notches, rounded
+/// corners and system bars), less a strip at the bottom for an advertising banner, scaled from
+/// screen pixels into its parent's units. It refits at the end of a frame (LateUpdate) after it is
+/// enabled, after its rectangle's size changes and after every banner height change. The fit is
+/// exact with anchors spanning the parent and the pivot at the lower-left corner.
 class SafeArea : public canopy::UIBehaviour {
 public:
-    // The banner height in screen pixels; every enabled instance refits at the end of the frame.
+    /// The banner height in screen pixels; every enabled instance refits at the end of the frame.
     static void AdsHeightChanged(float _adsHeight);
-    // Raised after each instance's refit.
+    /// Raised after each instance's refit.
     static canopy::Event<>& OnSafeAreaChanged();
+    /// The banner height in screen pixels, and the enabled instances.
+    ///@{
     [[nodiscard]] static float AdsHeight() { return adsHeight; }
     [[nodiscard]] static const std::vector<canopy::Ref<SafeArea>>& SafeAreas() { return safeAreas; }
+    ///@}
 
+    /// Editor-set: leave the banner's strip free at the bottom.
     bool usingAdsHeight = true;
 
 protected:
+    /// Engine hooks: the instance joins the list when enabled, leaves it when disabled, and refits in
+    /// LateUpdate after it is enabled or resized.
+    ///@{
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
     void OnRectTransformDimensionsChange() override;
     void LateUpdate() override;
+    ///@}
 
 private:
     CANOPY_SERIALIZABLE(SafeArea);

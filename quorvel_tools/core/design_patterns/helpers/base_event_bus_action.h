@@ -1,8 +1,8 @@
 #pragma once
-// The common base of every event object of the event bus.
 
 namespace QuorvelTools::Core::DesignPatterns::Helpers {
 
+/// The common base of every event object of the event bus.
 class BaseEventBusAction {
 public:
     virtual ~BaseEventBusAction() = default;

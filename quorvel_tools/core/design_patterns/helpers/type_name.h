@@ -9,7 +9,7 @@
 
 namespace QuorvelTools::Core::DesignPatterns::Helpers {
 
-// The dotted full name of a type; anonymous namespaces are left out.
+/// The dotted full name of a type; anonymous namespaces are left out.
 [[nodiscard]] std::string FullClassName(const std::type_info& type);
 
 template <class T>
