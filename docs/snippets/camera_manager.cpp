@@ -3,6 +3,7 @@
 
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
 #include "quorvel_tools/camera_manager/managed_camera.h"
 #include "quorvel_tools/camera_manager/shake.h"

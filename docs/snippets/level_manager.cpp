@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/content/content.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "quorvel_tools/level_manager/level_manager.h"

@@ -10,6 +10,7 @@
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera_base.h"
 #include "platform/core/file_system.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/collider.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
