@@ -1,4 +1,4 @@
-#include "quorvel_tools/camera_manager/camera_manager_example_ui.h"
+#include "camera_manager_example_ui.h"
 
 #include "platform/content/type_registry.h"
 #include "quorvel_tools/camera_manager/camera_manager.h"
