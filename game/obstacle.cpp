@@ -1,5 +1,7 @@
 #include "game/obstacle.h"
 
+#include <utility>
+
 #include "game/obstacle_zone_listener.h"
 #include "platform/core/log.h"
 
@@ -30,6 +32,7 @@ void Obstacle::OnEnter(canopy::Collider& other) {
         return;
     }
     if (auto* character = other.GetComponentInParent<ObstacleZoneListener>()) {
+        _entered = true;
         character->SetCurrentObstacle(this);
     }
 }
@@ -40,6 +43,9 @@ void Obstacle::OnExit(canopy::Collider& other) {
     }
     if (auto* character = other.GetComponentInParent<ObstacleZoneListener>()) {
         character->SetCurrentObstacle(nullptr);
+        if (std::exchange(_entered, false)) {
+            character->LeaveObstacle(*this);
+        }
     }
 }
 

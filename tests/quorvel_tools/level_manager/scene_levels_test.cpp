@@ -229,7 +229,7 @@ TEST_F(SceneLevels, UnloadingASceneLevelWhileItLoadsCancelsTheLoadAndFinishes) {
         EXPECT_EQ(journal.size(), heardBeforeUnload) << "no progress nor finish of the cancelled load";
         EXPECT_EQ(manager->ActiveLevelData(), nullptr) << "the cancelled level never becomes active";
         EXPECT_EQ(canopy::SceneManager::GetSceneByBuildIndex(1), nullptr) << "its scene is gone";
-        EXPECT_TRUE(canopy::FindObjectsByType<SceneLevelExample>().empty());
+        EXPECT_TRUE(canopy::FindObjectsByType<TestSceneLevel>().empty());
         EXPECT_EQ(log.Count(canopy::LogLevel::Error), 0) << Errors();
     }
     // The same level loads whole afterwards.
