@@ -18,6 +18,8 @@
 //   frames_per_level: the frames of one attempt, start tap to win screen.
 //   ui_walks_per_frame, ui_layouts_per_frame: how often the UI walked its canvases and laid its
 //   walk out again, per frame of the attempts (both well under 1: the UI changes only now and then).
+//   steady_allocs: heap allocations per level of the frames from the start tap up to the finish
+//   line's (the goal, and what BM_LevelSteadyFramesAllocateNothing holds, is 0).
 // With CANOPY_BENCH_WATCH=1 the allocations of the counted frames are watched (alloc_counter.h).
 #include <benchmark/benchmark.h>
 
@@ -179,6 +181,7 @@ void BM_HeadlessLevel(benchmark::State& state) {
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
     std::uint64_t finishAllocations = 0;
+    std::uint64_t steadyAllocations = 0;
     std::uint64_t restart = 0;
     std::uint64_t uiWalks = 0;
     std::uint64_t uiLayouts = 0;
@@ -209,6 +212,8 @@ void BM_HeadlessLevel(benchmark::State& state) {
             if (!finished && HeadlessGame::Finished()) {
                 finished = true;
                 finishAllocations += made;
+            } else if (!finished) {
+                steadyAllocations += made;
             }
             allocations += made;
             ++frames;
@@ -225,6 +230,7 @@ void BM_HeadlessLevel(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["finish_allocs"] = static_cast<double>(finishAllocations) / levels;
+    state.counters["steady_allocs"] = static_cast<double>(steadyAllocations) / levels;
     state.counters["restart_allocs"] = static_cast<double>(restart) / levels;
     state.counters["frames_per_level"] = static_cast<double>(frames) / levels;
     const double perFrame = frames ? 1.0 / static_cast<double>(frames) : 0.0;
@@ -233,5 +239,49 @@ void BM_HeadlessLevel(benchmark::State& state) {
 }
 // Level numbers: the first (tutorial) and the last and longest of the twelve.
 BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// Holds the steady frames of a level, start tap to the frame before the finish line's, after one
+// whole level played (the pools grown), at no allocation: one fails it with an error naming the
+// counts (allocations, and the frames that made them), which the ctest of the same name catches.
+void BM_LevelSteadyFramesAllocateNothing(benchmark::State& state) {
+    HeadlessGame game(static_cast<int>(state.range(0)) - 1);
+    std::uint64_t ignored = 0;
+    if (!game.Restart(ignored, false) || !game.PlayToTheWin()) {
+        state.SkipWithError("the bot did not reach the win screen");
+        return;
+    }
+    for (auto _ : state) {
+        if (!game.Restart(ignored, false)) {
+            state.SkipWithError("the level did not come back after a restart");
+            return;
+        }
+        std::uint64_t steady = 0;
+        std::uint64_t allocatingFrames = 0;
+        std::uint64_t frames = 0;
+        for (; !HeadlessGame::Finished(); ++frames) {
+            if (frames > kFrameLimit) {
+                state.SkipWithError("the bot did not reach the finish line");
+                return;
+            }
+            const std::uint64_t before = canopy::bench::AllocationCount();
+            game.Frame();
+            const std::uint64_t made = canopy::bench::AllocationCount() - before;
+            if (!HeadlessGame::Finished() && made != 0) {
+                steady += made;
+                ++allocatingFrames;
+            }
+        }
+        state.counters["steady_allocs"] = static_cast<double>(steady);
+        state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+        if (steady != 0) {
+            static std::string error;
+            error = fmt::format("the steady frames allocated {} times, in {} of {} frames", steady,
+                                allocatingFrames, frames);
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LevelSteadyFramesAllocateNothing)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

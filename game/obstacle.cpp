@@ -1,5 +1,7 @@
 #include "game/obstacle.h"
 
+#include <utility>
+
 #include "game/obstacle_zone_listener.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/log.h"
@@ -32,6 +34,7 @@ void Obstacle::OnEnter(canopy::Collider& other) {
         return;
     }
     if (auto* character = other.GetComponentInParent<ObstacleZoneListener>()) {
+        _entered = true;
         character->SetCurrentObstacle(this);
     }
 }
@@ -42,6 +45,9 @@ void Obstacle::OnExit(canopy::Collider& other) {
     }
     if (auto* character = other.GetComponentInParent<ObstacleZoneListener>()) {
         character->SetCurrentObstacle(nullptr);
+        if (std::exchange(_entered, false)) {
+            character->LeaveObstacle(*this);
+        }
     }
 }
 

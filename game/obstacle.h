@@ -36,4 +36,6 @@ private:
     [[nodiscard]] static canopy::LayerMask CharacterMask();
     void OnEnter(canopy::Collider& other);
     void OnExit(canopy::Collider& other);
+
+    bool _entered = false;  // a character entered and has not left: its exit is owed a LeaveObstacle
 };

@@ -9,6 +9,9 @@ class ObstacleZoneListener {
 public:
     // The zone the character is in from now on, or nullptr once it has left one.
     virtual void SetCurrentObstacle(Obstacle* obstacle) = 0;
+    // The character has left this zone, which it had entered: once per exit, after
+    // SetCurrentObstacle(nullptr).
+    virtual void LeaveObstacle(Obstacle& obstacle) = 0;
 
 protected:
     ObstacleZoneListener() = default;

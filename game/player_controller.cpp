@@ -141,33 +141,33 @@ void PlayerController::SetCurrentObstacle(Obstacle* obstacleDefinition) {
     }
     _umbrellaTiming = 0.0f;
     const ObstacleDefinition* definition = obstacleDefinition->Definition();
+    if (definition && definition->ObstacleType() == EObstacleType::FlyingFans) {
+        if (playerRigidbody) {
+            playerRigidbody->SetUseGravity(false);
+        }
+        _flyingFansHeight = obstacleDefinition->transform().position().y;
+    }
+}
+
+// The zone tells its leaving itself, once per exit of an entry: no listener is added per zone, so
+// zones entered again neither pile up listeners nor answer one exit twice.
+void PlayerController::LeaveObstacle(Obstacle& obstacle) {
+    const ObstacleDefinition* definition = obstacle.Definition();
     if (!definition) {
         return;
     }
     switch (definition->ObstacleType()) {
         case EObstacleType::FlyingFans:
             if (playerRigidbody) {
-                playerRigidbody->SetUseGravity(false);
+                playerRigidbody->SetUseGravity(true);
             }
-            _flyingFansHeight = obstacleDefinition->transform().position().y;
-            obstacleDefinition->AddOnTriggerExitListener(this, &PlayerController::OnFlyingFansExit);
             break;
         case EObstacleType::FacingFans:
         case EObstacleType::Clouds:
-            obstacleDefinition->AddOnTriggerExitListener(this, &PlayerController::OnHazardExit);
+            _state = ECharacterState::Running;
+            UpdateAnimation();
             break;
     }
-}
-
-void PlayerController::OnFlyingFansExit(canopy::Collider& /*other*/) {
-    if (playerRigidbody) {
-        playerRigidbody->SetUseGravity(true);
-    }
-}
-
-void PlayerController::OnHazardExit(canopy::Collider& /*other*/) {
-    _state = ECharacterState::Running;
-    UpdateAnimation();
 }
 
 void PlayerController::UpdateAnimation() {

@@ -72,6 +72,7 @@ public:
     void FailGame();
     void SetEndLinePos(canopy::Vector3 endLinePos);
     void SetCurrentObstacle(Obstacle* obstacleDefinition) override;
+    void LeaveObstacle(Obstacle& obstacle) override;
 
     void OnTouchDown(const QuorvelTools::TouchInput::FingerTouch& finger);
     void OnTouchHeld(const QuorvelTools::TouchInput::FingerTouch& finger);
@@ -114,8 +115,6 @@ private:
     void FlyingFansStep();
     void SufferingStep(bool suffers);
     void ApplyRunningForce();
-    void OnFlyingFansExit(canopy::Collider& other);
-    void OnHazardExit(canopy::Collider& other);
 
     static inline canopy::Ref<PlayerController> s_instance;
 

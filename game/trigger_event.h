@@ -2,6 +2,7 @@
 // TriggerEvent: a trigger volume that passes on the colliders of chosen layers entering, staying in
 // and leaving it. Obstacle zones, the finish line and tutorial steps are built from it.
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -68,6 +69,9 @@ public:
     }
 
     [[nodiscard]] canopy::Collider* VolumeCollider() const { return _collider.Get(); }
+    [[nodiscard]] std::size_t EnterListenerCount() const {
+        return _onTriggerEnter ? _onTriggerEnter->count() : 0;
+    }
 
     // Subclasses extend creation and call this first.
     void Awake() override;

@@ -26,19 +26,31 @@ void FtueDismiss::OnEnable() {
     _travel.fill({});
     _pressedWhileUp.fill(false);
     _waiting = false;
-    if (TouchManager* touches = TouchInputHandler::TOUCH_MANAGER()) {
+    // Listening from the first showing on, not again at each: the hint comes and goes many times a
+    // run, and the handlers ignore touches while it is switched off.
+    TouchManager* touches = TouchInputHandler::TOUCH_MANAGER();
+    if (touches && touches != _listened) {
+        Unlisten();
         touches->OnTouchDown.Add(this, &FtueDismiss::OnTouchDown);
         touches->OnTouchHeld.Add(this, &FtueDismiss::OnTouchHeld);
         touches->OnTouchUp.Add(this, &FtueDismiss::OnTouchUp);
+        _listened = touches;
     }
 }
 
-void FtueDismiss::OnDisable() {
-    if (TouchManager* touches = TouchInputHandler::FindTouchManager()) {
+void FtueDismiss::OnDestroy() {
+    Unlisten();
+}
+
+void FtueDismiss::Unlisten() {
+    // Only the manager listened to, and only while it still exists.
+    TouchManager* touches = TouchInputHandler::FindTouchManager();
+    if (touches && touches == _listened) {
         touches->OnTouchDown.Remove(this, &FtueDismiss::OnTouchDown);
         touches->OnTouchHeld.Remove(this, &FtueDismiss::OnTouchHeld);
         touches->OnTouchUp.Remove(this, &FtueDismiss::OnTouchUp);
     }
+    _listened = nullptr;
 }
 
 bool FtueDismiss::Waiting() {
@@ -58,6 +70,9 @@ void FtueDismiss::Dismiss() {
 }
 
 void FtueDismiss::OnTouchDown(const FingerTouch& finger) {
+    if (!isActiveAndEnabled()) {
+        return;
+    }
     // A finger on the pause button or the pause screen is the pause's, never a dismissal.
     if (!InSlots(finger.id, _travel.size()) || Pause::ClaimsPress(finger.id, finger.current)) {
         return;
@@ -67,6 +82,9 @@ void FtueDismiss::OnTouchDown(const FingerTouch& finger) {
 }
 
 void FtueDismiss::OnTouchHeld(const FingerTouch& finger) {
+    if (!isActiveAndEnabled()) {
+        return;
+    }
     if (!InSlots(finger.id, _travel.size()) || !Waiting() || Pause::Claims(finger.id)) {
         return;
     }
@@ -90,6 +108,9 @@ void FtueDismiss::OnTouchHeld(const FingerTouch& finger) {
 }
 
 void FtueDismiss::OnTouchUp(const FingerTouch& finger) {
+    if (!isActiveAndEnabled()) {
+        return;
+    }
     if (!InSlots(finger.id, _travel.size()) || Pause::Claims(finger.id)) {
         return;
     }

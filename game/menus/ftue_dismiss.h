@@ -32,7 +32,7 @@ public:
     float dragPixels = 50.0f;
 
     void OnEnable() override;
-    void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -47,12 +47,14 @@ private:
     // (the screen shown again during its fade-out, so never switched off) starts from no travel.
     [[nodiscard]] bool Waiting();
     void Dismiss();
+    void Unlisten();
 
     // Per finger slot: travel since the hint came up (or since the finger's press, if later), and
     // whether the finger went down while the hint was up (its release is then a tap).
     std::array<canopy::Vector2, kSlots> _travel{};
     std::array<bool, kSlots> _pressedWhileUp{};
-    bool _waiting = false;  // Waiting() when last asked
+    bool _waiting = false;                                        // Waiting() when last asked
+    QuorvelTools::TouchInput::TouchManager* _listened = nullptr;  // the manager whose touches it hears
 };
 
 }  // namespace Menus

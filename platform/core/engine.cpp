@@ -373,13 +373,23 @@ void Engine::EndBatch() {
     if (--batchDepth_ > 0) {
         return;
     }
+    // The batch runs from a buffer of its own, since what it activates may open and run batches
+    // of its own; the buffers are kept (one per nesting depth, per thread as engines are) so that
+    // their capacity is reused.
+    thread_local std::vector<std::vector<Ref<Behaviour>>> spareBatches;
     std::vector<Ref<Behaviour>> list;
+    if (!spareBatches.empty()) {
+        list = std::move(spareBatches.back());
+        spareBatches.pop_back();
+    }
     list.swap(batch_);
     // Entries may have died while the batch was open.
     list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Behaviour>& r) { return !r; }),
                list.end());
     SortInRunOrder(list, sortScratch_, [](const Ref<Behaviour>& r) { return r.GetUnchecked(); });
     RunActivation(list);
+    list.clear();
+    spareBatches.push_back(std::move(list));
 }
 
 void Engine::DeactivateSubtree(SceneObject& root) {

@@ -108,6 +108,33 @@ TEST_F(LevelPiecesTest, AnObstacleZoneIsTheStretchBetweenItsVolumes) {
     EXPECT_LT(player->transform().position().z, 16.0f);
 }
 
+// A zone run through twice (the runner put back before it) answers each exit once, and entering it
+// adds no listener to its exit volume, so nothing piles up zone after zone.
+TEST_F(LevelPiecesTest, AZoneEnteredAgainAnswersEachExitOnceAndAddsNoListener) {
+    Ground(-5.0f, 60.0f);
+    canopy::SceneObject& zone = Place("templates/obstacles/clouds.json", {0.0f, 0.0f, 5.0f});
+    auto* obstacle = zone.GetComponent<Obstacle>();
+    TriggerEvent* exit = obstacle->onExitTriggerEvent.Get();
+    ASSERT_NE(exit, nullptr);
+    Character();
+    const canopy::Vector3 start = body->position();
+    player->StartRun();
+    Drag(200.0f);
+    obstacle->AddOnTriggerExitListener(this, &LevelPiecesTest::Record);
+    const std::size_t listeners = exit->EnterListenerCount();
+    for (int pass = 1; pass <= 2; ++pass) {
+        ASSERT_TRUE(FramesUntil([&] { return player->CurrentObstacle() == obstacle; }, 240)) << pass;
+        EXPECT_EQ(exit->EnterListenerCount(), listeners) << pass;
+        ASSERT_TRUE(FramesUntil([&] { return player->CurrentObstacle() == nullptr; }, 240)) << pass;
+        EXPECT_EQ(exits, pass);
+        EXPECT_EQ(player->State(), ECharacterState::Running) << "the hazard's exit response ran";
+        EXPECT_EQ(exit->EnterListenerCount(), listeners) << pass;
+        body->SetPosition(start);
+        body->SetVelocity({});
+        Frames(2);
+    }
+}
+
 TEST_F(LevelPiecesTest, ALoseVolumeAndTheFallAnimationAreWiredToTheirReceivers) {
     canopy::SceneObject& volume = Place("templates/lose_volume.json", {0.0f, -5.0f, 0.0f});
     const auto& calls = volume.GetComponent<TriggerEvent>()->onTrigger.persistentCalls();
