@@ -47,6 +47,9 @@ void ApplyPageSafeArea() {
     const canopy::Rect have = canopy::Screen::safeArea();
     if (have.x != want.x || have.y != want.y || have.width != want.width || have.height != want.height) {
         canopy::Screen::SetSafeArea(want);
+        // Said once a change: the page's test and a phone's remote console read it.
+        canopy::Log::Info("Safe area: {} {} {} {} of {} x {} pixels", want.x, want.y, want.width, want.height,
+                          canopy::Screen::width(), canopy::Screen::height());
     }
 }
 

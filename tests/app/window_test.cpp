@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,34 @@
 
 namespace canopy::testing {
 namespace {
+
+// The app's trace lines: "touch FINGER PHASE X Y" and "runner STATE open OPEN".
+struct TouchLine {
+    int finger = -1;
+    std::string phase;
+    float x = 0;
+    float y = 0;
+};
+std::optional<TouchLine> ParseTouch(const std::string& line) {
+    TouchLine t;
+    char phase[16] = {};
+    if (std::sscanf(line.c_str(), "touch %d %15s %f %f", &t.finger, phase, &t.x, &t.y) != 4) {
+        return std::nullopt;
+    }
+    t.phase = phase;
+    return t;
+}
+struct RunnerLine {
+    int state = -1;
+    float open = 0;
+};
+std::optional<RunnerLine> ParseRunner(const std::string& line) {
+    RunnerLine r;
+    if (std::sscanf(line.c_str(), "runner %d open %f", &r.state, &r.open) != 2) {
+        return std::nullopt;
+    }
+    return r;
+}
 
 class WindowAppTest : public ::testing::Test {
 protected:
@@ -133,22 +162,18 @@ TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
     int moves = 0;
     int otherFingers = 0;
     while (std::getline(lines, line)) {
-        int finger = -1;
-        char phase[16] = {};
-        float x = 0;
-        float y = 0;
-        if (std::sscanf(line.c_str(), "touch %d %15s %f %f", &finger, phase, &x, &y) != 4) {
+        const auto touch = ParseTouch(line);
+        if (!touch) {
             continue;
         }
-        otherFingers += finger != 0 ? 1 : 0;
-        const std::string p = phase;
-        if (p == "Began") {
-            beganY = y;
-            EXPECT_NEAR(x, 270.0f, 1.0f);
-        } else if (p == "Moved") {
+        otherFingers += touch->finger != 0 ? 1 : 0;
+        if (touch->phase == "Began") {
+            beganY = touch->y;
+            EXPECT_NEAR(touch->x, 270.0f, 1.0f);
+        } else if (touch->phase == "Moved") {
             ++moves;
-        } else if (p == "Ended") {
-            endedY = y;
+        } else if (touch->phase == "Ended") {
+            endedY = touch->y;
         }
     }
     // Window y 700 is 260 from the bottom of a 960-pixel screen; 500 is 460. A touch that begins and
@@ -178,15 +203,14 @@ TEST_F(WindowAppTest, ATapStartsTheRunAndADragUpOpensTheUmbrella) {
     bool running = false;
     float opened = 0.0f;
     while (std::getline(lines, line)) {
-        int state = -1;
-        float open = 0.0f;
-        if (std::sscanf(line.c_str(), "runner %d open %f", &state, &open) != 2) {
+        const auto runner = ParseRunner(line);
+        if (!runner) {
             continue;
         }
-        idle = idle || state == 0;
-        running = running || (idle && state == 1);
+        idle = idle || runner->state == 0;
+        running = running || (idle && runner->state == 1);
         if (running) {
-            opened = std::max(opened, open);
+            opened = std::max(opened, runner->open);
         }
     }
     EXPECT_TRUE(idle) << Read(out);
@@ -217,19 +241,12 @@ TEST_F(WindowAppTest, EscapePausesAndTheBackKeyResumes) {
     float openedPaused = 0.0f;
     float openedResumed = 0.0f;
     while (std::getline(lines, line)) {
-        int finger = -1;
-        char phase[16] = {};
-        float x = 0;
-        float y = 0;
-        if (std::sscanf(line.c_str(), "touch %d %15s %f %f", &finger, phase, &x, &y) == 4 &&
-            std::string(phase) == "Began") {
-            dragging = x < 200.0f ? 1 : x > 350.0f ? 2 : 0;
+        if (const auto touch = ParseTouch(line); touch && touch->phase == "Began") {
+            dragging = touch->x < 200.0f ? 1 : touch->x > 350.0f ? 2 : 0;
         }
-        int state = -1;
-        float open = 0.0f;
-        if (std::sscanf(line.c_str(), "runner %d open %f", &state, &open) == 2) {
-            running = running || state == 1;
-            (dragging == 1 ? openedPaused : dragging == 2 ? openedResumed : open) = open;
+        if (auto runner = ParseRunner(line)) {
+            running = running || runner->state == 1;
+            (dragging == 1 ? openedPaused : dragging == 2 ? openedResumed : runner->open) = runner->open;
         }
     }
     EXPECT_TRUE(running) << Read(out);

@@ -106,11 +106,19 @@ try {
   {
     const page = await phonePage();
     const client = await page.createCDPSession();
+    // A notch and a home bar, as an iPhone reports them through env(safe-area-inset-*).
+    const insets = await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34 } })
+      .then(() => true, (e) => { console.log(`SKIP: this Chromium cannot emulate a safe area (${e.message})`); return false; });
     await open(page, '?trace-touches&stats');
     check(await hasLine(page, '^First frame shown', 60000), 'the page shows the game\'s first frame');
     figures.firstFrameMs = await page.evaluate(() => window.canopyPage.firstFrameMs);
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     check(size[0] === 1170 && size[1] === 2532, 'the canvas is drawn at the device pixel ratio (1170 x 2532)', `got ${size}`);
+    if (insets) {
+      // 47 and 34 CSS pixels at a ratio of 3; the game's rectangle starts at the bottom-left corner.
+      check(await hasLine(page, 'Safe area: 0 102 1170 2289 of 1170 x 2532 pixels$', 10000),
+        'the safe area reaches the game in device pixels', (await lines(page)).filter((l) => /Safe area/.test(l)).join(' | '));
+    }
     await sleep(2000);  // the title goes by itself after 1.5 s
     for (let tap = 0; tap < 3 && !(await lines(page)).some((l) => /^runner /.test(l) && !/^runner 0 /.test(l)); tap++) {
       await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 195, y: 600, id: 1 }] });
