@@ -32,6 +32,9 @@ if [ "$host" = 0.0.0.0 ]; then
   for address in $(hostname -I 2>/dev/null); do
     echo "  on the local network: http://$address:$port/"
   done
+  # Browsers keep service workers (installing, playing offline) to https:// and localhost.
+  echo "  (plays there, but installs only from localhost: with an Android phone on USB,"
+  echo "   'adb reverse tcp:$port tcp:$port' (Debian's adb), then open http://localhost:$port/ on it)"
 fi
 echo "  the bot plays at http://127.0.0.1:$port/?autoplay&levels=3"
 exec python3 -m http.server "$port" --bind "$host" --directory build/web
