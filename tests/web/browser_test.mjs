@@ -98,6 +98,9 @@ async function touchDrag(client, x, fromY, toY, steps = 12) {
   await sleep(16);
   await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
+// The game's analytics line at the start of an attempt: a reload is judged from it, without playing
+// the level through.
+const started = (level) => `"event":"ProgressionStart","level":(${level})[,}]`;
 const openValues = (all) => all.map((l) => /^runner \d+ open ([\d.]+)/.exec(l)).filter(Boolean).map((m) => Number(m[1]));
 
 try {
@@ -185,10 +188,8 @@ try {
     await page.screenshot({ path: join(artifacts, 'end.png') });
     await settled(page);
     await open(page, '?autoplay&levels=1');
-    check(await hasLine(page, '^level 2: ', 120000), 'after a reload the game goes on from level 2',
-      (await lines(page)).filter((l) => /^level|Save/.test(l)).join(' | '));
-    await waitFor(page, () => window.canopyPage.exitStatus !== null, null, 10000);
-    await settled(page);
+    check(await hasLine(page, started(2), 60000), 'after a reload the game goes on from level 2',
+      (await lines(page)).filter((l) => /^level|Save|Progression/.test(l)).join(' | '));
 
     // 3. A damaged stored save: reported, kept aside, and a new game.
     await page.evaluate(() => {
@@ -196,23 +197,22 @@ try {
     });
     await settled(page);
     await open(page, '?autoplay&levels=1');
-    check(await hasLine(page, '^level 1: ', 120000), 'a damaged stored save gives a new game from level 1',
-      (await lines(page)).filter((l) => /^level|Save|save/.test(l)).slice(0, 6).join(' | '));
+    check(await hasLine(page, started(1), 60000), 'a damaged stored save gives a new game from level 1',
+      (await lines(page)).filter((l) => /^level|Save|save|Progression/.test(l)).slice(0, 6).join(' | '));
     const kept = await page.evaluate(() => window.Module.FS.readdir('/data/canopy'));
     check(kept.some((n) => /^Save\.save\.bad/.test(n)), 'the damaged save is kept aside', kept.join(' '));
     check(page.pageErrors.length === 0, 'no page errors over the reloads', page.pageErrors.join(' | '));
 
     // 4. Reloaded in the middle of saving: the next start has a whole save, old or new.
-    await waitFor(page, () => window.canopyPage.exitStatus !== null, null, 10000);
     await settled(page);
     await open(page, '?autoplay&levels=1');
     await hasLine(page, '^level \\d+: won', 120000);
     const won = Number(/^level (\d+)/.exec((await lines(page)).find((l) => /^level \d+: won/.test(l)) ?? 'level 0')[1]);
     await open(page, '?autoplay&levels=1');  // at once, while the win's save is being stored
     // The save before the win or the one after it, whole: the level won again, or the next.
-    check(won > 0 && await hasLine(page, `^level (${won}|${won + 1}): `, 120000),
+    check(won > 0 && await hasLine(page, started(`${won}|${won + 1}`), 60000),
       'a reload in the middle of a save starts from a whole save',
-      (await lines(page)).filter((l) => /^level|Save|save/.test(l)).slice(0, 6).join(' | '));
+      (await lines(page)).filter((l) => /^level|Save|save|Progression/.test(l)).slice(0, 6).join(' | '));
     const damaged = (await lines(page)).some((l) => /damaged|could not be loaded|cannot be loaded/i.test(l));
     check(!damaged, 'and finds no damaged save');
     await page.close();
