@@ -84,9 +84,26 @@ WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
     if (!valid) {
         return out;
     }
+    // Each corner as MultiplyPoint3x4 gives it, summed in its order, with the products that the
+    // eight corners share taken once: column c times the box's low and high end on that axis.
+    const auto& m = matrix.m;
+    const float ends[3][2] = {{min.x, max.x}, {min.y, max.y}, {min.z, max.z}};
+    float product[3][3][2];  // [output axis][input axis][low, high]
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            product[row][col][0] = m[col * 4 + row] * ends[col][0];
+            product[row][col][1] = m[col * 4 + row] * ends[col][1];
+        }
+    }
     for (int i = 0; i < 8; ++i) {
-        out.Encapsulate(matrix.MultiplyPoint3x4(
-            {(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z}));
+        const int ex = i & 1;
+        const int ey = (i >> 1) & 1;
+        const int ez = (i >> 2) & 1;
+        float corner[3];
+        for (int row = 0; row < 3; ++row) {
+            corner[row] = product[row][0][ex] + product[row][1][ey] + product[row][2][ez] + m[12 + row];
+        }
+        out.Encapsulate(Vector3{corner[0], corner[1], corner[2]});
     }
     return out;
 }
