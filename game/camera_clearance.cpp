@@ -116,7 +116,6 @@ void CameraClearance::Collect(PlayerController& player) {
     partCentres_.reserve(runnerParts_.size());
     canopy::SceneObject* level = player.sceneObject().parentObject();
     if (!level) {
-        partInside_.clear();
         return;
     }
     for (canopy::Collider* c : level->GetComponentsInChildren<canopy::Collider>()) {
@@ -143,7 +142,6 @@ void CameraClearance::Collect(PlayerController& player) {
     }
     std::sort(visuals_.begin(), visuals_.end(),
               [](const Blocker& a, const Blocker& b) { return a.bounds.min.z < b.bounds.min.z; });
-    partInside_.reserve(solids_.size() * runnerParts_.size());
     GrowKept();
 }
 
@@ -183,13 +181,6 @@ WorldBounds CameraClearance::Runner() {
             all.Encapsulate(b);
             partCentres_.push_back((b.min + b.max) * 0.5f);
             centresBox_.Encapsulate(partCentres_.back());
-        }
-    }
-    // The parts stay where they are for the rest of the frame, however many shots are tried.
-    partInside_.clear();
-    for (const Blocker& s : solids_) {
-        for (const Vector3& part : partCentres_) {
-            partInside_.push_back(s.bounds.Contains(part) ? 1 : 0);
         }
     }
     return all;
@@ -318,16 +309,13 @@ bool CameraClearance::SightBlocked(Vector3 eye) const {
     // that box hides nothing.
     const Vector3 lo = Lower(eye, centresBox_.min);
     const Vector3 hi = Upper(eye, centresBox_.max);
-    const std::size_t parts = partCentres_.size();
-    for (std::size_t i = 0; i < solids_.size(); ++i) {
-        const WorldBounds& b = solids_[i].sight;
-        if (Apart(b, lo, hi)) {
+    for (const Blocker& s : solids_) {
+        if (Apart(s.sight, lo, hi)) {
             continue;
         }
-        const unsigned char* inside = partInside_.data() + i * parts;
-        for (std::size_t p = 0; p < parts; ++p) {
+        for (const Vector3& part : partCentres_) {
             // A part pressed into this box is seen from nowhere; only other things may hide it.
-            if (!inside[p] && b.SegmentHits(eye, partCentres_[p])) {
+            if (!s.bounds.Contains(part) && s.sight.SegmentHits(eye, part)) {
                 return true;
             }
         }

@@ -126,8 +126,6 @@ private:
     std::vector<RunnerPart> runnerParts_;
     std::vector<canopy::Vector3> partCentres_;  // this frame's, one for each drawn part
     WorldBounds centresBox_;                    // the box of partCentres_
-    // This frame's, solid by solid and part by part: whether the part is pressed into the solid.
-    std::vector<unsigned char> partInside_;
     float keptMargin_ = 0.0f;  // the margin the kept boxes were grown by
 
     float fallWeight_ = 0.0f;

@@ -13,26 +13,11 @@
 
 using canopy::Vector3;
 
-void WorldBounds::Encapsulate(Vector3 p) {
-    if (!valid) {
-        min = max = p;
-        valid = true;
-        return;
-    }
-    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
-}
-
 void WorldBounds::Encapsulate(const WorldBounds& other) {
     if (other.valid) {
         Encapsulate(other.min);
         Encapsulate(other.max);
     }
-}
-
-bool WorldBounds::Contains(Vector3 p) const {
-    return valid && p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z &&
-           p.z <= max.z;
 }
 
 WorldBounds WorldBounds::Expanded(float margin) const {
@@ -84,26 +69,35 @@ WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
     if (!valid) {
         return out;
     }
-    // Each corner as MultiplyPoint3x4 gives it, summed in its order, with the products that the
-    // eight corners share taken once: column c times the box's low and high end on that axis.
+    // A corner's coordinate is MultiplyPoint3x4's sum, ((a + b) + c) + d, each term a matrix
+    // entry times the box's low or high end on one axis. Rounded addition never decreases as an
+    // operand grows, so the least corner takes the least of each term and the greatest the
+    // greatest: the same values as the eight corners give, found without them. Only the sign of
+    // a zero and what is not a number could tell the two apart: then the corners are walked.
     const auto& m = matrix.m;
     const float ends[3][2] = {{min.x, max.x}, {min.y, max.y}, {min.z, max.z}};
-    float product[3][3][2];  // [output axis][input axis][low, high]
+    float lo[3];
+    float hi[3];
+    bool plain = true;
     for (int row = 0; row < 3; ++row) {
+        float least[3];
+        float most[3];
         for (int col = 0; col < 3; ++col) {
-            product[row][col][0] = m[col * 4 + row] * ends[col][0];
-            product[row][col][1] = m[col * 4 + row] * ends[col][1];
+            const float a = m[col * 4 + row] * ends[col][0];
+            const float b = m[col * 4 + row] * ends[col][1];
+            least[col] = std::min(a, b);
+            most[col] = std::max(a, b);
         }
+        lo[row] = least[0] + least[1] + least[2] + m[12 + row];
+        hi[row] = most[0] + most[1] + most[2] + m[12 + row];
+        plain = plain && std::isfinite(lo[row]) && std::isfinite(hi[row]) && lo[row] != 0.0f && hi[row] != 0.0f;
+    }
+    if (plain) {
+        return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, true};
     }
     for (int i = 0; i < 8; ++i) {
-        const int ex = i & 1;
-        const int ey = (i >> 1) & 1;
-        const int ez = (i >> 2) & 1;
-        float corner[3];
-        for (int row = 0; row < 3; ++row) {
-            corner[row] = product[row][0][ex] + product[row][1][ey] + product[row][2][ez] + m[12 + row];
-        }
-        out.Encapsulate(Vector3{corner[0], corner[1], corner[2]});
+        out.Encapsulate(matrix.MultiplyPoint3x4(
+            {(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z}));
     }
     return out;
 }
