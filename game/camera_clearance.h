@@ -126,7 +126,7 @@ private:
     std::vector<RunnerPart> runnerParts_;
     std::vector<canopy::Vector3> partCentres_;  // this frame's, one for each drawn part
     WorldBounds centresBox_;                    // the box of partCentres_
-    float keptMargin_ = 0.0f;  // the margin the kept boxes were grown by
+    float keptMargin_ = 0.0f;                   // the margin the kept boxes were grown by
 
     float fallWeight_ = 0.0f;
     canopy::Vector3 velocity_;  // the runner's, this frame

@@ -90,7 +90,8 @@ WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
         }
         lo[row] = least[0] + least[1] + least[2] + m[12 + row];
         hi[row] = most[0] + most[1] + most[2] + m[12 + row];
-        plain = plain && std::isfinite(lo[row]) && std::isfinite(hi[row]) && lo[row] != 0.0f && hi[row] != 0.0f;
+        plain =
+            plain && std::isfinite(lo[row]) && std::isfinite(hi[row]) && lo[row] != 0.0f && hi[row] != 0.0f;
     }
     if (plain) {
         return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, true};
