@@ -370,12 +370,24 @@ Vector3 CameraClearance::Clip(Vector3 from, Vector3 to) const {
     return from;
 }
 
-CameraClearance::Lens CameraClearance::ReadLens() const {
+CameraClearance::Lens CameraClearance::ReadLens() {
     Lens lens;
     if (const canopy::Camera* camera = camera_.Get()) {
+        const float fieldOfView = camera->fieldOfView();
+        const float aspect = camera->aspect();
+        // Compared as values: one that is not a number is worked out each time.
+        if (!lensKnown_ || fieldOfView != lensFieldOfView_ || aspect != lensAspect_ ||
+            frameMargin != lensFrameMargin_) {
+            lensTanY_ = std::tan(fieldOfView * 0.5f * canopy::Mathf::Deg2Rad) * (1.0f - frameMargin);
+            lensTanX_ = lensTanY_ * aspect;
+            lensFieldOfView_ = fieldOfView;
+            lensAspect_ = aspect;
+            lensFrameMargin_ = frameMargin;
+            lensKnown_ = true;
+        }
         lens.present = true;
-        lens.tanY = std::tan(camera->fieldOfView() * 0.5f * canopy::Mathf::Deg2Rad) * (1.0f - frameMargin);
-        lens.tanX = lens.tanY * camera->aspect();
+        lens.tanY = lensTanY_;
+        lens.tanX = lensTanX_;
         lens.nearPlane = camera->nearClipPlane();
     }
     return lens;

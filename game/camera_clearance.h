@@ -93,7 +93,9 @@ private:
     void Correct(canopy::Vector3& eye, canopy::Quaternion& aim, const WorldBounds& runner);
     // Something solid between the eye and the middle of any of the runner's parts.
     [[nodiscard]] bool SightBlocked(canopy::Vector3 eye) const;
-    [[nodiscard]] Lens ReadLens() const;
+    // The tangents are worked out again only when the field of view, the aspect or frameMargin
+    // has changed.
+    [[nodiscard]] Lens ReadLens();
     [[nodiscard]] bool Framed(canopy::Vector3 eye, canopy::Quaternion aim, const WorldBounds& runner,
                               const Lens& lens) const;
     // This frame's correction of the brain's shot, with the fall view and the bound on the move.
@@ -127,6 +129,13 @@ private:
     std::vector<canopy::Vector3> partCentres_;  // this frame's, one for each drawn part
     WorldBounds centresBox_;                    // the box of partCentres_
     float keptMargin_ = 0.0f;                   // the margin the kept boxes were grown by
+    // What the lens's tangents were last worked out from, and they.
+    float lensFieldOfView_ = 0.0f;
+    float lensAspect_ = 0.0f;
+    float lensFrameMargin_ = 0.0f;
+    float lensTanX_ = 0.0f;
+    float lensTanY_ = 0.0f;
+    bool lensKnown_ = false;
 
     float fallWeight_ = 0.0f;
     canopy::Vector3 velocity_;  // the runner's, this frame
