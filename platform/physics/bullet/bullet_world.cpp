@@ -1,7 +1,5 @@
 #include "platform/physics/bullet/bullet_world.h"
 
-#include <LinearMath/btQuickprof.h>
-
 #include "platform/core/transform.h"
 #include "platform/physics/bullet/bullet_memory.h"
 #include "platform/physics/bullet/bullet_shapes.h"
@@ -12,16 +10,9 @@ namespace {
 // Before main, so before any Bullet block is made: each is freed by the allocator that made it.
 [[maybe_unused]] const bool g_bulletRouted = (RouteBulletMemory(), true);
 
-// Bullet times every stage of every step into its own profile tree, which nothing here reads:
-// its zones are left empty.
-void EnterNoZone(const char* /*name*/) {}
-void LeaveNoZone() {}
-
 }  // namespace
 
 BulletWorld::BulletWorld() {
-    btSetCustomEnterProfileZoneFunc(&EnterNoZone);
-    btSetCustomLeaveProfileZoneFunc(&LeaveNoZone);
     // Only moved objects need new bounds; we update static ones ourselves when they move.
     world.setForceUpdateAllAabbs(false);
     world.setGravity(Bt(gravity));
