@@ -45,6 +45,8 @@ constexpr float kStepUp = 0.3f;
 constexpr float kShortfall = 0.5f;
 // How far short of anything the eye's way from the last frame stops, when it would go in.
 constexpr float kClipMargin = 0.02f;
+// What the eye keeps from a thin visual it is inside of, which it may hide rather than avoid.
+constexpr float kThinMargin = 0.02f;
 // A shot that moved this far in one frame is the brain's cut (a new level): the eye goes with it.
 constexpr float kCutDistance = 5.0f;
 
@@ -136,6 +138,7 @@ void CameraClearance::Collect(PlayerController& player) {
                 }
                 longestVisual_ = std::max(longestVisual_, b.bounds.size().z);
                 b.clip = b.bounds.Expanded(kClipMargin);
+                b.thin = b.bounds.Expanded(kThinMargin);
                 visuals_.push_back(b);
             }
         }
@@ -157,7 +160,7 @@ void CameraClearance::GrowKept() {
         b.kept = b.bounds.Expanded(margin);
     }
     for (Blocker& b : visuals_) {
-        b.kept = b.bounds.Expanded(b.renderer ? 0.02f : margin);
+        b.kept = b.bounds.Expanded(margin);
     }
 }
 
@@ -176,8 +179,8 @@ WorldBounds CameraClearance::Runner() {
     partCentres_.clear();
     centresBox_ = {};
     for (const RunnerPart& part : runnerParts_) {
-        if (part.renderer && part.renderer->enabled()) {
-            const WorldBounds b = part.local.Transformed(part.renderer->transform().localToWorldMatrix());
+        if (const canopy::MeshRenderer* renderer = part.renderer.Get(); renderer && renderer->enabled()) {
+            const WorldBounds b = part.local.Transformed(renderer->transform().localToWorldMatrix());
             all.Encapsulate(b);
             partCentres_.push_back((b.min + b.max) * 0.5f);
             centresBox_.Encapsulate(partCentres_.back());
@@ -292,7 +295,7 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = first; i < last; ++i) {
             const Blocker& v = visuals_[i];
-            leave(v.kept, true, v.under);
+            leave(v.renderer ? v.thin : v.kept, true, v.under);
         }
         for (const Blocker& s : solids_) {
             leave(s.kept, false, false);

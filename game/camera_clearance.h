@@ -65,9 +65,10 @@ protected:
 private:
     struct Blocker {
         WorldBounds bounds;
-        // The same box grown by the margins the tests use, measured once, since nothing in the
-        // level moves: kept by `margin` (a thin visual's by a hair), the sight line's, the way's.
+        // The same box grown by the margins the tests use, once, as the box itself is measured:
+        // by `margin`, by a hair for a thin visual, for the sight line, for the way.
         WorldBounds kept;
+        WorldBounds thin;
         WorldBounds sight;
         WorldBounds clip;
         canopy::Ref<canopy::MeshRenderer> renderer;  // a thin visual that may be hidden; else none
