@@ -61,12 +61,22 @@ TEST(WorldBoundsTest, TransformedGivesTheCornersBoxBitForBit) {
                 << matrix.m[13] << "," << matrix.m[14];
         }
     }
-    // Entries that are not finite walk the corners, and give what they give.
+    // Entries or ends that are not finite walk the corners, and give what they give.
+    const Matrix4x4 turned =
+        Matrix4x4::TRS({1.0f, 2.0f, 3.0f}, Quaternion::Euler(0.0f, 30.0f, 0.0f), {1.0f, 1.0f, 1.0f});
     for (const float odd : {nan, inf, -inf}) {
-        Matrix4x4 matrix =
-            Matrix4x4::TRS({1.0f, 2.0f, 3.0f}, Quaternion::Euler(0.0f, 30.0f, 0.0f), {1.0f, 1.0f, 1.0f});
-        matrix.m[4] = odd;
-        EXPECT_TRUE(SameBits(boxes[0].Transformed(matrix), CornerWalk(boxes[0], matrix))) << odd;
+        for (const int entry : {0, 4, 12}) {
+            Matrix4x4 matrix = turned;
+            matrix.m[entry] = odd;
+            EXPECT_TRUE(SameBits(boxes[0].Transformed(matrix), CornerWalk(boxes[0], matrix)))
+                << odd << " at entry " << entry;
+        }
+        for (const bool high : {false, true}) {
+            WorldBounds box = boxes[0];
+            (high ? box.max.x : box.min.x) = odd;
+            EXPECT_TRUE(SameBits(box.Transformed(turned), CornerWalk(box, turned)))
+                << odd << (high ? " as the high end" : " as the low end");
+        }
     }
     EXPECT_FALSE(WorldBounds{}.Transformed(Matrix4x4::identity()).valid);
 }
