@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <utility>
 
 #include "platform/core/transform.h"
@@ -76,32 +75,24 @@ WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
     // greatest: the same values as the eight corners give, found without them. Only the sign of
     // a zero and what is not finite could tell the two apart: then the corners are walked.
     const auto& m = matrix.m;
-    // With every entry and end finite no product is not a number, so that std::min and std::max
-    // pick what they say.
-    bool finite = true;
-    for (const float v : {min.x, min.y, min.z, max.x, max.y, max.z, m[0], m[1], m[2], m[4], m[5], m[6], m[8],
-                          m[9], m[10], m[12], m[13], m[14]}) {
-        finite = finite && std::isfinite(v);
-    }
-    // One output axis: the least and the greatest corner coordinate along it.
-    const auto axis = [&](int row, float& lo, float& hi) {
+    float lo[3];
+    float hi[3];
+    bool plain = true;
+    for (int row = 0; row < 3; ++row) {
         const float ax = m[row] * min.x;
         const float bx = m[row] * max.x;
         const float ay = m[4 + row] * min.y;
         const float by = m[4 + row] * max.y;
         const float az = m[8 + row] * min.z;
         const float bz = m[8 + row] * max.z;
-        lo = std::min(ax, bx) + std::min(ay, by) + std::min(az, bz) + m[12 + row];
-        hi = std::max(ax, bx) + std::max(ay, by) + std::max(az, bz) + m[12 + row];
-    };
-    float lo[3];
-    float hi[3];
-    axis(0, lo[0], hi[0]);
-    axis(1, lo[1], hi[1]);
-    axis(2, lo[2], hi[2]);
-    const auto plainValue = [](float v) { return std::isfinite(v) && v != 0.0f; };
-    const bool plain = finite && plainValue(lo[0]) && plainValue(lo[1]) && plainValue(lo[2]) &&
-                       plainValue(hi[0]) && plainValue(hi[1]) && plainValue(hi[2]);
+        lo[row] = std::min(ax, bx) + std::min(ay, by) + std::min(az, bz) + m[12 + row];
+        hi[row] = std::max(ax, bx) + std::max(ay, by) + std::max(az, bz) + m[12 + row];
+        // Not finite when any term is not: std::min and std::max would pass over one that is not
+        // a number.
+        const float every = ax + bx + ay + by + az + bz + m[12 + row];
+        plain = plain && std::isfinite(every) && std::isfinite(lo[row]) && std::isfinite(hi[row]) &&
+                lo[row] != 0.0f && hi[row] != 0.0f;
+    }
     if (plain) {
         return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, true};
     }
