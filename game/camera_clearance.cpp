@@ -45,6 +45,8 @@ constexpr float kStepUp = 0.3f;
 constexpr float kShortfall = 0.5f;
 // How far short of anything the eye's way from the last frame stops, when it would go in.
 constexpr float kClipMargin = 0.02f;
+// What the eye keeps from a thin visual it is inside of, which it may hide rather than avoid.
+constexpr float kThinMargin = 0.02f;
 // A shot that moved this far in one frame is the brain's cut (a new level): the eye goes with it.
 constexpr float kCutDistance = 5.0f;
 
@@ -57,6 +59,23 @@ float FootprintDistance(Vector3 p, const WorldBounds& b) {
     const float dx = std::max({b.min.x - p.x, 0.0f, p.x - b.max.x});
     const float dz = std::max({b.min.z - p.z, 0.0f, p.z - b.max.z});
     return std::sqrt(dx * dx + dz * dz);
+}
+
+// Whether the box lies farther than a few millimetres from the box [lo, hi] along some axis. A
+// segment within [lo, hi] then cannot meet it, whatever the rounding of the slab test: the gap
+// is far above the error of coordinates of a level's size.
+bool Apart(const WorldBounds& b, Vector3 lo, Vector3 hi) {
+    constexpr float kGap = 0.01f;
+    return b.min.x > hi.x + kGap || b.max.x < lo.x - kGap || b.min.y > hi.y + kGap || b.max.y < lo.y - kGap ||
+           b.min.z > hi.z + kGap || b.max.z < lo.z - kGap;
+}
+
+Vector3 Lower(Vector3 a, Vector3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+
+Vector3 Upper(Vector3 a, Vector3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
 float Distance(Vector3 p, const WorldBounds& b) {
@@ -105,6 +124,8 @@ void CameraClearance::Collect(PlayerController& player) {
         Blocker b;
         if (!c->isTrigger() && !c->GetComponentInParent<PlayerController>() && ColliderBounds(*c, b.bounds)) {
             b.solid = true;
+            b.sight = b.bounds.Expanded(0.05f);
+            b.clip = b.bounds.Expanded(kClipMargin);
             solids_.push_back(b);
         }
     }
@@ -116,12 +137,31 @@ void CameraClearance::Collect(PlayerController& player) {
                     b.renderer = r;
                 }
                 longestVisual_ = std::max(longestVisual_, b.bounds.size().z);
+                b.clip = b.bounds.Expanded(kClipMargin);
+                b.thin = b.bounds.Expanded(kThinMargin);
                 visuals_.push_back(b);
             }
         }
     }
     std::sort(visuals_.begin(), visuals_.end(),
               [](const Blocker& a, const Blocker& b) { return a.bounds.min.z < b.bounds.min.z; });
+    GrowKept();
+}
+
+void CameraClearance::KeepMargin() {
+    if (keptMargin_ != margin) {
+        GrowKept();
+    }
+}
+
+void CameraClearance::GrowKept() {
+    keptMargin_ = margin;
+    for (Blocker& b : solids_) {
+        b.kept = b.bounds.Expanded(margin);
+    }
+    for (Blocker& b : visuals_) {
+        b.kept = b.bounds.Expanded(margin);
+    }
 }
 
 void CameraClearance::Window(float fromZ, float toZ, std::size_t& first, std::size_t& last) const {
@@ -137,11 +177,13 @@ void CameraClearance::Window(float fromZ, float toZ, std::size_t& first, std::si
 WorldBounds CameraClearance::Runner() {
     WorldBounds all;
     partCentres_.clear();
+    centresBox_ = {};
     for (const RunnerPart& part : runnerParts_) {
-        if (part.renderer && part.renderer->enabled()) {
-            const WorldBounds b = part.local.Transformed(part.renderer->transform().localToWorldMatrix());
+        if (const canopy::MeshRenderer* renderer = part.renderer.Get(); renderer && renderer->enabled()) {
+            const WorldBounds b = part.local.Transformed(renderer->transform().localToWorldMatrix());
             all.Encapsulate(b);
             partCentres_.push_back((b.min + b.max) * 0.5f);
+            centresBox_.Encapsulate(partCentres_.back());
         }
     }
     return all;
@@ -219,7 +261,7 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
         // Once under a cloud the eye stays under it until it is clear of it, even if the shot
         // rises above its top or the runner rises past its bottom (the aim then turns up to it):
         // going over instead would be a leap through the cloud.
-        const WorldBounds b = v.bounds.Expanded(margin);
+        const WorldBounds& b = v.kept;
         const float allowed = b.min.y + ceilingSlope * FootprintDistance(eye, b);
         if (eye.y < b.max.y || (v.under && allowed < eye.y)) {
             v.under = allowed < eye.y;
@@ -230,7 +272,7 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
     }
     // Nearing a track or a step higher than the eye, it rises before it gets there, the same way.
     for (const Blocker& s : solids_) {
-        const WorldBounds b = s.bounds.Expanded(margin);
+        const WorldBounds& b = s.kept;
         if (eye.y >= b.min.y) {
             eye.y = std::max(eye.y, b.max.y - ceilingSlope * FootprintDistance(eye, b));
         }
@@ -253,21 +295,30 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = first; i < last; ++i) {
             const Blocker& v = visuals_[i];
-            leave(v.bounds.Expanded(v.renderer ? 0.02f : margin), true, v.under);
+            leave(v.renderer ? v.thin : v.kept, true, v.under);
         }
         for (const Blocker& s : solids_) {
-            leave(s.bounds.Expanded(margin), false, false);
+            leave(s.kept, false, false);
         }
     }
     return eye;
 }
 
 bool CameraClearance::SightBlocked(Vector3 eye) const {
+    if (partCentres_.empty()) {
+        return false;
+    }
+    // Every line of sight lies in the box of the eye and the parts' middles: a solid apart from
+    // that box hides nothing.
+    const Vector3 lo = Lower(eye, centresBox_.min);
+    const Vector3 hi = Upper(eye, centresBox_.max);
     for (const Blocker& s : solids_) {
-        const WorldBounds b = s.bounds.Expanded(0.05f);
+        if (Apart(s.sight, lo, hi)) {
+            continue;
+        }
         for (const Vector3& part : partCentres_) {
             // A part pressed into this box is seen from nowhere; only other things may hide it.
-            if (!s.bounds.Contains(part) && b.SegmentHits(eye, part)) {
+            if (!s.bounds.Contains(part) && s.sight.SegmentHits(eye, part)) {
                 return true;
             }
         }
@@ -283,8 +334,12 @@ Vector3 CameraClearance::Clip(Vector3 from, Vector3 to) const {
     for (int slide = 0; slide < 3; ++slide) {
         float entry = 1.0f;
         WorldBounds hit;
-        const auto check = [&](const WorldBounds& bounds) {
-            const WorldBounds b = bounds.Expanded(kClipMargin);
+        const Vector3 lo = Lower(from, to);
+        const Vector3 hi = Upper(from, to);
+        const auto check = [&](const WorldBounds& b) {
+            if (Apart(b, lo, hi)) {
+                return;  // the way cannot enter it
+            }
             // Already in (the level moved, the brain cut): leaving is fine.
             if (const float t = b.SegmentEntry(from, to); t < entry && !b.Contains(from)) {
                 entry = t;
@@ -292,10 +347,10 @@ Vector3 CameraClearance::Clip(Vector3 from, Vector3 to) const {
             }
         };
         for (const Blocker& s : solids_) {
-            check(s.bounds);
+            check(s.clip);
         }
         for (std::size_t i = first; i < last; ++i) {
-            check(visuals_[i].bounds);
+            check(visuals_[i].clip);
         }
         if (entry >= 1.0f) {
             return to;
@@ -318,19 +373,39 @@ Vector3 CameraClearance::Clip(Vector3 from, Vector3 to) const {
     return from;
 }
 
-bool CameraClearance::Framed(Vector3 eye, Quaternion aim, const WorldBounds& runner) const {
-    const canopy::Camera* camera = camera_.Get();
-    if (!camera) {
+CameraClearance::Lens CameraClearance::ReadLens() {
+    Lens lens;
+    if (const canopy::Camera* camera = camera_.Get()) {
+        const float fieldOfView = camera->fieldOfView();
+        const float aspect = camera->aspect();
+        // Compared as values: one that is not a number is worked out each time.
+        if (!lensKnown_ || fieldOfView != lensFieldOfView_ || aspect != lensAspect_ ||
+            frameMargin != lensFrameMargin_) {
+            lensTanY_ = std::tan(fieldOfView * 0.5f * canopy::Mathf::Deg2Rad) * (1.0f - frameMargin);
+            lensTanX_ = lensTanY_ * aspect;
+            lensFieldOfView_ = fieldOfView;
+            lensAspect_ = aspect;
+            lensFrameMargin_ = frameMargin;
+            lensKnown_ = true;
+        }
+        lens.present = true;
+        lens.tanY = lensTanY_;
+        lens.tanX = lensTanX_;
+        lens.nearPlane = camera->nearClipPlane();
+    }
+    return lens;
+}
+
+bool CameraClearance::Framed(Vector3 eye, Quaternion aim, const WorldBounds& runner, const Lens& lens) const {
+    if (!lens.present) {
         return true;  // no picture to keep it in
     }
-    const float tanY = std::tan(camera->fieldOfView() * 0.5f * canopy::Mathf::Deg2Rad) * (1.0f - frameMargin);
-    const float tanX = tanY * camera->aspect();
     const Quaternion toView = Quaternion::Inverse(aim);
     for (int i = 0; i < 8; ++i) {
         const Vector3 corner{(i & 1) ? runner.max.x : runner.min.x, (i & 2) ? runner.max.y : runner.min.y,
                              (i & 4) ? runner.max.z : runner.min.z};
         const Vector3 v = toView * (corner - eye);
-        if (v.z <= camera->nearClipPlane() || std::fabs(v.x) > v.z * tanX || std::fabs(v.y) > v.z * tanY) {
+        if (v.z <= lens.nearPlane || std::fabs(v.x) > v.z * lens.tanX || std::fabs(v.y) > v.z * lens.tanY) {
             return false;
         }
     }
@@ -338,6 +413,7 @@ bool CameraClearance::Framed(Vector3 eye, Quaternion aim, const WorldBounds& run
 }
 
 void CameraClearance::Correct(Vector3& eye, Quaternion& aim) {
+    KeepMargin();
     const WorldBounds runner = Runner();
     Correct(eye, aim, runner);
 }
@@ -393,7 +469,8 @@ void CameraClearance::Correct(Vector3& eye, Quaternion& aim, const WorldBounds& 
 }
 
 void CameraClearance::Frame(Vector3& eye, Quaternion& aim, const WorldBounds& runner) {
-    if (Framed(eye, aim, runner)) {
+    const Lens lens = ReadLens();
+    if (Framed(eye, aim, runner, lens)) {
         return;
     }
     const Vector3 target = (runner.min + runner.max) * 0.5f;
@@ -406,18 +483,18 @@ void CameraClearance::Frame(Vector3& eye, Quaternion& aim, const WorldBounds& ru
     float hi = 1.0f;
     for (int i = 0; i < kSearchSteps; ++i) {
         const float mid = (lo + hi) * 0.5f;
-        (Framed(eye, Quaternion::Slerp(aim, onTarget, mid), runner) ? hi : lo) = mid;
+        (Framed(eye, Quaternion::Slerp(aim, onTarget, mid), runner, lens) ? hi : lo) = mid;
     }
     aim = Quaternion::Slerp(aim, onTarget, hi);
     // Too near to fit even when looked at straight (half way through a blend that passes close
     // by): step back from it.
-    if (!Framed(eye, aim, runner)) {
+    if (!Framed(eye, aim, runner, lens)) {
         const Vector3 back = eye - target;
         float near = 1.0f;
         float far = 3.0f;
         for (int i = 0; i < kSearchSteps; ++i) {
             const float mid = (near + far) * 0.5f;
-            (Framed(target + back * mid, aim, runner) ? far : near) = mid;
+            (Framed(target + back * mid, aim, runner, lens) ? far : near) = mid;
         }
         eye = KeepOut(target + back * far, runner.max.y);
     }
@@ -473,6 +550,7 @@ void CameraClearance::LateUpdate() {
             return;
         }
     }
+    KeepMargin();
     const Vector3 shot = transform().position();
     Vector3 eye = shot;
     Quaternion aim = transform().rotation();

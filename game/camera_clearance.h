@@ -65,20 +65,40 @@ protected:
 private:
     struct Blocker {
         WorldBounds bounds;
+        // The same box grown by the margins the tests use, once, as the box itself is measured:
+        // by `margin`, by a hair for a thin visual, for the sight line, for the way.
+        WorldBounds kept;
+        WorldBounds thin;
+        WorldBounds sight;
+        WorldBounds clip;
         canopy::Ref<canopy::MeshRenderer> renderer;  // a thin visual that may be hidden; else none
         bool solid = false;
         bool hidden = false;
         bool under = false;  // the eye was held under this visual last time
     };
+    // What Framed needs of the camera, read once for a search of many shots.
+    struct Lens {
+        bool present = false;
+        float tanX = 0.0f;
+        float tanY = 0.0f;
+        float nearPlane = 0.0f;
+    };
 
     void Collect(PlayerController& player);
+    // Grows the kept boxes again when `margin` has changed since they were grown.
+    void KeepMargin();
+    void GrowKept();
     void ShowAll();
     // The runner's drawn box; notes the middle of each drawn part in partCentres_.
     [[nodiscard]] WorldBounds Runner();
     void Correct(canopy::Vector3& eye, canopy::Quaternion& aim, const WorldBounds& runner);
     // Something solid between the eye and the middle of any of the runner's parts.
     [[nodiscard]] bool SightBlocked(canopy::Vector3 eye) const;
-    [[nodiscard]] bool Framed(canopy::Vector3 eye, canopy::Quaternion aim, const WorldBounds& runner) const;
+    // The tangents are worked out again only when the field of view, the aspect or frameMargin
+    // has changed.
+    [[nodiscard]] Lens ReadLens();
+    [[nodiscard]] bool Framed(canopy::Vector3 eye, canopy::Quaternion aim, const WorldBounds& runner,
+                              const Lens& lens) const;
     // This frame's correction of the brain's shot, with the fall view and the bound on the move.
     void Follow(canopy::Vector3& eye, canopy::Quaternion& aim, canopy::Vector3 shot,
                 const WorldBounds& runner);
@@ -108,6 +128,15 @@ private:
     };
     std::vector<RunnerPart> runnerParts_;
     std::vector<canopy::Vector3> partCentres_;  // this frame's, one for each drawn part
+    WorldBounds centresBox_;                    // the box of partCentres_
+    float keptMargin_ = 0.0f;                   // the margin the kept boxes were grown by
+    // What the lens's tangents were last worked out from, and they.
+    float lensFieldOfView_ = 0.0f;
+    float lensAspect_ = 0.0f;
+    float lensFrameMargin_ = 0.0f;
+    float lensTanX_ = 0.0f;
+    float lensTanY_ = 0.0f;
+    bool lensKnown_ = false;
 
     float fallWeight_ = 0.0f;
     canopy::Vector3 velocity_;  // the runner's, this frame

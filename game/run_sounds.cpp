@@ -36,7 +36,10 @@ void RunSounds::SetZoneLoop(const canopy::Ref<canopy::EffectPlayer>& loop, bool 
 }
 
 void RunSounds::Update() {
-    const PlayerController* runner = GetComponent<PlayerController>();
+    if (!_runner) {
+        _runner = GetComponent<PlayerController>();
+    }
+    const PlayerController* runner = _runner.Get();
     if (!runner) {
         return;
     }

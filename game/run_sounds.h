@@ -35,6 +35,9 @@ public:
 private:
     void SetZoneLoop(const canopy::Ref<canopy::EffectPlayer>& loop, bool on);
 
+    // The runner beside it, found once: a component stays on its object, so the first found
+    // stays the first until it is destroyed, when it is looked for again.
+    canopy::Ref<PlayerController> _runner;
     int _zone = -1;  // the obstacle type whose loop sounds, or -1
     bool _broken = false;
     bool _fallen = false;

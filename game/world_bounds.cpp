@@ -13,26 +13,11 @@
 
 using canopy::Vector3;
 
-void WorldBounds::Encapsulate(Vector3 p) {
-    if (!valid) {
-        min = max = p;
-        valid = true;
-        return;
-    }
-    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
-}
-
 void WorldBounds::Encapsulate(const WorldBounds& other) {
     if (other.valid) {
         Encapsulate(other.min);
         Encapsulate(other.max);
     }
-}
-
-bool WorldBounds::Contains(Vector3 p) const {
-    return valid && p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z &&
-           p.z <= max.z;
 }
 
 WorldBounds WorldBounds::Expanded(float margin) const {
@@ -83,6 +68,33 @@ WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
     WorldBounds out;
     if (!valid) {
         return out;
+    }
+    // A corner's coordinate is MultiplyPoint3x4's sum, ((a + b) + c) + d, each term a matrix
+    // entry times the box's low or high end on one axis. Rounded addition never decreases as an
+    // operand grows, so the least corner takes the least of each term and the greatest the
+    // greatest: the same values as the eight corners give, found without them. Only the sign of
+    // a zero and what is not finite could tell the two apart: then the corners are walked.
+    const auto& m = matrix.m;
+    float lo[3];
+    float hi[3];
+    bool plain = true;
+    for (int row = 0; row < 3; ++row) {
+        const float ax = m[row] * min.x;
+        const float bx = m[row] * max.x;
+        const float ay = m[4 + row] * min.y;
+        const float by = m[4 + row] * max.y;
+        const float az = m[8 + row] * min.z;
+        const float bz = m[8 + row] * max.z;
+        lo[row] = std::min(ax, bx) + std::min(ay, by) + std::min(az, bz) + m[12 + row];
+        hi[row] = std::max(ax, bx) + std::max(ay, by) + std::max(az, bz) + m[12 + row];
+        // Not finite when any term is not: std::min and std::max would pass over one that is not
+        // a number.
+        const float every = ax + bx + ay + by + az + bz + m[12 + row];
+        plain = plain && std::isfinite(every) && std::isfinite(lo[row]) && std::isfinite(hi[row]) &&
+                lo[row] != 0.0f && hi[row] != 0.0f;
+    }
+    if (plain) {
+        return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, true};
     }
     for (int i = 0; i < 8; ++i) {
         out.Encapsulate(matrix.MultiplyPoint3x4(

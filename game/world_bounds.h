@@ -3,6 +3,8 @@
 // of and keep in view: a mesh renderer's mesh (with every blend shape at full weight, so that any
 // pose fits) and a collider's shape, each under its object's current transform.
 
+#include <algorithm>
+
 #include "platform/math/vector3.h"
 
 namespace canopy {
@@ -16,9 +18,21 @@ struct WorldBounds {
     canopy::Vector3 max{};
     bool valid = false;  // false: empty, nothing encapsulated yet
 
-    void Encapsulate(canopy::Vector3 point);
+    void Encapsulate(canopy::Vector3 point) {
+        if (!valid) {
+            min = max = point;
+            valid = true;
+            return;
+        }
+        min = {std::min(min.x, point.x), std::min(min.y, point.y), std::min(min.z, point.z)};
+        max = {std::max(max.x, point.x), std::max(max.y, point.y), std::max(max.z, point.z)};
+    }
     void Encapsulate(const WorldBounds& other);
-    [[nodiscard]] bool Contains(canopy::Vector3 point) const;
+    // In the header, as the camera's searches ask it of many boxes many times a frame.
+    [[nodiscard]] bool Contains(canopy::Vector3 point) const {
+        return valid && point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y &&
+               point.z >= min.z && point.z <= max.z;
+    }
     // Whether the segment from a to b passes through the box (slabs, one axis at a time).
     [[nodiscard]] bool SegmentHits(canopy::Vector3 a, canopy::Vector3 b) const;
     // Where the segment from a to b first enters the box, as a share of its length (0 when a is

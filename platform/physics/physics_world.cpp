@@ -55,12 +55,34 @@ struct RayCandidates : btBroadphaseRayCallback {
 
 }  // namespace
 
+namespace {
+
+// The last world Current() found, and its engine: bodies ask for it several times a step, and the
+// engine's lookup compares type names. A world forgets itself here as it goes, so that an engine
+// built later at the same address looks its own up.
+Engine* g_foundEngine = nullptr;
+PhysicsWorld* g_foundWorld = nullptr;
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    if (g_foundWorld == this) {
+        g_foundWorld = nullptr;
+        g_foundEngine = nullptr;
+    }
+}
 
 PhysicsWorld& PhysicsWorld::Current() {
-    return Engine::Current().Module<PhysicsWorld>();
+    Engine& engine = Engine::Current();
+    if (g_foundWorld && g_foundEngine == &engine) {
+        return *g_foundWorld;
+    }
+    PhysicsWorld& world = engine.Module<PhysicsWorld>();
+    g_foundEngine = &engine;
+    g_foundWorld = &world;
+    return world;
 }
 
 PhysicsWorld* PhysicsWorld::Find() {

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/physics.h"
@@ -16,6 +19,26 @@ namespace canopy::testing {
 namespace {
 
 class RaycastTest : public PhysicsFixture {};
+
+// Queries keep the world they found: an engine built after the last one (often where it stood)
+// must find its own, with only its own colliders in it.
+TEST(PhysicsWorldTest, EachEngineInTurnQueriesItsOwnWorld) {
+    TempDir dir;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(::testing::Message() << "engine " << round);
+        EngineOptions options;
+        options.persistentDataPath = dir.path();
+        auto engine = std::make_unique<Engine>(options, std::make_unique<ManualClock>(1.0 / 60.0));
+        SceneObject& floor = SceneObject::Create("Floor");
+        floor.transform().SetPosition({0.0f, -0.5f - static_cast<float>(round), 0.0f});
+        floor.AddComponent<BoxCollider>().SetSize({4.0f, 1.0f, 4.0f});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit, 20.0f));
+        EXPECT_EQ(hit.distance, 5.0f + static_cast<float>(round));
+        EXPECT_EQ(&PhysicsWorld::Current(), engine->FindModule<PhysicsWorld>());
+        EXPECT_EQ(PhysicsWorld::Current().colliderCount(), 1);
+    }
+}
 
 // The ground test of a runner decides between 0.15 and 0.16 above a box top: the distance must be
 // the exact float, and a ray that ends on the face must still count.
