@@ -95,7 +95,8 @@ void LevelManager::AddLevel(const sLoadingLevelInfos& loadingLevelInfos) {
 }
 
 void LevelManager::MarkRemoved(const Levels::LevelData* copy) {
-    for (std::size_t i = 0; i < m_loadedLevels.size(); ++i) {
+    // Newest first: the list only grows, and the active copy is nearly always the last one made.
+    for (std::size_t i = m_loadedLevels.size(); i-- > 0;) {
         if (m_loadedLevels[i].get() == copy) {
             m_loadedCopies[i].removed = true;
             return;
