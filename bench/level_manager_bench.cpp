@@ -49,11 +49,9 @@ void WriteLevel(const std::string& dir, const std::string& id) {
         rows.push_back(
             {{"name", "Row"}, {"transform", {{"localPosition", {0, 0, r * 8}}}}, {"children", blocks}});
     }
-    const canopy::Json root = {
-        {"name", id},
-        {"components",
-         canopy::Json::array({{{"type", "Bench.PrefabLevel"}}})},
-        {"children", rows}};
+    const canopy::Json root = {{"name", id},
+                               {"components", canopy::Json::array({{{"type", "Bench.PrefabLevel"}}})},
+                               {"children", rows}};
     static_assert(1 + 7 * 7 == kObjects);
     (void)canopy::FileSystem::WriteFileAtomic(dir + "/" + id + "_template.json",
                                               canopy::Json{{"root", root}}.dump());
