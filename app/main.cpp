@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/stop_signals.h"
+#include "app/unplayable_level.h"
 #include "app/window_run.h"
 #include "game/autoplay_run.h"
 #include "game/run_session.h"
@@ -140,7 +141,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", conflict->c_str());
         return 2;
     }
-    opt.session.stopRequested = &StopSignals::Requested;
+    // A level whose file cannot be read ends the run as a stop signal would, with status 1.
+    opt.session.stopRequested = [] { return StopSignals::Requested() || UnplayableLevel::Happened(); };
+    UnplayableLevel::Watch();
 
     // Declared before the engine, so that it goes after it: a replay's private data directory
     // outlives the engine's last writes (its preferences, as it shuts down).
@@ -178,12 +181,12 @@ int main(int argc, char** argv) {
     if (!opt.headless) {
         canopy::SceneManager::LoadScene(0);
         const int status = RunWindowed(engine, windowOptions, opt.frames, opt.autoplay, opt.levels);
-        return StopSignals::ExitStatus(status);
+        return UnplayableLevel::ExitStatus(StopSignals::ExitStatus(status));
     }
     const auto print = [](const std::string& line) { std::fputs((line + "\n").c_str(), stdout); };
     const auto close = [&](bool ran) {
         const bool closed = session->Close(print);
-        return StopSignals::ExitStatus(closed && ran ? 0 : 1);
+        return UnplayableLevel::ExitStatus(StopSignals::ExitStatus(closed && ran ? 0 : 1));
     };
     // Scene 0 is built at the end of the first frame, which therefore always runs.
     canopy::SceneManager::LoadScene(0);
@@ -203,7 +206,7 @@ int main(int argc, char** argv) {
     }
     const int frames = opt.frames < 0 ? 600 : opt.frames;
     int ran = 1;
-    for (; ran < frames && !canopy::Application::isQuitting() && !StopSignals::Requested(); ++ran) {
+    for (; ran < frames && !canopy::Application::isQuitting() && !opt.session.stopRequested(); ++ran) {
         session->RunFrame(engine);
     }
     canopy::Log::Info("Ran {} frames headless", ran);

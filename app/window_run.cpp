@@ -17,6 +17,7 @@
 #include "app/floor_comparison.h"
 #include "app/frame_loop.h"
 #include "app/stop_signals.h"
+#include "app/unplayable_level.h"
 #include "platform/audio/audio_player.h"
 #include "platform/content/content.h"
 #include "platform/core/application.h"
@@ -370,7 +371,9 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
         presenter_->audioClocking =
             FrameLoopPacedByDisplay() ? AudioPlayer::Clocking::Device : AudioPlayer::Clocking::Frames;
         AutoplayRunOptions run;
-        run.stopRequested = [presenter = presenter_] { return presenter->stop || StopSignals::Requested(); };
+        run.stopRequested = [presenter = presenter_] {
+            return presenter->stop || StopSignals::Requested() || UnplayableLevel::Happened();
+        };
         autoplay_.emplace(StartAutoplayCommand(autoplay == "wrong", levels, std::move(run)));
 #else
         (void)levels;
@@ -396,7 +399,8 @@ bool WindowRun::Frame() {
         return false;
     }
 #endif
-    if (presenter_->stop || Application::isQuitting() || StopSignals::Requested()) {
+    if (presenter_->stop || Application::isQuitting() || StopSignals::Requested() ||
+        UnplayableLevel::Happened()) {
         return false;
     }
     engine_.Frame();

@@ -14,6 +14,7 @@
 
 #include "bench/alloc_counter.h"
 #include "platform/content/content.h"
+#include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_system.h"
 #include "platform/core/log.h"
@@ -21,7 +22,14 @@
 #include "quorvel_tools/level_manager/level_manager.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence_by_loop.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence_by_loop_and_step.h"
+#include "quorvel_tools/level_manager/levels/prefabs/prefab_level.h"
 #include "quorvel_tools/level_manager/levels/prefabs/prefab_level_data.h"
+
+// The level component on each template's root: this binary's own, as the examples' are not linked.
+class BenchLevel : public QuorvelTools::LevelManager::Levels::Prefabs::PrefabLevel {
+    CANOPY_SERIALIZABLE(BenchLevel);
+};
+CANOPY_REGISTER_TYPE(BenchLevel, "Bench.PrefabLevel") {}
 
 namespace {
 
@@ -41,11 +49,9 @@ void WriteLevel(const std::string& dir, const std::string& id) {
         rows.push_back(
             {{"name", "Row"}, {"transform", {{"localPosition", {0, 0, r * 8}}}}, {"children", blocks}});
     }
-    const canopy::Json root = {
-        {"name", id},
-        {"components",
-         canopy::Json::array({{{"type", "QuorvelTools.LevelManager.Example.PrefabLevelExample"}}})},
-        {"children", rows}};
+    const canopy::Json root = {{"name", id},
+                               {"components", canopy::Json::array({{{"type", "Bench.PrefabLevel"}}})},
+                               {"children", rows}};
     static_assert(1 + 7 * 7 == kObjects);
     (void)canopy::FileSystem::WriteFileAtomic(dir + "/" + id + "_template.json",
                                               canopy::Json{{"root", root}}.dump());
@@ -81,6 +87,11 @@ void BM_LevelLoad(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) {  // warm up: both templates loaded, engine queues at size
             manager.LoadLevel(level++, {}, {}, {}, true);
             engine.Frame(1.0 / 60.0);
+        }
+        // A level file is read when its level is built: a load that builds nothing is no measure.
+        if (!manager.ActiveLevel()) {
+            state.SkipWithError("the levels did not build");
+            return;
         }
         canopy::bench::RunFramesCountingAllocations(
             state,

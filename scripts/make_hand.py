@@ -5,9 +5,11 @@
 # read as separate against the palm and the hand stands out over sky and sand alike. The fingertip
 # pad sits at (0.45, 0.93) of the picture, where the screen puts the picture's pivot.
 # Standard library only. Run again after changing a shape; the PNG is committed.
-import math, os, struct, zlib
+# Usage: make_hand.py [CONTENT_DIR] (default: the repository's content/).
+import math, os, struct, sys, zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content', 'ui', 'hand.png')
+OUT = os.path.join(sys.argv[1] if len(sys.argv) > 1 else
+                   os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content'), 'ui', 'hand.png')
 SIZE = 256
 OUTLINE = 0.018          # stroke width, in picture units
 SKIN = (1.0, 0.85, 0.70)

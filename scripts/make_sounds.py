@@ -16,10 +16,14 @@ import math
 import os
 import random
 import struct
+import sys
 import wave
 
 RATE = 22050
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "sounds")
+# content/sounds/, or CONTENT_DIR/sounds/ when a content folder is given (the check that the
+# committed sounds are what this writes uses a temporary one).
+OUT = os.path.join(sys.argv[1] if len(sys.argv) > 1 else
+                   os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"), "sounds")
 
 
 def envelope(t, length, attack=0.005, release=0.08):

@@ -1,7 +1,9 @@
 #include "platform/content/type_registry.h"
 
+#include <optional>
 #include <stdexcept>
 
+#include "platform/content/content_file.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
@@ -215,6 +217,25 @@ std::string ReferenceExpectation(ReferenceKind kind) {
             return "a reference to a template {\"path\": \"file.json\"}";
     }
     return "a reference";
+}
+
+std::string ReadLazyPath(const Json& j, ReferenceKind kind, ReadContext& ctx) {
+    if (j.is_null()) {
+        return {};
+    }
+    if (!j.is_object() || j.size() != 1 || !j.contains("path")) {
+        ctx.Fail("expected " + ReferenceExpectation(kind));
+    }
+    ReadScope at(ctx, "path");
+    const Json& path = j["path"];
+    if (!path.is_string()) {
+        ctx.Fail("expected a path under the content folder");
+    }
+    std::optional<std::string> normal = ContentFile::Normalize(path.get<std::string>());
+    if (!normal) {
+        ctx.Fail("expected a relative path inside the content folder (no \"..\", no leading \"/\")");
+    }
+    return std::move(*normal);
 }
 
 Component* FirstComponentOf(Object* target, bool (*matches)(Component&)) {

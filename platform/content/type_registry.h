@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "platform/content/animation_curve.h"
+#include "platform/content/lazy_ref.h"
 #include "platform/content/serializable.h"
 #include "platform/content/type_registry_fwd.h"
 #include "platform/core/behaviour.h"
@@ -505,6 +506,9 @@ std::string ReferenceExpectation(ReferenceKind kind);
 // A local reference resolved for a component field may name a scene object: then its first
 // component of the wanted type (found by the caller's cast), else nullptr.
 Component* FirstComponentOf(Object* target, bool (*matches)(Component&));
+// The path of a lazy reference {"path": p}, normalised; "" for null. Fails on any other shape and
+// on a path outside the content folder: what the file holds is checked when it is first used.
+std::string ReadLazyPath(const Json& j, ReferenceKind kind, ReadContext& ctx);
 
 }  // namespace detail
 
@@ -569,6 +573,28 @@ struct FieldTraits<Ref<T>> {
             r = Ref<T>(dynamic_cast<T*>(copy));
         }
     }
+};
+
+// A reference to a data asset or template file, read when first used (lazy_ref.h): written as a
+// plain file reference, {"path": "dir/file.json"}, or null.
+template <class T>
+struct FieldTraits<LazyRef<T>> {
+    static constexpr FieldKind kKind = FieldKind::Reference;
+    static constexpr ReferenceKind kReference = detail::ReferenceKindOf<T>();
+    // It never names an object of the same file, so a copy has nothing to point elsewhere.
+    static constexpr bool kHasReferences = false;
+
+    static Json Write(const LazyRef<T>& r, WriteContext& ctx) {
+        if (!r.path().empty()) {
+            return Json{{"path", r.path()}};
+        }
+        return ctx.WriteReference(r.IsLoaded() ? r.Get() : nullptr, kReference);
+    }
+    static void Read(const Json& j, LazyRef<T>& out, ReadContext& ctx) {
+        std::string path = detail::ReadLazyPath(j, kReference, ctx);
+        out = path.empty() ? LazyRef<T>() : LazyRef<T>::ToFile(std::move(path));
+    }
+    static void Remap(LazyRef<T>&, const RemapTable&) {}
 };
 
 // --- fields and types -------------------------------------------------------------------------

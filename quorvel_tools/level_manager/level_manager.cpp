@@ -1,5 +1,6 @@
 #include "quorvel_tools/level_manager/level_manager.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -48,6 +49,7 @@ void LevelManager::LoadLevel(std::int32_t _index, std::function<void()> _onStart
     const sLoadingLevelInfos request = m_loadingLevelsInfo.back();
     Levels::LevelData* active = ActiveLevelData();
     if (active && _autoUnload) {
+        MarkRemoved(active);
         // A scene level reports its removal frames later, when this manager may be gone.
         active->UnloadLevel([self = canopy::Ref<LevelManager>(this), request] {
             if (LevelManager* manager = self.Get()) {
@@ -69,20 +71,42 @@ void LevelManager::AddLevel(const sLoadingLevelInfos& loadingLevelInfos) {
                            sceneObject().name());
         return;
     }
+    // The level's file is read here, the first time its level is played.
     Levels::LevelData* asset = sequence->GetLevel(loadingLevelInfos._index);
     if (!asset) {
-        canopy::Log::Error("[LevelManager] ({}) : the sequence has no level data for level {}",
-                           sequence->name(), loadingLevelInfos._index);
+        canopy::Log::Error(
+            "[LevelManager] ({}) : level number {} cannot be built: the sequence gives no level data for it "
+            "(an "
+            "empty entry, or a level file that cannot be read, as said above)",
+            sequence->name(), loadingLevelInfos._index);
+        levelUnavailable().Invoke(loadingLevelInfos._index);
         return;
     }
     std::unique_ptr<Levels::LevelData> copy = CopyOf(*asset);
     if (!copy) {
+        levelUnavailable().Invoke(loadingLevelInfos._index);
         return;
     }
     Levels::LevelData& built = *copy;
     // Held here until Load returns: a template level's finish runs before the copy is listed.
     built.LoadLevel(loadingLevelInfos._onProgressLoad, loadingLevelInfos._onFinishLoad);
     m_loadedLevels.push_back(std::move(copy));
+    m_loadedCopies.push_back({loadingLevelInfos._index, false});
+}
+
+void LevelManager::MarkRemoved(const Levels::LevelData* copy) {
+    // Newest first: the list only grows, and the active copy is nearly always the last one made.
+    for (std::size_t i = m_loadedLevels.size(); i-- > 0;) {
+        if (m_loadedLevels[i].get() == copy) {
+            m_loadedCopies[i].removed = true;
+            return;
+        }
+    }
+}
+
+canopy::Event<std::int32_t>& LevelManager::levelUnavailable() {
+    static canopy::Event<std::int32_t> event;
+    return event;
 }
 
 void LevelManager::Unload(std::int32_t _index, std::function<void()> _onFinishUnload) {
@@ -98,11 +122,35 @@ void LevelManager::Unload(std::int32_t _index, std::function<void()> _onFinishUn
                            sequence->name(), _index);
         return;
     }
-    for (const std::unique_ptr<Levels::LevelData>& loaded : m_loadedLevels) {
-        if (loaded->Id() == asset->Id()) {
-            loaded->UnloadLevel(std::move(_onFinishUnload));
-            return;
+    // A removed copy's level is gone (or going): choosing it would leave the live one in place.
+    std::optional<std::size_t> sameNumber;
+    std::optional<std::size_t> sameId;
+    bool anyWithId = false;
+    for (std::size_t i = 0; i < m_loadedLevels.size() && !sameNumber; ++i) {
+        if (m_loadedLevels[i]->Id() != asset->Id()) {
+            continue;
         }
+        anyWithId = true;
+        if (m_loadedCopies[i].removed) {
+            continue;
+        }
+        if (m_loadedCopies[i].index == _index) {
+            sameNumber = i;
+        } else if (!sameId) {
+            sameId = i;
+        }
+    }
+    const std::optional<std::size_t> chosen = sameNumber ? sameNumber : sameId;
+    if (chosen) {
+        m_loadedCopies[*chosen].removed = true;
+        m_loadedLevels[*chosen]->UnloadLevel(std::move(_onFinishUnload));
+        return;
+    }
+    if (anyWithId) {
+        if (_onFinishUnload) {
+            _onFinishUnload();
+        }
+        return;
     }
     canopy::Log::Error("[LevelManager] Unload: no loaded level has the id '{}' of level {}", asset->Id(),
                        _index);

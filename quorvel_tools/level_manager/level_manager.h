@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "quorvel_tools/core/design_patterns/singleton.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence.h"
@@ -43,9 +44,18 @@ public:
     void LoadLevel(std::int32_t _index, std::function<void()> _onStartLoad,
                    std::function<void(float)> _onProgressLoad, std::function<void()> _onFinishLoad,
                    bool _autoUnload);
-    /// Removes the level of the oldest copy whose id is that of level `_index`; the copy stays listed
-    /// and ActiveLevelData does not change. An error is logged when no copy has that id.
+    /// Removes the level of a copy whose id is that of level `_index`: the oldest one made for that
+    /// very number whose level is still there, else the oldest other one with that id still there
+    /// (a looping sequence gives several numbers the same level). The copy stays listed and
+    /// ActiveLevelData does not change. When every such copy has been removed already, nothing is
+    /// left to do and `_onFinishUnload` runs at once; an error is logged when no copy has that id.
     void Unload(std::int32_t _index, std::function<void()> _onFinishUnload);
+
+    /// Told the number of a level that cannot be built because the sequence gives no level data for
+    /// it (its file is missing or cannot be read; the content's message is logged before). The
+    /// load's finish never comes for it, so whoever runs the game decides what happens next. Shared
+    /// by every manager, as an application listens once, before any scene is loaded.
+    [[nodiscard]] static canopy::Event<std::int32_t>& levelUnavailable();
 
     /// The active copy's level, or nullptr.
     [[nodiscard]] Levels::Level* ActiveLevel() const;
@@ -88,10 +98,18 @@ public:
     }
 
 private:
+    /// What the manager knows of each entry of m_loadedLevels, at the same position.
+    struct LoadedCopy {
+        std::int32_t index = 0;  ///< the level number it was made for
+        bool removed = false;    ///< this manager has asked it to remove its level
+    };
+
     void AddLevel(const sLoadingLevelInfos& loadingLevelInfos);
+    void MarkRemoved(const Levels::LevelData* copy);
 
     canopy::Ref<LevelSequences::LevelSequence> m_levelSequence;
     std::vector<std::unique_ptr<Levels::LevelData>> m_loadedLevels;
+    std::vector<LoadedCopy> m_loadedCopies;
     std::vector<sLoadingLevelInfos> m_loadingLevelsInfo;
     canopy::Ref<Levels::LevelData> activeLevelData_;
     CANOPY_SERIALIZABLE(LevelManager);

@@ -2,17 +2,47 @@
 # The generated content files are what their script writes, byte for byte: the script runs into a
 # temporary folder and every file it owns is compared with the committed one. A file edited by hand
 # in the JSON, or a layout changed in the script without running it, fails here with the names of
-# the files that differ; so does a script that writes a file this table does not give it.
+# the files that differ; so does a script that writes a file this table does not give it. A PNG
+# is compared by its header and pixels rather than its bytes: another zlib may pack the same
+# pixels differently.
 #
-#   generated_content_test.py SOURCE_DIR SCRIPT     (SCRIPT: make_levels.py or make_main_scene.py)
-import filecmp, os, subprocess, sys, tempfile
+#   generated_content_test.py SOURCE_DIR SCRIPT     (SCRIPT: one of OWNED's names)
+import filecmp, os, struct, subprocess, sys, tempfile, zlib
 
 # What each script owns under content/: whole folders, and single files.
 OWNED = {
     'make_levels.py': {'folders': ['level_templates', os.path.join('data', 'level_data')],
                        'files': [os.path.join('data', 'level_sequence.json')]},
     'make_main_scene.py': {'folders': [], 'files': [os.path.join('scenes', 'main.json')]},
+    'make_sounds.py': {'folders': ['sounds'], 'files': []},
+    'make_hand.py': {'folders': [], 'files': [os.path.join('ui', 'hand.png')]},
 }
+
+def png_pixels(path):
+    """The header and the inflated image data of a PNG, or None when it is not one."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    if not data.startswith(b'\x89PNG\r\n\x1a\n'):
+        return None
+    at, header, image = 8, b'', b''
+    while at + 8 <= len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR':
+            header = body
+        elif kind == b'IDAT':
+            image += body
+        at += 12 + length
+    try:
+        return header, zlib.decompress(image)
+    except zlib.error:
+        return None
+
+def same(a, b):
+    if a.endswith('.png'):
+        pixels = png_pixels(a)
+        return pixels is not None and pixels == png_pixels(b)
+    return filecmp.cmp(a, b, shallow=False)
 
 def files_under(content, folder):
     path = os.path.join(content, folder)
@@ -44,8 +74,7 @@ def main(argv):
         written = owned(out, rules)
         stray = [n for n in everything if n not in written]
         kept = owned(committed, rules)
-        differ = [n for n in written if n in kept and not filecmp.cmp(os.path.join(out, n),
-                                                                      os.path.join(committed, n), shallow=False)]
+        differ = [n for n in written if n in kept and not same(os.path.join(out, n), os.path.join(committed, n))]
         missing = [n for n in written if n not in kept]
         extra = [n for n in kept if n not in written]
     problems = [(f'differ from what scripts/{script} writes', differ),
@@ -60,7 +89,7 @@ def main(argv):
             for n in names:
                 print(f'  content/{n}')
     if failed:
-        print(f'Change scripts/{script} and run it again; do not edit its JSON by hand.')
+        print(f'Change scripts/{script} and run it again; do not edit what it writes by hand.')
         return 1
     print(f'{len(written)} content files are what scripts/{script} writes')
     return 0

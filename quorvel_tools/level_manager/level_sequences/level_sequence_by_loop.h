@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/content/lazy_ref.h"
 #include "platform/content/serializable.h"
-#include "platform/core/ref.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence.h"
 
 namespace QuorvelTools::LevelManager::LevelSequences {
@@ -19,12 +19,13 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 /// @endcode
 class LevelSequenceByLoop : public canopy::DataAssetOf<LevelSequenceByLoop, LevelSequence> {
 public:
-    /// Editor-set: the levels in play order.
-    std::vector<canopy::Ref<Levels::LevelData>> m_levelsData;
+    /// Editor-set: the levels in play order, each file read when its level is first asked for.
+    std::vector<canopy::LazyRef<Levels::LevelData>> m_levelsData;
     /// Where play continues after the last level: 0 to NbLevels() - 1.
     std::int32_t m_resetIndex = 0;
 
-    /// The level of number `_index`: its place in the list, looping from m_resetIndex after the last.
+    /// The level of number `_index`: its place in the list, looping from m_resetIndex after the last;
+    /// nullptr (the reason logged) when that level's file cannot be read.
     [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index) override;
     /// The number of levels in the list.
     [[nodiscard]] int NbLevels() const { return static_cast<int>(m_levelsData.size()); }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/content/lazy_ref.h"
 #include "platform/content/serializable.h"
-#include "platform/core/ref.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence.h"
 
 namespace QuorvelTools::LevelManager::LevelSequences {
@@ -19,10 +19,10 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 class LevelSequenceByLoopAndHub : public canopy::DataAssetOf<LevelSequenceByLoopAndHub, LevelSequence> {
 public:
     /// Editor-set: the hub level (every negative number), the levels in play order, and where play continues
-    /// after the last one.
+    /// after the last one. Each level's file is read when its level is first asked for.
     ///@{
-    canopy::Ref<Levels::LevelData> m_hubData;
-    std::vector<canopy::Ref<Levels::LevelData>> m_levelsData;
+    canopy::LazyRef<Levels::LevelData> m_hubData;
+    std::vector<canopy::LazyRef<Levels::LevelData>> m_levelsData;
     std::int32_t m_resetIndex = 0;
     ///@}
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/content/record.h"
 #include "platform/content/type_registry.h"
@@ -40,7 +41,7 @@ CANOPY_REGISTER_TYPE(LevelSequenceByLoopAndStep, "LevelSequenceByLoopAndStep") {
         .Field("m_seed", &Self::m_seed)
         .Field("m_loops", &Self::m_loops)
         .Validate([](const Self& s, canopy::ReadContext& ctx) {
-            if (s.m_loops.empty() && !s.m_defaultlevel.GetUnchecked()) {
+            if (s.m_loops.empty() && !s.m_defaultlevel.IsSet()) {
                 canopy::ReadScope at(ctx, "m_defaultlevel");
                 ctx.Fail("expected a level data reference: with no loops every level is the default one");
             }
@@ -93,9 +94,14 @@ Levels::LevelData* LevelSequenceByLoopAndStep::Step::GetLevel(std::int32_t _inde
     if (position < 0) {
         RangeError("level number " + std::to_string(_index) + " is below its loop");
     }
-    const std::vector<canopy::Ref<Levels::LevelData>> order =
-        ShuffleOrdered(m_levels, WrappingAdd(_seed, _index / c));
-    return order[static_cast<std::size_t>(position)].Get();
+    // The positions are shuffled rather than the references, so that a level's file, once read,
+    // stays read in the step's own list.
+    std::vector<std::size_t> positions(m_levels.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = i;
+    }
+    const std::vector<std::size_t> order = ShuffleOrdered(positions, WrappingAdd(_seed, _index / c));
+    return m_levels[order[static_cast<std::size_t>(position)]].Get();
 }
 
 Levels::LevelData* LevelSequenceByLoopAndStep::Loop::GetLevel(std::int32_t _index, std::int32_t _seed) const {
@@ -112,7 +118,11 @@ Levels::LevelData* LevelSequenceByLoopAndStep::Loop::GetLevel(std::int32_t _inde
 }
 
 Levels::LevelData* LevelSequenceByLoopAndStep::Remember(std::int32_t key, Levels::LevelData* answer) {
-    m_cachedLevels.emplace(key, answer);  // an existing answer under the key is kept
+    // An existing answer under the key is kept; a level whose file could not be read is asked for
+    // again next time, when the file may be whole.
+    if (answer) {
+        m_cachedLevels.emplace(key, answer);
+    }
     m_cachedLevel = answer;
     return answer;
 }

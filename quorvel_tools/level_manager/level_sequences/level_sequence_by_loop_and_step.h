@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/content/lazy_ref.h"
 #include "platform/content/serializable.h"
 #include "platform/core/ref.h"
 #include "quorvel_tools/level_manager/level_sequences/level_sequence.h"
@@ -23,13 +24,14 @@ namespace QuorvelTools::LevelManager::LevelSequences {
 /// @endcode
 ///
 /// Answers are cached per number for the life of this object, so a cached answer costs one map
-/// lookup and allocates nothing. A copy starts with an empty cache.
+/// lookup and allocates nothing (a level whose file could not be read is not kept). A copy starts
+/// with an empty cache.
 class LevelSequenceByLoopAndStep : public canopy::DataAssetOf<LevelSequenceByLoopAndStep, LevelSequence> {
 public:
     /// One step of a loop: the levels it takes its level from, in a seeded order per round.
     struct Step {
-        /// Editor-set: the step's levels.
-        std::vector<canopy::Ref<Levels::LevelData>> m_levels;
+        /// Editor-set: the step's levels, each file read when its level is first asked for.
+        std::vector<canopy::LazyRef<Levels::LevelData>> m_levels;
 
         /// The level at _index rem count in this step's order for round _index / count.
         [[nodiscard]] Levels::LevelData* GetLevel(std::int32_t _index, std::int32_t _seed) const;
@@ -55,7 +57,7 @@ public:
     };
 
     /// The answer when no loop is defined.
-    canopy::Ref<Levels::LevelData> m_defaultlevel;
+    canopy::LazyRef<Levels::LevelData> m_defaultlevel;
     /// Editor-set: the seed of the shuffled orders, and the loops by rising m_levelMin.
     ///@{
     std::int32_t m_seed = 0;

@@ -29,16 +29,17 @@ std::size_t LoopPosition(std::int32_t index, std::size_t count, std::int32_t res
     return static_cast<std::size_t>(resetIndex + (index - n) % (n - resetIndex));
 }
 
-void ValidateLevelList(const std::vector<canopy::Ref<Levels::LevelData>>& levels, canopy::ReadContext& ctx) {
+void ValidateLevelList(const std::vector<canopy::LazyRef<Levels::LevelData>>& levels,
+                       canopy::ReadContext& ctx) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (!levels[i].GetUnchecked()) {
+        if (!levels[i].IsSet()) {
             canopy::ReadScope at(ctx, i);
             ctx.Fail("expected a level data reference {\"path\": ...}, not null");
         }
     }
 }
 
-void ValidateLoopList(const std::vector<canopy::Ref<Levels::LevelData>>& levels, std::int32_t resetIndex,
+void ValidateLoopList(const std::vector<canopy::LazyRef<Levels::LevelData>>& levels, std::int32_t resetIndex,
                       canopy::ReadContext& ctx) {
     {
         canopy::ReadScope at(ctx, "m_levelsData");

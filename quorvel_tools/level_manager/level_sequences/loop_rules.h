@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content/lazy_ref.h"
 #include "platform/content/type_registry_fwd.h"
-#include "platform/core/ref.h"
 
 namespace QuorvelTools::LevelManager::Levels {
 class LevelData;
@@ -22,9 +22,10 @@ namespace QuorvelTools::LevelManager::LevelSequences {
                                        std::string_view sequence);
 
 /// Content checks: a non-empty list without empty entries, and a reset position inside it.
-void ValidateLoopList(const std::vector<canopy::Ref<Levels::LevelData>>& levels, std::int32_t resetIndex,
+void ValidateLoopList(const std::vector<canopy::LazyRef<Levels::LevelData>>& levels, std::int32_t resetIndex,
                       canopy::ReadContext& ctx);
 /// Content check of one list of level references: no empty entry.
-void ValidateLevelList(const std::vector<canopy::Ref<Levels::LevelData>>& levels, canopy::ReadContext& ctx);
+void ValidateLevelList(const std::vector<canopy::LazyRef<Levels::LevelData>>& levels,
+                       canopy::ReadContext& ctx);
 
 }  // namespace QuorvelTools::LevelManager::LevelSequences

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/scene_object.h"
@@ -146,6 +148,36 @@ TEST_F(TemplateLevels, UnloadActsOnTheOldestCopyWithTheId) {
     EXPECT_EQ(manager->GetAllLoadedLevelData().size(), 3u);
 }
 
+// A looping sequence gives several numbers one level: Unload(n) removes the live copy made for n,
+// and a copy removed already is never chosen over a live one.
+TEST_F(TemplateLevels, UnloadRemovesTheLiveCopyMadeForThatNumber) {
+    const auto alive = [this] {
+        std::vector<bool> out;
+        for (const auto& copy : manager->GetAllLoadedLevelData()) {
+            out.push_back(copy->Level() != nullptr);
+        }
+        return out;
+    };
+    const auto unload = [this](int number) {
+        bool finished = false;
+        manager->Unload(number, [&] { finished = true; });
+        EXPECT_TRUE(finished) << number;
+        Frame();
+    };
+    Load(0, false);
+    Load(3, false);  // the list of three loops back: level "a" again
+    unload(3);
+    EXPECT_EQ(alive(), (std::vector<bool>{true, false})) << "the copy made for 3, not the oldest";
+    Load(0, false);
+    unload(0);
+    EXPECT_EQ(alive(), (std::vector<bool>{false, false, true}));
+    unload(0);
+    EXPECT_EQ(alive(), (std::vector<bool>{false, false, false})) << "the live copy, not the removed one";
+    // Nothing of that level is left: the finish comes at once and nothing else happens.
+    unload(3);
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(TemplateLevels, FailuresAreReportedAndRequestsStayCounted) {
     // A level never loaded: an error, and no finish.
     Load(0, true);
@@ -161,6 +193,42 @@ TEST_F(TemplateLevels, FailuresAreReportedAndRequestsStayCounted) {
     for (int outside : {-1, 1, 100}) {
         EXPECT_THROW((void)manager->GetLoadedLevelDataAt(outside), std::out_of_range) << outside;
     }
+}
+
+// Each level's file is read when that level is built: a broken one stops nothing before it, and
+// is told (with the number) when it is reached, the finish never coming for it.
+TEST_F(TemplateLevels, ALevelWhoseFileCannotBeReadIsToldWhenReachedAndTheOthersPlay) {
+    Write("levels/b.json", R"({"type": "PrefabLevelData", "fields": {"m_id": )");
+    Write(
+        "levels/c.json",
+        R"({"type": "PrefabLevelData", "fields": {"m_id": "c", "m_levelRef": {"path": "templates/gone.json"}}})");
+    WriteLoopSequence("broken.json", {"a", "b", "c"});
+    auto* broken = canopy::Content::Load<LevelSequences::LevelSequenceByLoop>("broken.json");
+    ASSERT_NE(broken, nullptr) << "the levels' files are not read with the sequence\n" << Errors();
+    manager->SetLevelSequence(broken);
+    std::vector<int> unavailable;
+    const canopy::ScopedConnection listening =
+        LevelManager::levelUnavailable().Connect([&](std::int32_t index) { unavailable.push_back(index); });
+
+    Load(0, true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "finish 0"}));
+    EXPECT_EQ(Errors(), "");
+    for (const auto& [index, file] : {std::pair{1, "levels/b.json#"}, std::pair{2, "templates/gone.json"}}) {
+        journal.clear();
+        log.Clear();
+        Load(index, true);
+        EXPECT_EQ(journal, (std::vector<std::string>{"start " + std::to_string(index)})) << "no finish";
+        EXPECT_TRUE(Logged(canopy::LogLevel::Error, {file})) << Errors();
+        EXPECT_TRUE(
+            Logged(canopy::LogLevel::Error, {"[LevelManager]", "level number " + std::to_string(index)}))
+            << Errors();
+    }
+    EXPECT_EQ(unavailable, (std::vector<int>{1, 2}));
+    // The good level still plays after them.
+    journal.clear();
+    Load(3, true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"start 3", "finish 3"}));
+    EXPECT_EQ(manager->ActiveLevelData()->Id(), "a");
 }
 
 TEST_F(TemplateLevels, ATemplateWithoutALevelComponentIsReported) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quorvel_tools/level_manager/level_sequences/level_sequence_by_loop.h"
@@ -40,6 +41,40 @@ TEST_F(SequenceContent, LoopsAndStepsReadFromAFile) {
     EXPECT_EQ(sequence->GetLevel(7)->Id(), "c");
     const std::string b1 = sequence->GetLevel(1)->Id();
     EXPECT_TRUE(b1 == "b" || b1 == "c");
+}
+
+// The sequences name their levels' files without reading them: each is read, and checked, when its
+// level is first asked for, so a missing or broken one fails only there.
+TEST_F(SequenceContent, EachLevelFileIsReadWhenItsLevelIsFirstAskedFor) {
+    Write("levels/broken.json",
+          R"({"type": "PrefabLevelData", "fields": {"m_id": "broken", "m_levelRef": 3}})");
+    const std::string list =
+        R"([{"path": "levels/a.json"}, {"path": "levels/broken.json"}, {"path": "levels/gone.json"}])";
+    const std::pair<const char*, std::string> sequences[] = {
+        {"loop.json", R"({"type": "LevelSequenceByLoop", "fields": {"m_levelsData": )" + list + "}}"},
+        {"hub.json",
+         R"({"type": "LevelSequenceByLoopAndHub", "fields": {"m_hubData": {"path": "levels/b.json"},
+            "m_levelsData": )" +
+             list + "}}"},
+        {"steps.json", R"({"type": "LevelSequenceByLoopAndStep", "fields": {"m_loops": [{"m_levelMin": 0,
+            "m_steps": [{"m_levels": [{"path": "levels/a.json"}]}, {"m_levels": [{"path": "levels/broken.json"}]},
+                        {"m_levels": [{"path": "levels/gone.json"}]}]}]}})"},
+    };
+    for (const auto& [file, text] : sequences) {
+        SCOPED_TRACE(file);
+        Write(file, text);
+        log.Clear();
+        auto* sequence = canopy::Content::Load<LevelSequence>(file);
+        ASSERT_NE(sequence, nullptr) << Errors();
+        EXPECT_EQ(Errors(), "");
+        ASSERT_NE(sequence->GetLevel(0), nullptr) << Errors();
+        EXPECT_EQ(sequence->GetLevel(0)->Id(), "a");
+        EXPECT_EQ(sequence->GetLevel(1), nullptr);
+        EXPECT_TRUE(Logged(canopy::LogLevel::Error, {"levels/broken.json#/fields/m_levelRef"})) << Errors();
+        EXPECT_EQ(sequence->GetLevel(2), nullptr);
+        EXPECT_TRUE(Logged(canopy::LogLevel::Error, {"levels/gone.json"})) << Errors();
+        EXPECT_EQ(sequence->GetLevel(3)->Id(), "a") << "a good level still plays after them";
+    }
 }
 
 TEST_F(SequenceContent, InvalidSequencesAreRefusedNamingTheFileAndTheField) {

@@ -34,8 +34,8 @@ public:
         levels_.back().m_id = std::string(1, name);
         return levels_.back();
     }
-    std::vector<canopy::Ref<LevelData>> List(const std::string& names) {
-        std::vector<canopy::Ref<LevelData>> out;
+    std::vector<canopy::LazyRef<LevelData>> List(const std::string& names) {
+        std::vector<canopy::LazyRef<LevelData>> out;
         for (char c : names) {
             out.emplace_back(&Get(c));
         }
