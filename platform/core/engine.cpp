@@ -7,6 +7,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/guarded_call.h"
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
@@ -38,6 +39,7 @@ bool Engine::RunsBefore(const Component* a, const Component* b) {
 
 template <class T, class Get>
 void Engine::SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get component) {
+    Buffers& buf = *buffers_;
     const std::size_t n = list.size();
     if (n < 2) {
         return;
@@ -51,7 +53,7 @@ void Engine::SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get c
     std::size_t distinct = 0;
     bool bucketable = true;
     bool sorted = true;
-    runSlots_.resize(n);
+    buf.runSlots.resize(n);
     const Component* previous = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + detail::kPrefetchAhead < n) {
@@ -83,7 +85,7 @@ void Engine::SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get c
         }
         lastCreation[slot] = c->creationIndex_;
         ++counts[slot];
-        runSlots_[i] = static_cast<std::uint8_t>(slot);
+        buf.runSlots[i] = static_cast<std::uint8_t>(slot);
     }
     if (sorted) {
         return;
@@ -106,7 +108,7 @@ void Engine::SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get c
     scratch.clear();
     scratch.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        scratch[start[runSlots_[i]]++] = std::move(list[i]);
+        scratch[start[buf.runSlots[i]]++] = std::move(list[i]);
     }
     list.swap(scratch);
     scratch.clear();
@@ -117,6 +119,11 @@ Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
       preferences_(std::make_unique<PreferenceStore>()),
       resources_(std::make_unique<ResourceStore>()),
       scenes_(std::make_unique<SceneState>()) {
+    static_assert(sizeof(Buffers) <= kBuffersSize,
+                  "Engine::Buffers (engine_state.h) outgrew the room engine.h keeps for it: raise "
+                  "Engine::kBuffersSize");
+    static_assert(alignof(Buffers) <= alignof(std::uint64_t),
+                  "Engine::Buffers (engine_state.h) needs a stricter alignment than engine.h gives its room");
     if (g_current) {
         throw std::logic_error("Engine: only one engine may exist at a time");
     }
@@ -168,6 +175,7 @@ void Engine::Frame() {
 }
 
 void Engine::Frame(double seconds) {
+    Buffers& buf = *buffers_;
     seconds = std::max(0.0, seconds);
     // 1. time
     ++time_.frameCount;
@@ -187,8 +195,8 @@ void Engine::Frame(double seconds) {
     // 4. Start, then Update
     RunStarts();
     MergeLive();
-    for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-        if (Behaviour* b = live_[i]; b && (b->frameHooks_ & Behaviour::kUpdate)) {
+    for (std::size_t i = 0, n = buf.live.size(); i < n; ++i) {
+        if (Behaviour* b = buf.live[i]; b && (b->frameHooks_ & Behaviour::kUpdate)) {
             Deliver(*b, "Update", [b] { b->Update(); });
         }
     }
@@ -201,8 +209,8 @@ void Engine::Frame(double seconds) {
 
     // 7. LateUpdate
     MergeLive();
-    for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-        if (Behaviour* b = live_[i]; b && (b->frameHooks_ & Behaviour::kLateUpdate)) {
+    for (std::size_t i = 0, n = buf.live.size(); i < n; ++i) {
+        if (Behaviour* b = buf.live[i]; b && (b->frameHooks_ & Behaviour::kLateUpdate)) {
             Deliver(*b, "LateUpdate", [b] { b->LateUpdate(); });
         }
     }
@@ -225,6 +233,7 @@ void Engine::CallModules(void (EngineModule::*hook)()) {
 }
 
 void Engine::RunPhysicsSteps() {
+    Buffers& buf = *buffers_;
     const std::int64_t stepNs = std::llround(static_cast<double>(time_.fixedDeltaTime) * 1e9);
     if (stepNs <= 0) {
         time_.fixedAccumulatorNs = 0;
@@ -237,8 +246,8 @@ void Engine::RunPhysicsSteps() {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         MergeLive();
-        for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-            if (Behaviour* b = live_[i]; b && (b->frameHooks_ & Behaviour::kFixedUpdate)) {
+        for (std::size_t i = 0, n = buf.live.size(); i < n; ++i) {
+            if (Behaviour* b = buf.live[i]; b && (b->frameHooks_ & Behaviour::kFixedUpdate)) {
                 Deliver(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
             }
         }
@@ -251,43 +260,46 @@ void Engine::RunPhysicsSteps() {
 }
 
 void Engine::MergeLive() {
-    if (!liveHasHoles_ && pendingLive_.empty()) {
+    Buffers& buf = *buffers_;
+    if (!buf.liveHasHoles && buf.pendingLive.empty()) {
         return;
     }
-    liveHasHoles_ = false;
-    std::erase(pendingLive_, nullptr);
+    buf.liveHasHoles = false;
+    std::erase(buf.pendingLive, nullptr);
     const auto before = [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); };
-    SortInRunOrder(pendingLive_, mergeScratch_, [](const Behaviour* b) { return b; });
+    SortInRunOrder(buf.pendingLive, buf.mergeScratch, [](const Behaviour* b) { return b; });
     // One pass for any number of joiners and leavers: a whole scene joins at once after a load.
-    mergeScratch_.clear();
-    mergeScratch_.reserve(live_.size() + pendingLive_.size());
+    buf.mergeScratch.clear();
+    buf.mergeScratch.reserve(buf.live.size() + buf.pendingLive.size());
     std::size_t j = 0;
-    for (Behaviour* b : live_) {
+    for (Behaviour* b : buf.live) {
         if (!b) {
             continue;
         }
-        while (j < pendingLive_.size() && before(pendingLive_[j], b)) {
-            mergeScratch_.push_back(pendingLive_[j++]);
+        while (j < buf.pendingLive.size() && before(buf.pendingLive[j], b)) {
+            buf.mergeScratch.push_back(buf.pendingLive[j++]);
         }
-        mergeScratch_.push_back(b);
+        buf.mergeScratch.push_back(b);
     }
-    mergeScratch_.insert(mergeScratch_.end(), pendingLive_.begin() + static_cast<std::ptrdiff_t>(j),
-                         pendingLive_.end());
-    pendingLive_.clear();
-    live_.swap(mergeScratch_);
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        live_[i]->listState_ = Behaviour::ListState::kListed;
-        live_[i]->listIndex_ = static_cast<std::uint32_t>(i);
+    buf.mergeScratch.insert(buf.mergeScratch.end(), buf.pendingLive.begin() + static_cast<std::ptrdiff_t>(j),
+                            buf.pendingLive.end());
+    buf.pendingLive.clear();
+    buf.live.swap(buf.mergeScratch);
+    for (std::size_t i = 0; i < buf.live.size(); ++i) {
+        buf.live[i]->listState_ = Behaviour::ListState::kListed;
+        buf.live[i]->listIndex_ = static_cast<std::uint32_t>(i);
     }
 }
 
 void Engine::RunStarts() {
-    while (!startQueue_.empty()) {
-        startBatch_.swap(startQueue_);
+    Buffers& buf = *buffers_;
+    while (!buf.startQueue.empty()) {
+        buf.startBatch.swap(buf.startQueue);
         // Entries of behaviours destroyed since they were queued stay behind: drop them first.
-        std::erase_if(startBatch_, [](const Ref<Behaviour>& r) { return !r; });
-        SortInRunOrder(startBatch_, sortScratch_, [](const Ref<Behaviour>& r) { return r.GetUnchecked(); });
-        for (const Ref<Behaviour>& ref : startBatch_) {
+        std::erase_if(buf.startBatch, [](const Ref<Behaviour>& r) { return !r; });
+        SortInRunOrder(buf.startBatch, buf.sortScratch,
+                       [](const Ref<Behaviour>& r) { return r.GetUnchecked(); });
+        for (const Ref<Behaviour>& ref : buf.startBatch) {
             Behaviour* b = ref.Get();
             if (!b) {
                 continue;
@@ -302,19 +314,20 @@ void Engine::RunStarts() {
                 JoinPending(*b);
             }
         }
-        startBatch_.clear();
+        buf.startBatch.clear();
     }
 }
 
 void Engine::OnComponentAdded(Component& c, EngineKey) {
-    c.creationIndex_ = ++nextCreationIndex_;
+    Buffers& buf = *buffers_;
+    c.creationIndex_ = ++buf.nextCreationIndex;
     c.order_ = c.ExecutionOrder();
     Behaviour* b = Behaviour::From(&c);
     if (!b || !c.sceneObject().activeInHierarchy_) {
         return;
     }
-    if (batchDepth_ > 0) {
-        batch_.emplace_back(b);
+    if (buf.batchDepth > 0) {
+        buf.batch.emplace_back(b);
         return;
     }
     std::vector<Ref<Behaviour>> one{Ref<Behaviour>(b)};
@@ -337,16 +350,17 @@ void Engine::CollectBehaviours(SceneObject& root, std::vector<Ref<Behaviour>>& o
 }
 
 void Engine::ActivateSubtree(SceneObject& root) {
+    Buffers& buf = *buffers_;
     // The same reused stack as DeactivateSubtree: switching an object on costs no allocation.
-    const std::size_t start = walkScratch_.size();
-    CollectBehaviours(root, walkScratch_, true);
-    if (batchDepth_ > 0) {
-        batch_.insert(batch_.end(), walkScratch_.begin() + static_cast<std::ptrdiff_t>(start),
-                      walkScratch_.end());
+    const std::size_t start = buf.walkScratch.size();
+    CollectBehaviours(root, buf.walkScratch, true);
+    if (buf.batchDepth > 0) {
+        buf.batch.insert(buf.batch.end(), buf.walkScratch.begin() + static_cast<std::ptrdiff_t>(start),
+                         buf.walkScratch.end());
     } else {
-        RunActivation(walkScratch_, start);
+        RunActivation(buf.walkScratch, start);
     }
-    walkScratch_.resize(start);
+    buf.walkScratch.resize(start);
 }
 
 void Engine::RunActivation(std::vector<Ref<Behaviour>>& list, std::size_t from) {
@@ -370,7 +384,8 @@ void Engine::RunActivation(std::vector<Ref<Behaviour>>& list, std::size_t from) 
 }
 
 void Engine::EndBatch() {
-    if (--batchDepth_ > 0) {
+    Buffers& buf = *buffers_;
+    if (--buf.batchDepth > 0) {
         return;
     }
     // The batch runs from a buffer of its own, since what it activates may open and run batches
@@ -382,28 +397,29 @@ void Engine::EndBatch() {
         list = std::move(spareBatches.back());
         spareBatches.pop_back();
     }
-    list.swap(batch_);
+    list.swap(buf.batch);
     // Entries may have died while the batch was open.
     list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Behaviour>& r) { return !r; }),
                list.end());
-    SortInRunOrder(list, sortScratch_, [](const Ref<Behaviour>& r) { return r.GetUnchecked(); });
+    SortInRunOrder(list, buf.sortScratch, [](const Ref<Behaviour>& r) { return r.GetUnchecked(); });
     RunActivation(list);
     list.clear();
     spareBatches.push_back(std::move(list));
 }
 
 void Engine::DeactivateSubtree(SceneObject& root) {
+    Buffers& buf = *buffers_;
     // A stack in one reused buffer: a nested call (from OnDisable) works above this one's part.
-    const std::size_t start = walkScratch_.size();
-    CollectBehaviours(root, walkScratch_, false);
-    const std::size_t end = walkScratch_.size();
+    const std::size_t start = buf.walkScratch.size();
+    CollectBehaviours(root, buf.walkScratch, false);
+    const std::size_t end = buf.walkScratch.size();
     for (std::size_t i = start; i < end; ++i) {
-        if (Behaviour* b = walkScratch_[i].Get()) {
+        if (Behaviour* b = buf.walkScratch[i].Get()) {
             routines_.StopAllOwnedBy(b);
             DisableBehaviour(*b);
         }
     }
-    walkScratch_.resize(start);
+    buf.walkScratch.resize(start);
 }
 
 void Engine::EnableBehaviour(Behaviour& b) {
@@ -419,7 +435,7 @@ void Engine::EnableBehaviour(Behaviour& b) {
     if (!b.started_) {
         if (!b.startQueued_) {
             b.startQueued_ = true;
-            startQueue_.emplace_back(&b);
+            buffers_->startQueue.emplace_back(&b);
         }
     } else if (b.listState_ == Behaviour::ListState::kNone) {
         JoinPending(b);
@@ -427,134 +443,148 @@ void Engine::EnableBehaviour(Behaviour& b) {
 }
 
 void Engine::JoinPending(Behaviour& b) {
-    b.listIndex_ = static_cast<std::uint32_t>(pendingLive_.size());
+    b.listIndex_ = static_cast<std::uint32_t>(buffers_->pendingLive.size());
     b.listState_ = Behaviour::ListState::kJoining;
-    pendingLive_.push_back(&b);
+    buffers_->pendingLive.push_back(&b);
 }
 
 void Engine::DisableBehaviour(Behaviour& b) {
+    Buffers& buf = *buffers_;
     if (!b.live_) {
         return;
     }
     b.live_ = false;
     // By stored index: the lists keep their order and are compacted at the next merge.
     if (b.listState_ == Behaviour::ListState::kJoining) {
-        pendingLive_[b.listIndex_] = nullptr;
+        buf.pendingLive[b.listIndex_] = nullptr;
     } else if (b.listState_ == Behaviour::ListState::kListed) {
-        live_[b.listIndex_] = nullptr;
-        liveHasHoles_ = true;
+        buf.live[b.listIndex_] = nullptr;
+        buf.liveHasHoles = true;
     }
     b.listState_ = Behaviour::ListState::kNone;
     Deliver(b, "OnDisable", [&b] { b.OnDisable(); });
 }
 
 void Engine::QueueDestroy(Object& o, EngineKey) {
-    pendingDestroy_.push_back({Ref<Object>(&o), nullptr});
+    buffers_->pendingDestroy.push_back({Ref<Object>(&o), nullptr});
 }
 
 void Engine::QueueDestroy(SceneObject& o, EngineKey) {
-    pendingDestroy_.push_back({Ref<Object>(&o), &o});
+    buffers_->pendingDestroy.push_back({Ref<Object>(&o), &o});
 }
 
 void Engine::FlushDestroyed() {
-    if (pendingDestroy_.empty()) {
+    Buffers& buf = *buffers_;
+    if (buf.pendingDestroy.empty()) {
         return;
     }
     DetachBatch detach(*this);
-    while (!pendingDestroy_.empty()) {
-        destroyBatch_.swap(pendingDestroy_);
+    while (!buf.pendingDestroy.empty()) {
+        buf.destroyBatch.swap(buf.pendingDestroy);
         // A scene object, then (checked alive: it may have gone with an earlier entry) the arrays
         // of its parts, then its behaviours.
         detail::PipelinedWalk(
-            destroyBatch_.size(),
-            [this](std::size_t i) {
-                if (Object* o = destroyBatch_[i].object.Get()) {
+            buf.destroyBatch.size(),
+            [&buf](std::size_t i) {
+                if (Object* o = buf.destroyBatch[i].object.Get()) {
                     Object::DestroyImmediate(o);
                 }
             },
-            [this](std::size_t i) {
-                if (const SceneObject* o = destroyBatch_[i].sceneObject) {
+            [&buf](std::size_t i) {
+                if (const SceneObject* o = buf.destroyBatch[i].sceneObject) {
                     detail::Prefetch(o);
                 }
             },
-            [this](std::size_t i) {
-                if (const DestroyRequest& r = destroyBatch_[i]; r.sceneObject && r.object.IsAlive()) {
+            [&buf](std::size_t i) {
+                if (const Buffers::DestroyRequest& r = buf.destroyBatch[i];
+                    r.sceneObject && r.object.IsAlive()) {
                     r.sceneObject->PrefetchParts();
                 }
             },
-            [this](std::size_t i) {
-                if (const DestroyRequest& r = destroyBatch_[i]; r.sceneObject && r.object.IsAlive()) {
+            [&buf](std::size_t i) {
+                if (const Buffers::DestroyRequest& r = buf.destroyBatch[i];
+                    r.sceneObject && r.object.IsAlive()) {
                     r.sceneObject->PrefetchComponentsAndChildren(true);
                 }
             });
-        destroyBatch_.clear();
+        buf.destroyBatch.clear();
     }
 }
 
+Engine::ActivationBatch::ActivationBatch(Engine& e) : engine_(e) {
+    ++engine_.buffers_->batchDepth;
+}
+
+Engine::ActivationBatch::~ActivationBatch() {
+    engine_.EndBatch();
+}
+
 Engine::DetachBatch::DetachBatch(Engine& e) : engine_(e) {
-    ++engine_.detachDepth_;
+    ++engine_.buffers_->detachDepth;
 }
 
 Engine::DetachBatch::~DetachBatch() {
-    if (--engine_.detachDepth_ == 0) {
+    if (--engine_.buffers_->detachDepth == 0) {
         engine_.ReleaseDetached();
     }
 }
 
 void Engine::MarkForUnlink(SceneObject& o) {
+    Buffers& buf = *buffers_;
     // Noted while the object is at hand: the lists it leaves are compacted once the batch ends.
     o.unlinkPending_ = true;
     if (o.parent_) {
         if (!o.parent_->childrenDirty_) {
             o.parent_->childrenDirty_ = true;
-            dirtyParents_.emplace_back(o.parent_);
+            buf.dirtyParents.emplace_back(o.parent_);
         }
     } else if (o.scene_ && !o.scene_->rootsDirty_) {
         o.scene_->rootsDirty_ = true;
-        dirtyScenes_.emplace_back(o.scene_);
+        buf.dirtyScenes.emplace_back(o.scene_);
     }
 }
 
 void Engine::ReleaseDetached() {
+    Buffers& buf = *buffers_;
     // Each list that lost objects is compacted once, keeping its order: a whole scene's roots
     // leave in one pass instead of one search and erase each.
-    auto compact = [this](auto& list) {
+    auto compact = [&buf](auto& list) {
         std::size_t kept = 0;
         for (auto& p : list) {
             if (p->unlinkPending_) {
-                graveyard_.push_back(std::move(p));
+                buf.graveyard.push_back(std::move(p));
             } else {
                 list[kept++] = std::move(p);
             }
         }
         list.resize(kept);
     };
-    while (!dirtyScenes_.empty() || !dirtyParents_.empty()) {
+    while (!buf.dirtyScenes.empty() || !buf.dirtyParents.empty()) {
         // Scenes first: a root's removal takes its whole subtree, and with it any dirty parent in it.
-        for (const Ref<Scene>& ref : dirtyScenes_) {
+        for (const Ref<Scene>& ref : buf.dirtyScenes) {
             if (Scene* scene = ref.Get()) {
                 scene->rootsDirty_ = false;
                 compact(scene->roots_);
             }
         }
-        dirtyScenes_.clear();
-        for (const Ref<SceneObject>& ref : dirtyParents_) {
+        buf.dirtyScenes.clear();
+        for (const Ref<SceneObject>& ref : buf.dirtyParents) {
             if (SceneObject* p = ref.Get()) {
                 p->childrenDirty_ = false;
                 compact(p->children_);
                 p->transform_->Invalidate();
             }
         }
-        dirtyParents_.clear();
+        buf.dirtyParents.clear();
         // Freed last, in order, from a list of their own: destructors may run code that destroys
         // more (handled by the next round).
-        dying_.swap(graveyard_);
+        buf.dying.swap(buf.graveyard);
         // The object, then its arrays once the object has come.
         detail::PipelinedWalk(
-            dying_.size(), [this](std::size_t i) { dying_[i].reset(); },
-            [this](std::size_t i) { detail::Prefetch(dying_[i].get()); },
-            [this](std::size_t i) { dying_[i]->PrefetchParts(); });
-        dying_.clear();
+            buf.dying.size(), [&buf](std::size_t i) { buf.dying[i].reset(); },
+            [&buf](std::size_t i) { detail::Prefetch(buf.dying[i].get()); },
+            [&buf](std::size_t i) { buf.dying[i]->PrefetchParts(); });
+        buf.dying.clear();
     }
 }
 
@@ -570,6 +600,7 @@ void Engine::CollectDoomed(SceneObject& o, std::vector<Ref<Behaviour>>& out) {
 }
 
 void Engine::DestroyObjectNow(SceneObject& o) {
+    Buffers& buf = *buffers_;
     if (o.destroying_) {
         return;
     }
@@ -586,11 +617,11 @@ void Engine::DestroyObjectNow(SceneObject& o) {
     if (o.activeInHierarchy_) {
         DeactivateSubtree(o);
     }
-    const std::size_t start = walkScratch_.size();
-    CollectDoomed(o, walkScratch_);
-    const std::size_t end = walkScratch_.size();
+    const std::size_t start = buf.walkScratch.size();
+    CollectDoomed(o, buf.walkScratch);
+    const std::size_t end = buf.walkScratch.size();
     for (std::size_t i = start; i < end; ++i) {
-        Behaviour* b = walkScratch_[i].Get();
+        Behaviour* b = buf.walkScratch[i].Get();
         if (!b) {
             continue;
         }
@@ -603,11 +634,11 @@ void Engine::DestroyObjectNow(SceneObject& o) {
         // Its start-queue entry stays behind and is skipped: a destroying behaviour is not live.
         b->startQueued_ = false;
     }
-    walkScratch_.resize(start);
+    buf.walkScratch.resize(start);
     if (!self) {
         return;
     }
-    if (detachDepth_ > 0) {
+    if (buf.detachDepth > 0) {
         MarkForUnlink(o);
         return;
     }

@@ -14,6 +14,7 @@
 //   8. render
 //   9. end of frame: pending destructions, then scene loads and unloads that complete
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/event.h"
+#include "platform/core/in_place.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/scene_manager.h"
@@ -160,8 +162,8 @@ public:
     // order (scene building and template instantiation).
     class ActivationBatch {
     public:
-        explicit ActivationBatch(Engine& e) : engine_(e) { ++engine_.batchDepth_; }
-        ~ActivationBatch() { engine_.EndBatch(); }
+        explicit ActivationBatch(Engine& e);
+        ~ActivationBatch();
         ActivationBatch(const ActivationBatch&) = delete;
         ActivationBatch& operator=(const ActivationBatch&) = delete;
 
@@ -217,18 +219,8 @@ private:
     void MarkForUnlink(SceneObject& o);
     void ReleaseDetached();
 
-    // While one exists, destroyed scene objects stay in their lists (marked) and leave them all at
-    // once when the outermost batch ends.
-    class DetachBatch {
-    public:
-        explicit DetachBatch(Engine& e);
-        ~DetachBatch();
-        DetachBatch(const DetachBatch&) = delete;
-        DetachBatch& operator=(const DetachBatch&) = delete;
-
-    private:
-        Engine& engine_;
-    };
+    // Destroyed scene objects leave their lists all at once while one exists (engine_state.h).
+    class DetachBatch;
     void DestroyAllScenes();
 
     std::unique_ptr<Clock> clock_;
@@ -239,33 +231,15 @@ private:
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<ResourceStore> resources_;
 
-    // Live behaviours (enabled, active, started), sorted by execution order then creation; removed
-    // entries become nullptr until the next merge so that a walk in progress is never disturbed.
-    std::vector<Behaviour*> live_;
-    std::vector<Behaviour*> pendingLive_;
-    std::vector<Behaviour*> mergeScratch_;  // reused buffer
-    bool liveHasHoles_ = false;
-    std::vector<Ref<Behaviour>> startQueue_;
-    std::vector<Ref<Behaviour>> startBatch_;  // reused buffer
-    struct DestroyRequest {
-        Ref<Object> object;
-        SceneObject* sceneObject = nullptr;  // the same, when it is one: its parts are asked for ahead
-    };
-    std::vector<DestroyRequest> pendingDestroy_;
-    std::vector<DestroyRequest> destroyBatch_;  // reused buffer
-    int batchDepth_ = 0;
-    int detachDepth_ = 0;
-    std::vector<Ref<SceneObject>> dirtyParents_;
-    std::vector<Ref<Scene>> dirtyScenes_;
-    std::vector<std::unique_ptr<SceneObject>> graveyard_;
-    std::vector<std::unique_ptr<SceneObject>> dying_;  // reused buffer
-    std::vector<Ref<Behaviour>> walkScratch_;  // behaviours of subtrees being switched on, off or destroyed
-    std::vector<Ref<Behaviour>> batch_;
-    std::vector<Ref<Behaviour>> sortScratch_;  // reused buffers of SortInRunOrder
-    std::vector<std::uint8_t> runSlots_;
+    // The lifecycle buffers (behaviour lists, queues, scratch space: engine_state.h), built in
+    // place: the frame reaches them at a fixed offset from the engine, as members, with no pointer
+    // to load. The room is counted in vectors so that it fits every standard library's; the
+    // engine's constructor stops the build if they outgrow it.
+    struct Buffers;
+    static constexpr std::size_t kBuffersSize = 16 * sizeof(std::vector<void*>) + 4 * sizeof(std::uint64_t);
+    detail::InPlace<Buffers, kBuffersSize, alignof(std::uint64_t)> buffers_;
     std::unique_ptr<SceneState> scenes_;
     Scene* keptScene_ = nullptr;
-    std::uint64_t nextCreationIndex_ = 0;
     bool startupDone_ = false;
     bool shuttingDown_ = false;
 };

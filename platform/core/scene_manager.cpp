@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/log.h"
 #include "platform/core/pool_trim.h"
 #include "platform/core/prefetch.h"
@@ -180,7 +181,7 @@ void Engine::AdvanceSceneOperations() {
                 Log::Error("Scene '{}' (build index {}) failed to load; the loaded scenes are unchanged",
                            entry.name, op.buildIndex);
                 // Nothing of the failed scene may wake up.
-                batch_.clear();
+                buffers_->batch.clear();
                 DestroyRootsNow(*raw);
                 return false;
             }
