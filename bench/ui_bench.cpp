@@ -1,9 +1,13 @@
 // BM_UiSteadyFrame watches one frame of a canvas of 200 elements (images and labels) with the draw
 // list on and nothing changing: the list is kept, and allocs_per_frame must stay 0.
 // BM_UiRaycast watches one pointer tested against that canvas (the top element under it).
+// BM_FontBake bakes the shipped font into its glyph atlas, as the first frame does.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/alloc_counter.h"
 #include "platform/core/engine.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/font.h"
 #include "platform/ui/graphic_raycaster.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -82,5 +87,19 @@ void BM_UiRaycast(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_UiRaycast);
+
+void BM_FontBake(benchmark::State& state) {
+    std::ifstream in(std::string(CANOPY_SOURCE_DIR) + "/content/fonts/DejaVuSans.ttf", std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    canopy::Font font;
+    for (auto _ : state) {
+        if (!font.LoadFromMemory(bytes, "DejaVuSans.ttf")) {
+            state.SkipWithError("the shipped font did not bake");
+            return;
+        }
+        benchmark::DoNotOptimize(font.atlas());
+    }
+}
+BENCHMARK(BM_FontBake)->Unit(benchmark::kMillisecond);
 
 }  // namespace

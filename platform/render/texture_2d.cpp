@@ -112,4 +112,8 @@ std::span<const std::uint8_t> Texture2D::RawData(int mipLevel) const {
     return LevelAt(mipLevel).rgba;
 }
 
+std::span<std::uint8_t> Texture2D::EditRawData(int mipLevel) {
+    return LevelAt(mipLevel).rgba;
+}
+
 }  // namespace canopy

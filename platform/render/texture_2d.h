@@ -44,6 +44,8 @@ public:
 
     // Raw RGBA bytes of a level, row by row from the bottom.
     [[nodiscard]] std::span<const std::uint8_t> RawData(int mipLevel = 0) const;
+    // The same bytes to write in place, for a texture built byte by byte; Apply() when done.
+    [[nodiscard]] std::span<std::uint8_t> EditRawData(int mipLevel = 0);
 
 private:
     struct Level {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -167,20 +169,20 @@ bool Font::LoadFromMemory(std::span<const unsigned char> bytes, const std::strin
         GrowGlyph(bitmap, grown, x0, y0, x1, y1);
     }
 
+    // White everywhere, the coverage in alpha; written as bytes, as a 1024 x 1024 atlas of Colors
+    // would take 16 MiB and a conversion of each pixel at start-up.
     auto atlas = std::make_unique<Texture2D>(kAtlasWidth, kAtlasHeight, TextureFormat::RGBA32, false);
-    std::vector<Color> pixels(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight,
-                              Color{1.0f, 1.0f, 1.0f, 0.0f});
+    atlas->Fill(Color{1.0f, 1.0f, 1.0f, 0.0f});
+    const std::span<std::uint8_t> rgba = atlas->EditRawData();
     for (int y = 0; y < kHalfHeight; ++y) {
-        for (int x = 0; x < kAtlasWidth; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * kAtlasWidth + static_cast<std::size_t>(x);
-            const auto row = [&](int textureRow) {
-                return static_cast<std::size_t>(textureRow) * kAtlasWidth + static_cast<std::size_t>(x);
-            };
-            pixels[row(kAtlasHeight - 1 - y)].a = static_cast<float>(bitmap[at]) / 255.0f;
-            pixels[row(kHalfHeight - 1 - y)].a = static_cast<float>(grown[at]) / 255.0f;
+        const std::size_t from = static_cast<std::size_t>(y) * kAtlasWidth;
+        const std::size_t drawn = static_cast<std::size_t>(kAtlasHeight - 1 - y) * kAtlasWidth;
+        const std::size_t outline = static_cast<std::size_t>(kHalfHeight - 1 - y) * kAtlasWidth;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(kAtlasWidth); ++x) {
+            rgba[(drawn + x) * 4 + 3] = bitmap[from + x];
+            rgba[(outline + x) * 4 + 3] = grown[from + x];
         }
     }
-    atlas->SetPixels(pixels);
     atlas->Apply(false);
     atlas->SetName("FontAtlas");
     atlas_ = std::move(atlas);

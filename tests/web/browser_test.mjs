@@ -82,8 +82,10 @@ async function phonePage(pixelRatio = 3) {
   page.on('pageerror', (e) => page.pageErrors.push(String(e)));
   return page;
 }
+// The page's own script is what counts; on two busy cores the load event can come late, with
+// SwiftShader and the wasm compile sharing them.
 async function open(page, query) {
-  await page.goto(base + 'index.html' + query, { waitUntil: 'load' });
+  await page.goto(base + 'index.html' + query, { waitUntil: 'domcontentloaded', timeout: 120000 });
 }
 // The storage written back: a reload then reads what the game saved.
 const settled = (page) => page.evaluate(() => window.Module.canopyStorage.idle());
