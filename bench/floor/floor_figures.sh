@@ -11,7 +11,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 app="$build/app/canopy"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+# The bot's frames mix their sound by the game's own clock, and a device that plays in real time
+# (the dummy driver's included) holds them to it: sixty frames a second, whatever the renderer
+# could do. The disk driver with no delay takes the sound as fast as the frames make it.
+export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0
 run() {  # NAME CACHE(cold|warm) ARGS...
     name=$1; cache=$2; shift 2
     data="$tmp/data-$name-$cache"
