@@ -326,7 +326,8 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
         return 1;
     }
     Log::Info("Window: {}", window_.description());
-    Log::Info("Shaders: {} of 3 from the cache {}", renderer_->programsFromCache(), shaderCache);
+    Log::Info("Shaders: {} of {} from the cache {}", renderer_->programsFromCache(),
+              gl::GlRenderer::kProgramCount, shaderCache);
     engine_.Module<EffectVisuals>();
     audio_ = &engine_.Module<AudioPlayer>();
     // A phone would vibrate; the desktop says so in the log.

@@ -11,9 +11,17 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 app="$build/app/canopy"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0
 run() {  # NAME CACHE(cold|warm) ARGS...
     name=$1; cache=$2; shift 2
+    # The bot's frames mix their sound by the game's own clock, and a device that plays in real
+    # time (the dummy driver's included) holds them to it: sixty frames a second, whatever the
+    # renderer could do; the disk driver with no delay takes it as fast as the frames make it.
+    # Played on the system clock the device mixes for itself, and that driver would spin a core.
+    case " $* " in
+        *" --autoplay "*) export SDL_AUDIODRIVER=disk ;;
+        *) export SDL_AUDIODRIVER=dummy ;;
+    esac
     data="$tmp/data-$name-$cache"
     rm -rf "$data"; mkdir -p "$data"
     if [ "$cache" = warm ] && [ -f "$tmp/shaders.cache" ]; then cp "$tmp/shaders.cache" "$data/"; fi

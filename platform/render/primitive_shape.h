@@ -1,8 +1,9 @@
 #pragma once
 // PrimitiveShape: the description of a mesh built from content, by kind, size and tessellation.
 // Every kind is centred on the local origin and fills the box `size` (x width, y height, z depth):
-//   Box       a box of that size; `segments` subdivides each face edge (1 unless asked: lighting
-//             is per pixel, so subdividing a flat face adds triangles and nothing visible)
+//   Box       a box of that size; `segments` subdivides each face edge (1 unless asked: a face
+//             has one normal and its fog is exact per pixel, so subdividing adds triangles and
+//             nothing visible)
 //   Sphere    an ellipsoid touching the box; `segments` around, `rings` from pole to pole
 //   Cylinder  upright, capped; diameter x (and z), height y
 //   Capsule   upright, diameter x (and z), total height y (at least the diameter)

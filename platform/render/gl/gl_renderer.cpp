@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/effect_visuals.h"
@@ -72,6 +73,30 @@ bool SphereVisible(const Matrix4x4& vp, Vector3 c, float r) {
         }
     }
     return true;
+}
+
+// Bands of distance from the eye, each √2 times as far as the one before, from a squared distance:
+// near to far between bands lets the depth test turn away hidden pixels before they are shaded,
+// while draws of one band stay grouped by state.
+std::uint64_t DepthBand(float squaredDistance) {
+    const int band = std::ilogb(std::max(squaredDistance, 1.0f));
+    return static_cast<std::uint64_t>(std::clamp(band, 0, 255));
+}
+
+// Fog goes by distance from the eye. The shader has the view depth, exact per pixel; the distance
+// is that times a factor that grows off the view's axis (up to 1.16 in the game's corners). The
+// factor at a mesh's centre holds across a mesh small against its distance; a mesh as large as
+// its distance (the track, the ground) spans many factors and takes plain depth. `cornerScale`
+// is the factor at the screen's corners, the most any visible point has.
+float FogScale(Vector3 fromEye, Vector3 forward, float radius, float cornerScale) {
+    const float distance = fromEye.magnitude();
+    const float depth = Vector3::Dot(fromEye, forward);
+    if (distance <= 0.0f || depth <= 0.0f) {
+        return 1.0f;
+    }
+    const float atCentre = std::min(distance / depth, cornerScale);
+    const float small = std::clamp(2.0f - 8.0f * radius / distance, 0.0f, 1.0f);
+    return 1.0f + (atCentre - 1.0f) * small;
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -168,7 +193,9 @@ void GlRenderer::Shutdown() {
     blends_.clear();
     textures_.clear();
     ui_.Release();
-    meshProgram_.Release();
+    for (MeshProgram& m : mesh_) {
+        m.program.Release();
+    }
     colorProgram_.Release();
     skyProgram_.Release();
 }
@@ -185,25 +212,43 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
     GlProgramCache cache(shaderCachePath, driver);
     cache.Load();
     GlProgramCache* use = shaderCachePath.empty() ? nullptr : &cache;
-    if (!meshProgram_.Build(es, shaders::kMeshVertex, shaders::kMeshFragment, error, use) ||
+    // One source for both mesh programs; the textured one is told so after its version line.
+    const std::string texturedVertex = std::string("#define TEXTURED\n") + shaders::kMeshVertex;
+    const std::string texturedFragment = std::string("#define TEXTURED\n") + shaders::kMeshFragment;
+    if (!mesh_[0].program.Build(es, shaders::kMeshVertex, shaders::kMeshFragment, error, use) ||
+        !mesh_[1].program.Build(es, texturedVertex, texturedFragment, error, use) ||
         !colorProgram_.Build(es, shaders::kColorVertex, shaders::kColorFragment, error, use) ||
         !skyProgram_.Build(es, shaders::kSkyVertex, shaders::kSkyFragment, error, use)) {
         return false;
     }
-    programsFromCache_ =
-        int{meshProgram_.fromCache()} + int{colorProgram_.fromCache()} + int{skyProgram_.fromCache()};
+    programsFromCache_ = int{mesh_[0].program.fromCache()} + int{mesh_[1].program.fromCache()} +
+                         int{colorProgram_.fromCache()} + int{skyProgram_.fromCache()};
     (void)cache.Save();
-    const GlProgram& m = meshProgram_;
-    mu_ = {m.Uniform("uModel"),      m.Uniform("uNormalMatrix"), m.Uniform("uView"),
-           m.Uniform("uProjection"), m.Uniform("uColor"),        m.Uniform("uTexture"),
-           m.Uniform("uTextured"),   m.Uniform("uLit"),          m.Uniform("uLightDirection"),
-           m.Uniform("uLightColor"), m.Uniform("uAmbientSky"),   m.Uniform("uAmbientGround"),
-           m.Uniform("uFogColor"),   m.Uniform("uFog")};
+    for (MeshProgram& mp : mesh_) {
+        const GlProgram& m = mp.program;
+        mp.model = m.Uniform("uModel");
+        mp.normalMatrix = m.Uniform("uNormalMatrix");
+        mp.view = m.Uniform("uView");
+        mp.projection = m.Uniform("uProjection");
+        mp.color = m.Uniform("uColor");
+        mp.alpha = m.Uniform("uAlpha");
+        mp.texture = m.Uniform("uTexture");
+        mp.lit = m.Uniform("uLit");
+        mp.eyePosition = m.Uniform("uEyePosition");
+        mp.lightDirection = m.Uniform("uLightDirection");
+        mp.lightColor = m.Uniform("uLightColor");
+        mp.ambientSky = m.Uniform("uAmbientSky");
+        mp.ambientGround = m.Uniform("uAmbientGround");
+        mp.fogColor = m.Uniform("uFogColor");
+        mp.fog = m.Uniform("uFog");
+        mp.fogScale = m.Uniform("uFogScale");
+    }
     colorMatrix_ = colorProgram_.Uniform("uMatrix");
     colorTexture_ = colorProgram_.Uniform("uTexture");
     skyInverse_ = skyProgram_.Uniform("uInverseViewProjection");
     skyTop_ = skyProgram_.Uniform("uTop");
     skyHorizon_ = skyProgram_.Uniform("uHorizon");
+    skyGrid_ = skyProgram_.Uniform("uGrid");
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = MakeTexture(1, 1, white, false);
@@ -437,10 +482,7 @@ void GlRenderer::OnRender() {
     }
     if (list) {
         ui_.Draw(*list, width_, height_, colorProgram_.id(), colorMatrix_, colorTexture_, *this,
-                 stats_.drawCalls);
-        for (const UiDrawCommand& cmd : list->commands) {
-            stats_.triangles += cmd.indexCount / 3;
-        }
+                 stats_.drawCalls, stats_.triangles);
         if (capture_) {
             CaptureUi(*list);
         }
@@ -487,8 +529,9 @@ void GlRenderer::CaptureUi(const UiDrawList& list) {
     const Matrix4x4 pixels =
         Matrix4x4::Ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_), -1.0f, 1.0f);
     const auto indexTotal = static_cast<std::uint32_t>(list.indices.size());
-    for (const UiDrawCommand& cmd : list.commands) {
-        if (cmd.indexCount == 0 || cmd.indexOffset >= indexTotal) {
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const UiDrawCommand& cmd = list.commands[i];
+        if (!ui_.Shown(i)) {
             continue;
         }
         CaptureDraw(buffer, cmd.indexOffset, std::min(cmd.indexCount, indexTotal - cmd.indexOffset),
@@ -518,11 +561,11 @@ void GlRenderer::RenderCamera(Camera& camera, bool first) {
     const auto firstBlended = std::partition_point(
         items_.begin(), items_.end(), [](const DrawItem& item) { return (item.key >> 63) == 0; });
     const auto opaque = static_cast<std::size_t>(firstBlended - items_.begin());
-    DrawItems(view, projection, 0, opaque);
+    DrawItems(view, projection, eye, 0, opaque);
     if (first) {
         DrawSky(env, viewProjection);
     }
-    DrawItems(view, projection, opaque, items_.size());
+    DrawItems(view, projection, eye, opaque, items_.size());
     DrawShadows(viewProjection);
     DrawParticles(viewProjection, view);
 }
@@ -534,6 +577,13 @@ void GlRenderer::CollectItems(Camera& camera, const Matrix4x4& viewProjection, V
         return;
     }
     const LayerMask mask = camera.cullingMask();
+    const Vector3 forward = camera.transform().forward();
+    float cornerScale = 1.0f;
+    if (!camera.orthographic()) {
+        const float tanHalf = std::tan(camera.fieldOfView() * 0.5f * Mathf::Deg2Rad);
+        const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+        cornerScale = std::sqrt(1.0f + tanHalf * tanHalf * (1.0f + aspect * aspect));
+    }
     for (MeshRenderer* r : registry->renderers) {
         if (!r->isActiveAndEnabled() || !mask.Contains(r->sceneObject().layer())) {
             ++stats_.culled;
@@ -552,7 +602,8 @@ void GlRenderer::CollectItems(Camera& camera, const Matrix4x4& viewProjection, V
         const Vector3 center = model.MultiplyPoint3x4(mesh.boundsCenter());
         const Vector3 s = t.lossyScale();
         const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-        if (!SphereVisible(viewProjection, center, mesh.boundsRadius() * scale)) {
+        const float radius = mesh.boundsRadius() * scale;
+        if (!SphereVisible(viewProjection, center, radius)) {
             ++stats_.culled;
             continue;
         }
@@ -572,12 +623,16 @@ void GlRenderer::CollectItems(Camera& camera, const Matrix4x4& viewProjection, V
         }
         item.indexCount = static_cast<int>(mesh.indices.size());
         item.depth = (center - eye).sqrMagnitude();
+        item.fogScale = FogScale(center - eye, forward, radius, cornerScale);
         const bool transparent = mat.color.a < 0.999f;
-        // Opaque by state (culling, texture, buffers); transparent after them.
+        const std::uint64_t band = DepthBand(item.depth);
+        // Opaque by program, then near to far in bands of distance, by state inside a band
+        // (culling, texture, buffers); transparent after them.
         item.key = (static_cast<std::uint64_t>(transparent) << 63) |
-                   (static_cast<std::uint64_t>(mat.doubleSided) << 62) |
-                   (static_cast<std::uint64_t>(item.texture & 0xFFFFFu) << 40) |
-                   (static_cast<std::uint64_t>(item.vao & 0xFFFFFFu) << 16);
+                   (static_cast<std::uint64_t>(item.texture != whiteTexture_) << 62) | (band << 54) |
+                   (static_cast<std::uint64_t>(mat.doubleSided) << 53) |
+                   (static_cast<std::uint64_t>(item.texture & 0xFFFFFu) << 33) |
+                   (static_cast<std::uint64_t>(item.vao & 0xFFFFFFu) << 9);
         items_.push_back(item);
         ++stats_.drawn;
     }
@@ -599,20 +654,32 @@ void GlRenderer::DrawSky(const Environment& env, const Matrix4x4& viewProjection
     glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, viewProjection.inverse().m.data());
     glUniform3f(skyTop_, env.skyTopColor.r, env.skyTopColor.g, env.skyTopColor.b);
     glUniform3f(skyHorizon_, env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b);
-    glDisable(GL_CULL_FACE);  // the full-screen triangle winds whichever way it likes
+    glUniform2i(skyGrid_, shaders::kSkyColumns, shaders::kSkyRows);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);  // it lies on the far plane, where the cleared depth is
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    constexpr int kCells = shaders::kSkyColumns * shaders::kSkyRows;
+    glDrawArrays(GL_TRIANGLES, 0, kCells * 6);
     ++stats_.drawCalls;
-    ++stats_.triangles;
+    stats_.triangles += kCells * 2;
     if (capture_) {
-        // The vertex shader makes the triangle from gl_VertexID; the capture holds its corners.
+        // The vertex shader makes the grid from gl_VertexID; the capture holds its corners.
         const std::uint32_t sky = CaptureBuffer(skyVao_, [](DrawCapture::Buffer& b) {
             b.stride = 3;
-            b.vertices = {-1.0f, -1.0f, 1.0f, 3.0f, -1.0f, 1.0f, -1.0f, 3.0f, 1.0f};
+            b.vertices.reserve(kCells * 6 * 3);
+            constexpr int kCorners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+            for (int cell = 0; cell < kCells; ++cell) {
+                for (const auto& corner : kCorners) {
+                    const int x = cell % shaders::kSkyColumns + corner[0];
+                    const int y = cell / shaders::kSkyColumns + corner[1];
+                    b.vertices.insert(b.vertices.end(),
+                                      {static_cast<float>(x) / shaders::kSkyColumns * 2.0f - 1.0f,
+                                       static_cast<float>(y) / shaders::kSkyRows * 2.0f - 1.0f, 1.0f});
+                }
+            }
         });
-        CaptureDraw(sky, 0, 3, DrawCapture::kDepthTest | DrawCapture::kDepthLessEqual, Matrix4x4{},
+        CaptureDraw(sky, 0, kCells * 6, DrawCapture::kDepthTest | DrawCapture::kDepthLessEqual, Matrix4x4{},
                     Color{env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b, 1.0f});
     }
     glDepthFunc(GL_LESS);
@@ -620,7 +687,7 @@ void GlRenderer::DrawSky(const Environment& env, const Matrix4x4& viewProjection
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, std::size_t begin,
+void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, Vector3 eye, std::size_t begin,
                            std::size_t end) {
     if (begin == end) {
         return;
@@ -635,17 +702,30 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, s
         lightColor = light.color;
         intensity = light.intensity;
     }
-    meshProgram_.Use();
-    glUniformMatrix4fv(mu_.view, 1, GL_FALSE, view.m.data());
-    glUniformMatrix4fv(mu_.projection, 1, GL_FALSE, projection.m.data());
-    glUniform1i(mu_.texture, 0);
-    glUniform3f(mu_.lightDirection, toLight.x, toLight.y, toLight.z);
-    glUniform3f(mu_.lightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
-    const Color sky = env.ambientColor;
-    glUniform3f(mu_.ambientSky, sky.r, sky.g, sky.b);
-    glUniform3f(mu_.ambientGround, sky.r * 0.7f, sky.g * 0.62f, sky.b * 0.55f);
-    glUniform3f(mu_.fogColor, env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b);
-    glUniform3f(mu_.fog, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+    // Each program takes the frame's uniforms when it is first used here.
+    std::array<bool, 2> ready{};
+    const MeshProgram* program = nullptr;
+    const auto use = [&](bool textured) {
+        MeshProgram& m = mesh_[textured ? 1 : 0];
+        m.program.Use();
+        program = &m;
+        if (ready[textured ? 1 : 0]) {
+            return;
+        }
+        ready[textured ? 1 : 0] = true;
+        glUniformMatrix4fv(m.view, 1, GL_FALSE, view.m.data());
+        glUniformMatrix4fv(m.projection, 1, GL_FALSE, projection.m.data());
+        glUniform1i(m.texture, 0);
+        glUniform3f(m.eyePosition, eye.x, eye.y, eye.z);
+        glUniform3f(m.lightDirection, toLight.x, toLight.y, toLight.z);
+        glUniform3f(m.lightColor, lightColor.r * intensity, lightColor.g * intensity,
+                    lightColor.b * intensity);
+        const Color sky = env.ambientColor;
+        glUniform3f(m.ambientSky, sky.r, sky.g, sky.b);
+        glUniform3f(m.ambientGround, sky.r * 0.7f, sky.g * 0.62f, sky.b * 0.55f);
+        glUniform3f(m.fogColor, env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b);
+        glUniform3f(m.fog, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+    };
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CW);
 
@@ -656,7 +736,7 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, s
     for (std::size_t i = begin; i < end; ++i) {
         const DrawItem& item = items_[i];
         const bool transparent = (item.key >> 63) != 0;
-        const bool doubleSided = ((item.key >> 62) & 1u) != 0;
+        const bool doubleSided = ((item.key >> 53) & 1u) != 0;
         if (transparent != blending) {
             blending = transparent;
             if (blending) {
@@ -674,6 +754,10 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, s
             }
             ++stats_.stateChanges;
         }
+        const bool textured = item.texture != whiteTexture_;
+        if (program != &mesh_[textured ? 1 : 0]) {
+            use(textured);
+        }
         if (item.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, item.texture);
             boundTexture = item.texture;
@@ -686,11 +770,12 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, s
         }
         const Material& mat = item.renderer->material();
         const std::array<float, 9> normal = NormalMatrix(item.model);
-        glUniformMatrix4fv(mu_.model, 1, GL_FALSE, item.model.m.data());
-        glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, normal.data());
-        glUniform4f(mu_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform1i(mu_.lit, mat.lit ? 1 : 0);
-        glUniform1i(mu_.textured, item.texture != whiteTexture_ ? 1 : 0);
+        glUniformMatrix4fv(program->model, 1, GL_FALSE, item.model.m.data());
+        glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, normal.data());
+        glUniform3f(program->color, mat.color.r, mat.color.g, mat.color.b);
+        glUniform1f(program->alpha, mat.color.a);
+        glUniform1f(program->fogScale, item.fogScale);
+        glUniform1i(program->lit, mat.lit ? (doubleSided ? 2 : 1) : 0);
         glDrawElements(GL_TRIANGLES, item.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += item.indexCount / 3;

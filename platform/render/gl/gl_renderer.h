@@ -4,8 +4,10 @@
 // camera's culling mask whose bounds meet its view, blob shadows and effect particles; then the UI
 // draw list over everything.
 //
-// Draw order: opaque meshes sorted by (double-sided, texture, mesh) so that state changes happen
-// once per run of equal keys; transparent meshes after them, far to near. Every list is reused
+// Draw order: opaque meshes by program (with or without a texture), then near to far in bands of
+// distance, so that the depth test turns hidden pixels away before they are shaded; inside a band
+// by (double-sided, texture, mesh), so that state changes happen once per run of equal keys. The
+// sky after them, where they left the far plane; transparent meshes last, far to near. Every list is reused
 // between frames and GPU buffers are kept per mesh (and per blend-shape instance), so a steady
 // frame allocates nothing.
 //
@@ -60,8 +62,9 @@ public:
     // driver refuses a shader. With `shaderCachePath`, linked programs are taken from and kept in
     // that file where the driver hands out program binaries (GlProgramCache).
     bool Init(bool es, std::string& error, const std::string& shaderCachePath = {});
-    // How many of the programs the last Init took from the shader cache.
+    // How many of its kProgramCount programs the last Init took from the shader cache.
     [[nodiscard]] int programsFromCache() const { return programsFromCache_; }
+    static constexpr int kProgramCount = 4;
     [[nodiscard]] bool ready() const { return ready_; }
     // Frees every GL object; call while the context is still current (before the window closes).
     // The renderer then draws nothing until Init is called again.
@@ -107,7 +110,8 @@ private:
     };
     struct DrawItem {
         std::uint64_t key = 0;
-        float depth = 0.0f;
+        float depth = 0.0f;     // squared distance of the bounds' centre from the eye
+        float fogScale = 1.0f;  // distance over view depth, where the mesh lies (FogScale)
         MeshRenderer* renderer = nullptr;
         const Mesh* mesh = nullptr;
         unsigned vao = 0;
@@ -122,7 +126,8 @@ private:
     void RenderCamera(Camera& camera, bool first);
     void CollectItems(Camera& camera, const Matrix4x4& viewProjection, Vector3 eye);
     // Draws items_[begin, end), opaque or blended as each item's key says.
-    void DrawItems(const Matrix4x4& view, const Matrix4x4& projection, std::size_t begin, std::size_t end);
+    void DrawItems(const Matrix4x4& view, const Matrix4x4& projection, Vector3 eye, std::size_t begin,
+                   std::size_t end);
     void DrawSky(const Environment& env, const Matrix4x4& viewProjection);
     void DrawShadows(const Matrix4x4& viewProjection);
     void DrawParticles(const Matrix4x4& viewProjection, const Matrix4x4& view);
@@ -142,16 +147,18 @@ private:
     bool es_ = false;
     int width_ = 1;
     int height_ = 1;
-    GlProgram meshProgram_;
+    // The mesh program without a texture and with one.
+    struct MeshProgram {
+        GlProgram program;
+        int model, normalMatrix, view, projection, color, alpha, texture, lit, eyePosition, lightDirection,
+            lightColor, ambientSky, ambientGround, fogColor, fog, fogScale;
+    };
+    std::array<MeshProgram, 2> mesh_{};
     GlProgram colorProgram_;
     GlProgram skyProgram_;
-    struct {
-        int model, normalMatrix, view, projection, color, texture, textured, lit, lightDirection, lightColor,
-            ambientSky, ambientGround, fogColor, fog;
-    } mu_{};
     int colorMatrix_ = -1;
     int colorTexture_ = -1;
-    int skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1;
+    int skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGrid_ = -1;
     unsigned skyVao_ = 0;
     unsigned whiteTexture_ = 0;
     unsigned dotTexture_ = 0;  // a soft round spot: shadows, sparkles

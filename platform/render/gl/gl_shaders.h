@@ -4,8 +4,16 @@
 
 namespace canopy::gl::shaders {
 
-// Lit or unlit meshes: flat colour times an optional texture, one directional light with a
-// hemispheric ambient (sky above, a warmer bounce below), and distance fog toward the horizon.
+// Lit or unlit meshes: flat colour, times a texture in the program built with TEXTURED defined;
+// one directional light with a hemispheric ambient (sky above, a warmer bounce below), and fog
+// toward the horizon. A software rasteriser pays for every pixel's work at the full screen's size,
+// so the work is done per vertex wherever that is exact or near it:
+// - the light: the faces of boxes and planes carry one normal each, so it is exact there, and
+//   round shapes are smooth enough for it to pass between their vertices;
+// - the fog's argument (view depth times the mesh's distance factor) is linear in eye space, so
+//   its perspective-correct interpolation is exact per pixel; the fragment keeps a clamp and a mix;
+// - the untextured program has no texture coordinate to interpolate at all (a branch on a uniform
+//   would still pay for that).
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,51 +22,55 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uView;
 uniform mat4 uProjection;
-out vec3 vNormal;
+uniform vec3 uColor;
+uniform int uLit;               // 0: unlit; 1: lit; 2: lit on both sides (back faces as their front)
+uniform vec3 uEyePosition;      // world space, for the side a two-sided surface shows
+uniform vec3 uLightDirection;   // toward the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFog;              // start, end, on (0 or 1)
+uniform float uFogScale;        // distance over view depth for this mesh
+out vec4 vShade;                // colour times light; fog amount before its clamp
+#ifdef TEXTURED
 out vec2 vUv;
-out vec3 vEye;  // the distance is taken per pixel: big triangles would smear it
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec4 eye = uView * world;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 color = uColor;
+    if (uLit != 0) {
+        vec3 n = normalize(uNormalMatrix * aNormal);
+        if (uLit == 2 && dot(n, uEyePosition - world.xyz) < 0.0) {
+            n = -n;
+        }
+        float diffuse = max(dot(n, uLightDirection), 0.0);
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        color *= ambient + uLightColor * diffuse;
+    }
+    vShade = vec4(color, uFog.z * (-eye.z * uFogScale - uFog.x) / max(uFog.y - uFog.x, 0.001));
+#ifdef TEXTURED
     vUv = aUv;
-    vEye = eye.xyz;
+#endif
     gl_Position = uProjection * eye;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vEye;
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform int uTextured;          // 0: no texture, and no fetch (a software rasteriser pays for each)
-uniform int uLit;
-uniform vec3 uLightDirection;   // toward the light
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
+in vec4 vShade;
+uniform float uAlpha;
 uniform vec3 uFogColor;
-uniform vec3 uFog;              // start, end, on (0 or 1)
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor;
-    if (uTextured != 0) {
-        base *= texture(uTexture, vUv);
-    }
-    vec3 color = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) {
-            n = -n;
-        }
-        float diffuse = max(dot(n, uLightDirection), 0.0);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        color = base.rgb * (ambient + uLightColor * diffuse);
-    }
-    float fog = uFog.z * clamp((length(vEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog), base.a);
+    vec4 color = vec4(vShade.rgb, uAlpha);
+#ifdef TEXTURED
+    color *= texture(uTexture, vUv);
+#endif
+    fragColor = vec4(mix(color.rgb, uFogColor, clamp(vShade.a, 0.0, 1.0)), color.a);
 }
 )";
 
@@ -88,31 +100,41 @@ void main() {
 }
 )";
 
-// The sky: a full-screen triangle coloured by the height of the view direction through each pixel.
+// The sky: a full-screen grid coloured by the height of the view direction through each vertex.
+// The gradient is smooth, so the rasteriser's interpolation between rows carries it, and the
+// pixels left to the sky (often half the screen) cost no more than a flat colour.
+inline constexpr int kSkyColumns = 4;
+inline constexpr int kSkyRows = 32;
 inline constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform ivec2 uGrid;  // columns, rows
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // Six corners a cell, two triangles, row by row from the bottom.
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p = vec2(float(cell % uGrid.x + dx) / float(uGrid.x), float(cell / uGrid.x + dy) / float(uGrid.y));
+    p = p * 2.0 - 1.0;
+    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    float up = clamp(dir.y, -1.0, 1.0);
+    vec3 color = mix(uHorizon, uTop, smoothstep(-0.02, 0.3, up));
+    // Below the horizon the haze deepens a little, so a gap in the track does not look like sky.
+    vColor = mix(color, uHorizon * 0.82, smoothstep(0.0, -0.4, up));
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, behind them
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    float up = clamp(dir.y, -1.0, 1.0);
-    vec3 color = mix(uHorizon, uTop, smoothstep(-0.02, 0.3, up));
-    // Below the horizon the haze deepens a little, so a gap in the track does not look like sky.
-    color = mix(color, uHorizon * 0.82, smoothstep(0.0, -0.4, up));
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 

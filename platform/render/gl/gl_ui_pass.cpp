@@ -24,7 +24,41 @@ void GlUiPass::Release() {
         vao_ = vbo_ = ibo_ = 0;
     }
     uploadedList_ = nullptr;
+    shown_.clear();
     vertexCapacity_ = indexCapacity_ = 0;
+}
+
+namespace {
+
+struct Scissor {
+    int x0, y0, x1, y1;
+    [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Scissor ScissorOf(const Rect& clip) {
+    return {static_cast<int>(std::floor(clip.xMin())), static_cast<int>(std::floor(clip.yMin())),
+            static_cast<int>(std::ceil(clip.xMax())), static_cast<int>(std::ceil(clip.yMax()))};
+}
+
+}  // namespace
+
+void GlUiPass::FindShown(const UiDrawList& list) {
+    shown_.assign(list.commands.size(), 0);
+    const auto indexTotal = static_cast<std::uint32_t>(list.indices.size());
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const UiDrawCommand& cmd = list.commands[i];
+        if (cmd.indexCount == 0 || cmd.indexOffset >= indexTotal || ScissorOf(cmd.clip).empty()) {
+            continue;  // an empty clip shows nothing
+        }
+        const std::uint32_t end = cmd.indexOffset + std::min(cmd.indexCount, indexTotal - cmd.indexOffset);
+        for (std::uint32_t k = cmd.indexOffset; k < end; ++k) {
+            const std::uint32_t v = list.indices[k];
+            if (v < list.vertices.size() && list.vertices[v].color.a > 0.0f) {
+                shown_[i] = 1;
+                break;
+            }
+        }
+    }
 }
 
 void GlUiPass::Init() {
@@ -48,7 +82,7 @@ void GlUiPass::Init() {
 }
 
 void GlUiPass::Draw(const UiDrawList& list, int width, int height, unsigned program, int matrixUniform,
-                    int textureUniform, GlRenderer& renderer, int& drawCalls) {
+                    int textureUniform, GlRenderer& renderer, int& drawCalls, long long& triangles) {
     if (list.commands.empty() || list.vertices.empty() || list.indices.empty()) {
         return;
     }
@@ -71,6 +105,7 @@ void GlUiPass::Draw(const UiDrawList& list, int width, int height, unsigned prog
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
         uploadedList_ = &list;
         uploadedVersion_ = list.version;
+        FindShown(list);
     }
 
     glUseProgram(program);
@@ -87,24 +122,20 @@ void GlUiPass::Draw(const UiDrawList& list, int width, int height, unsigned prog
     glEnable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     const auto indexTotal = static_cast<std::uint32_t>(list.indices.size());
-    for (const UiDrawCommand& cmd : list.commands) {
-        if (cmd.indexCount == 0 || cmd.indexOffset >= indexTotal) {
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const UiDrawCommand& cmd = list.commands[i];
+        if (!Shown(i)) {
             continue;
         }
         const std::uint32_t count = std::min(cmd.indexCount, indexTotal - cmd.indexOffset);
-        const int x0 = static_cast<int>(std::floor(cmd.clip.xMin()));
-        const int y0 = static_cast<int>(std::floor(cmd.clip.yMin()));
-        const int x1 = static_cast<int>(std::ceil(cmd.clip.xMax()));
-        const int y1 = static_cast<int>(std::ceil(cmd.clip.yMax()));
-        if (x1 <= x0 || y1 <= y0) {
-            continue;  // an empty clip shows nothing
-        }
-        glScissor(x0, y0, x1 - x0, y1 - y0);
+        const Scissor box = ScissorOf(cmd.clip);
+        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
         glBindTexture(GL_TEXTURE_2D, renderer.TextureFor(cmd.texture));
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.indexOffset) * sizeof(std::uint32_t)));
         ++drawCalls;
+        triangles += count / 3;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/core/file_system.h"
 #include "platform/render/gl/draw_capture.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_program_cache.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_shaders.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/ui_draw_list.h"
 #include "tests/platform/render/gl/driver_allocations.h"
@@ -21,6 +23,7 @@ namespace canopy::testing {
 namespace {
 
 constexpr PrimitiveShape kCube{PrimitiveType::Box, {1, 1, 1}, 1, 2};
+constexpr long long kSkyTriangles = 2 * gl::shaders::kSkyColumns * gl::shaders::kSkyRows;
 
 class GlCaptureTest : public GlFixture {};
 
@@ -31,11 +34,20 @@ TEST_F(GlCaptureTest, TheCaptureHoldsTheFramesDrawsAndTriangles) {
     MeshRenderer& glass = AddShape("Glass", kCube, {0, 0, 1, 0.5f}, {-1, 0, 6});
     (void)glass;
     UiDrawList ui;
-    ui.vertices = {{0, 0, 0, 0}, {10, 0, 1, 0}, {10, 10, 1, 1}, {0, 10, 0, 1}};
-    ui.indices = {0, 1, 2, 0, 2, 3};
-    ui.commands.push_back({});
-    ui.commands.back().indexCount = 6;
-    ui.commands.back().clip = Rect(0, 0, kWidth, kHeight);
+    // A quad that shows, and a full-screen one that only catches touches: fully transparent, it
+    // changes no pixel and is neither drawn nor captured.
+    const Color clear{1, 1, 1, 0};
+    ui.vertices = {{0, 0, 0, 0},
+                   {10, 0, 1, 0},
+                   {10, 10, 1, 1},
+                   {0, 10, 0, 1},
+                   {0, 0, 0, 0, clear},
+                   {kWidth, 0, 1, 0, clear},
+                   {kWidth, kHeight, 1, 1, clear},
+                   {0, kHeight, 0, 1, clear}};
+    ui.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    ui.commands.push_back({nullptr, Rect(0, 0, kWidth, kHeight), 0, 6});
+    ui.commands.push_back({nullptr, Rect(0, 0, kWidth, kHeight), 6, 6});
     renderer_->SetUiDrawList(&ui);
     gl::DrawCapture capture;
     renderer_->CaptureNextFrame(&capture);
@@ -45,7 +57,9 @@ TEST_F(GlCaptureTest, TheCaptureHoldsTheFramesDrawsAndTriangles) {
     EXPECT_EQ(capture.height, kHeight);
     EXPECT_EQ(static_cast<int>(capture.draws.size()), stats.drawCalls);
     EXPECT_EQ(capture.Triangles(), stats.triangles);
-    EXPECT_EQ(stats.triangles, 3 * 12 + 1 + 2);  // three boxes of one quad a face, the sky, the UI quad
+    // Three boxes of one quad a face, the sky, the UI quad that shows.
+    EXPECT_EQ(stats.triangles, 3 * 12 + kSkyTriangles + 2);
+    EXPECT_EQ(stats.drawCalls, 3 + 1 + 1);
     // The two boxes of one mesh share one buffer: 1 box mesh, the sky, the UI.
     EXPECT_EQ(capture.buffers.size(), 3u);
     int blended = 0;
@@ -64,8 +78,31 @@ TEST_F(GlCaptureTest, TheCaptureHoldsTheFramesDrawsAndTriangles) {
     // One frame only: the next one leaves it as it was.
     AddShape("Later", kCube, {1, 1, 0, 1}, {0, 1, 7});
     Draw();
-    EXPECT_EQ(capture.Triangles(), 3 * 12 + 1 + 2);
+    EXPECT_EQ(capture.Triangles(), 3 * 12 + kSkyTriangles + 2);
     renderer_->SetUiDrawList(nullptr);
+}
+
+// Opaque meshes go near to far, whatever their state: the depth test then turns hidden pixels away
+// before they are shaded. Created far first, so that sorting by state alone would draw it first.
+TEST_F(GlCaptureTest, OpaqueMeshesAreDrawnNearToFar) {
+    AddCamera();
+    AddShape("Far", {PrimitiveType::Sphere, {1, 1, 1}, 8, 4}, {0, 1, 0, 1}, {0, 0, 20});
+    MeshRenderer& middle = AddShape("Middle", {PrimitiveType::Box, {2, 2, 1}, 1, 2}, {0, 0, 1, 1}, {0, 0, 9});
+    middle.material().doubleSided = true;
+    AddShape("Near", kCube, {1, 0, 0, 1}, {0, 0, 4});
+    gl::DrawCapture capture;
+    renderer_->CaptureNextFrame(&capture);
+    Draw();
+    std::vector<float> distances;  // the clip w of each opaque mesh's origin: its distance ahead
+    for (const gl::DrawCapture::Draw& d : capture.draws) {
+        if ((d.flags & gl::DrawCapture::kDepthWrite) != 0) {
+            distances.push_back(d.matrix[15]);
+        }
+    }
+    ASSERT_EQ(distances.size(), 3u);
+    EXPECT_NEAR(distances[0], 4.0f, 0.01f);
+    EXPECT_NEAR(distances[1], 9.0f, 0.01f);
+    EXPECT_NEAR(distances[2], 20.0f, 0.01f);
 }
 
 TEST_F(GlCaptureTest, TheSecondStartTakesItsProgramsFromTheCache) {
@@ -82,7 +119,7 @@ TEST_F(GlCaptureTest, TheSecondStartTakesItsProgramsFromTheCache) {
     ASSERT_TRUE(std::filesystem::exists(path));
     renderer_->Shutdown();
     ASSERT_TRUE(renderer_->Init(window_.isEs(), error, path)) << error;
-    EXPECT_EQ(renderer_->programsFromCache(), 3);
+    EXPECT_EQ(renderer_->programsFromCache(), gl::GlRenderer::kProgramCount);
     // And draws with them.
     AddCamera();
     AddShape("Box", kCube, {1, 0, 0, 1}, {0, 0, 5});
@@ -122,14 +159,14 @@ TEST_F(GlCaptureTest, BinariesTheDriverRefusesAreCompiledAgain) {
         at += 16 + length;
         ++binaries;
     }
-    ASSERT_EQ(binaries, 3);
+    ASSERT_EQ(binaries, gl::GlRenderer::kProgramCount);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << garbled;
     renderer_->Shutdown();
     ASSERT_TRUE(renderer_->Init(window_.isEs(), error, path)) << error;
     EXPECT_EQ(renderer_->programsFromCache(), 0);
     renderer_->Shutdown();
     ASSERT_TRUE(renderer_->Init(window_.isEs(), error, path)) << error;
-    EXPECT_EQ(renderer_->programsFromCache(), 3);
+    EXPECT_EQ(renderer_->programsFromCache(), gl::GlRenderer::kProgramCount);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/animation/skinned_mesh_renderer.h"
 #include "platform/content/content.h"
 #include "platform/core/file_system.h"
@@ -163,6 +165,55 @@ TEST_F(GlRendererTest, LightFacesBrightenAndFogFadesToTheHorizon) {
     box.transform().SetLocalScale({20, 20, 1});
     Draw();
     EXPECT_TRUE(ColorNear(Center(), {0, 0, 1, 1}));
+}
+
+// One ground quad of two triangles reaching from under the camera to far past the fog: each pixel
+// still takes the fog of its own distance, neither smeared between the far-apart corners nor left
+// unclamped before the fog's start.
+TEST_F(GlRendererTest, FogOnOneLargeGroundQuadFollowsTheDistanceOfEachPixel) {
+    RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
+    const Color fog{0, 0, 1, 1};
+    env.environment.skyTopColor = env.environment.skyHorizonColor = fog;
+    env.environment.fogStart = 10;
+    env.environment.fogEnd = 40;
+    AddCamera({0, 1, 0});
+    AddShape("Ground", {PrimitiveType::Plane, {20, 0, 400}, 1, 2}, Color::white(), {0, 0, 200});
+    Draw();
+    // Each row below the horizon, up to where a row spans many metres: the ground's distance
+    // through the row's centre, from the camera's height and the row's angle below eye level.
+    const float tanHalf = std::tan(Camera::main()->fieldOfView() * 0.5f * Mathf::Deg2Rad);
+    int rows = 0;
+    for (int y = 0; y < kHeight / 2; ++y) {
+        const float below = (kHeight * 0.5f - (static_cast<float>(y) + 0.5f)) / (kHeight * 0.5f) * tanHalf;
+        const float distance = 1.0f / below;
+        if (distance > 50.0f) {
+            break;
+        }
+        const Color expected = Color::Lerp(Color::white(), fog, (distance - 10.0f) / 30.0f);
+        EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, y), expected, 0.03f))
+            << "row " << y << ", " << distance << " m";
+        ++rows;
+    }
+    EXPECT_GT(rows, 60);
+}
+
+// The sky's gradient covers every pixel nothing else does: the horizon's colour at eye level, the
+// top's high up, and no gap where the clear colour would show.
+TEST_F(GlRendererTest, TheSkyFillsTheScreenFromItsHorizonUp) {
+    RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
+    env.environment.skyHorizonColor = {1, 0, 0, 1};
+    env.environment.skyTopColor = {0, 0, 1, 1};
+    AddCamera();
+    Draw();
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, kHeight / 2), {1, 0, 0, 1}, 0.05f));
+    EXPECT_TRUE(ColorNear(Pixel(kWidth / 2, kHeight - 1), {0, 0, 1, 1}, 0.05f));
+    int gaps = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            gaps += Pixel(x, y).g > 0.05f ? 1 : 0;  // the clear colour is mostly green
+        }
+    }
+    EXPECT_EQ(gaps, 0);
 }
 
 TEST_F(GlRendererTest, ParticlesAndBlobShadowsShowInTheScene) {
