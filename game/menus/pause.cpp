@@ -1,6 +1,7 @@
 #include "game/menus/pause.h"
 
 #include "game/game_settings.h"
+#include "game/menus/found_menu.h"
 #include "game/menus/game.h"
 #include "game/menus/title.h"
 #include "game/player_controller.h"
@@ -24,13 +25,7 @@ bool Displayed(const Menu* menu) {
 }  // namespace
 
 Pause* Pause::Current() {
-    // Asked every frame: the search runs again only once the screen found last is gone.
-    if (Pause* known = s_current.Get()) {
-        return known;
-    }
-    QuorvelTools::Menus::MenuManager* menus = QuorvelTools::Menus::MenuManager::Instance();
-    s_current = menus ? menus->GetMenu<Pause>() : nullptr;
-    return s_current.Get();
+    return FoundMenu(s_current);
 }
 
 bool Pause::IsPaused() {

@@ -1,5 +1,6 @@
 #include "game/menus/title.h"
 
+#include "game/menus/found_menu.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_module.h"
@@ -19,13 +20,7 @@ struct TitleRun final : canopy::EngineModule {
 }  // namespace
 
 Title* Title::Current() {
-    // Asked every frame: the search runs again only once the screen found last is gone.
-    if (Title* known = s_current.Get()) {
-        return known;
-    }
-    QuorvelTools::Menus::MenuManager* menus = QuorvelTools::Menus::MenuManager::Instance();
-    s_current = menus ? menus->GetMenu<Title>() : nullptr;
-    return s_current.Get();
+    return FoundMenu(s_current);
 }
 
 void Title::ShowOnFirstLoad() {
