@@ -11,8 +11,8 @@
 //   machine's other work disturbs less than the wall clock (but still some, through caches).
 //   allocs_per_frame: heap allocations (pool blocks included) per frame over every frame of the
 //   attempt, the finish line's among them (the goal is 0).
-//   finish_allocs: heap allocations of the frame in which the finish line is crossed, per level:
-//   the save written, analytics appended, the camera blend begun.
+//   finish_allocs: heap allocations of the frame in which the finish line is crossed, per level
+//   (the save written, the camera blend begun).
 //   restart_allocs: heap allocations of the restart's frames, per level: scene 0 and the level
 //   built again from content, then the frames up to the start tap.
 //   frames_per_level: the frames of one attempt, start tap to win screen.
