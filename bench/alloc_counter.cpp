@@ -25,6 +25,11 @@ void Count() {
 }
 }  // namespace
 
+extern "C" {
+volatile int canopy_bench_watch_phase = 0;
+volatile std::uint64_t canopy_bench_watch_frame = 0;
+}
+
 void canopy::bench::WatchAllocations(bool on) {
     g_watch.store(on, std::memory_order_relaxed);
 }

@@ -6,6 +6,15 @@
 
 #include <cstdint>
 
+// What the watched frames are, for a debugger to print at each stop (scripts/alloc_sites.sh
+// splits its tally by them): the phase (0 none, 1 a restart's frames, 2 a level's) and a frame
+// number, which BM_HeadlessLevel prints for the frame that crosses the finish line. Plain C names,
+// so that a debugger reads them in a build without debug information.
+extern "C" {
+extern volatile int canopy_bench_watch_phase;
+extern volatile std::uint64_t canopy_bench_watch_frame;
+}
+
 namespace canopy::bench {
 
 [[nodiscard]] std::uint64_t AllocationCount();

@@ -11,8 +11,8 @@
 //   machine's other work disturbs less than the wall clock (but still some, through caches).
 //   allocs_per_frame: heap allocations (pool blocks included) per frame over every frame of the
 //   attempt, the finish line's among them (the goal is 0).
-//   finish_allocs: heap allocations of the frame in which the finish line is crossed, per level:
-//   the save written, analytics appended, the camera blend begun.
+//   finish_allocs: heap allocations of the frame in which the finish line is crossed, per level
+//   (the save written, the camera blend begun).
 //   restart_allocs: heap allocations of the restart's frames, per level: scene 0 and the level
 //   built again from content, then the frames up to the start tap.
 //   frames_per_level: the frames of one attempt, start tap to win screen.
@@ -143,7 +143,7 @@ private:
     template <class F>
     static void Counted(std::uint64_t& tally, bool watch, F&& frame) {
         const std::uint64_t before = canopy::bench::AllocationCount();
-        Watch(watch);
+        Watch(watch, 1);
         frame();
         Watch(false);
         const std::uint64_t made = canopy::bench::AllocationCount() - before;
@@ -151,11 +151,19 @@ private:
     }
 
 public:
-    static void Watch(bool on) {
-        static const bool watching = std::getenv("CANOPY_BENCH_WATCH") != nullptr;
-        if (watching) {
+    // Phase 1 the restart's frames, 2 the level's (alloc_counter.h).
+    static void Watch(bool on, int phase = 2) {
+        if (Watching()) {
+            canopy_bench_watch_phase = on ? phase : 0;
+            if (on) {
+                canopy_bench_watch_frame = canopy_bench_watch_frame + 1;
+            }
             canopy::bench::WatchAllocations(on);
         }
+    }
+    [[nodiscard]] static bool Watching() {
+        static const bool watching = std::getenv("CANOPY_BENCH_WATCH") != nullptr;
+        return watching;
     }
 
 private:
@@ -212,6 +220,9 @@ void BM_HeadlessLevel(benchmark::State& state) {
             if (!finished && HeadlessGame::Finished()) {
                 finished = true;
                 finishAllocations += made;
+                if (HeadlessGame::Watching()) {
+                    fmt::print("alloc-watch: finish frame {}\n", canopy_bench_watch_frame);
+                }
             } else if (!finished) {
                 steadyAllocations += made;
             }

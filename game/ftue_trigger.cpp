@@ -8,6 +8,11 @@
 void FtueTrigger::Awake() {
     TriggerEvent::Awake();
     AddOnTriggerEnterListener(this, &FtueTrigger::OnStart);
+    // The level is being built: the screen makes room for this hint now rather than in the run.
+    auto* menus = QuorvelTools::Menus::MenuManager::Instance();
+    if (Menus::FTUE* screen = menus ? menus->MenuList().FTUE<Menus::FTUE>() : nullptr) {
+        screen->ReserveText(text.size());
+    }
 }
 
 Menus::FTUE* FtueTrigger::Screen() const {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/menus/ftue_dismiss.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/scene_object.h"
 
@@ -30,9 +31,24 @@ void FTUE::SetAnimation(EFtueAnim anim) {
     hint->sceneObject().SetActive(false);
 }
 
-void FTUE::SetText(std::string m) {
+void FTUE::SetText(std::string_view m) {
     if (canopy::Text* label = text.Get()) {
-        label->SetText(std::move(m));
+        label->AssignText(m);
+    }
+}
+
+void FTUE::ReserveText(std::size_t bytes) {
+    if (canopy::Text* label = text.Get()) {
+        label->ReserveText(bytes);
+    }
+}
+
+void FTUE::Initialize() {
+    Menu::Initialize();
+    for (FtueDismiss* dismiss : sceneObject().GetComponentsInChildren<FtueDismiss>(true)) {
+        if (dismiss->screen.Get() == this) {
+            dismiss->Listen();
+        }
     }
 }
 

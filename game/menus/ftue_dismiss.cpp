@@ -26,9 +26,17 @@ void FtueDismiss::OnEnable() {
     _travel.fill({});
     _pressedWhileUp.fill(false);
     _waiting = false;
-    // Listening from the first showing on, not again at each: the hint comes and goes many times a
-    // run, and the handlers ignore touches while it is switched off.
-    TouchManager* touches = TouchInputHandler::TOUCH_MANAGER();
+    Listen();
+}
+
+void FtueDismiss::Listen() {
+    // Listening once, not again at each showing: the hint comes and goes many times a run, and the
+    // handlers ignore touches while it is switched off. The manager is not made from here before
+    // a touch handler exists (that would be reported as an error); the next showing asks again.
+    TouchManager* touches = TouchInputHandler::FindTouchManager();
+    if (!touches && TouchInputHandler::INSTANCE) {
+        touches = TouchInputHandler::TOUCH_MANAGER();
+    }
     if (touches && touches != _listened) {
         Unlisten();
         touches->OnTouchDown.Add(this, &FtueDismiss::OnTouchDown);
@@ -36,6 +44,11 @@ void FtueDismiss::OnEnable() {
         touches->OnTouchUp.Add(this, &FtueDismiss::OnTouchUp);
         _listened = touches;
     }
+}
+
+FtueDismiss::~FtueDismiss() {
+    // A control whose screen was never shown was never awake, and gets no OnDestroy.
+    Unlisten();
 }
 
 void FtueDismiss::OnDestroy() {

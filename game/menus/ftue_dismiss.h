@@ -31,6 +31,12 @@ public:
     // has visibly moved the umbrella, and well above a tap's jitter.
     float dragPixels = 50.0f;
 
+    ~FtueDismiss() override;
+
+    // Starts listening to the touch manager, if there is one and it does not already: called by the
+    // screen when it is registered (at load, while it is switched off), and again at each showing.
+    void Listen();
+
     void OnEnable() override;
     void OnDestroy() override;
     void Update() override;

@@ -69,7 +69,7 @@ bool ContentReader::BuildScene(const std::string& path) {
     Engine::ActivationBatch batch(Engine::Current());
     std::vector<Ref<SceneObject>> made;
     try {
-        const Json doc = ContentFile::Read(store_.root, path);
+        const Json& doc = store_.SceneDocument(path);
         FileContext ctx(store_, path);
         if (!doc.is_object() || !doc.contains("objects")) {
             ctx.Fail("expected a scene {\"objects\": [...]}");

@@ -1,5 +1,9 @@
 #include "platform/content/content_store.h"
 
+#include <sys/stat.h>
+
+#include <time.h>
+
 #include <algorithm>
 
 #include "platform/content/content.h"
@@ -7,6 +11,7 @@
 #include "platform/content/content_reader.h"
 #include "platform/core/data_asset.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -25,6 +30,42 @@ ContentStore::ContentStore() : prototypes_(std::make_unique<Scene>("Templates", 
     Resources::AddLoader([](std::string_view name) -> std::unique_ptr<DataAsset> {
         return ContentStore::Current().LoadResource(name);
     });
+}
+
+const Json& ContentStore::SceneDocument(const std::string& path) {
+    const std::string full = FileSystem::Join(root, path);
+    struct stat st {};
+    const bool regular = ::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    // A file changed in place within one tick of the kernel's clock keeps its time: the parse is
+    // trusted only when it was read some ticks after that time.
+    constexpr long long kTrustAfterNs = 100'000'000;
+    if (regular) {
+        if (const auto it = scenes_.find(full);
+            it != scenes_.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino &&
+            it->second.size == static_cast<unsigned long long>(st.st_size) &&
+            it->second.modifiedNs == modified && it->second.readNs - modified > kTrustAfterNs) {
+            return *it->second.doc;
+        }
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // Read (and checked) afresh; only a file that read well is kept.
+    auto doc = std::make_unique<Json>(ContentFile::Read(root, path));
+    scenes_.erase(full);
+    if (!regular) {
+        // Read from something lstat did not see as a plain file: answered, not kept.
+        oneOff_ = std::move(doc);
+        return *oneOff_;
+    }
+    ParsedScene& kept = scenes_[full];
+    kept.doc = std::move(doc);
+    kept.device = st.st_dev;
+    kept.inode = st.st_ino;
+    kept.size = static_cast<unsigned long long>(st.st_size);
+    kept.modifiedNs = modified;
+    kept.readNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return *kept.doc;
 }
 
 ContentStore::~ContentStore() {

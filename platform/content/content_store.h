@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/content/object_copier.h"
+#include "platform/content/type_registry_fwd.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/ref.h"
 
@@ -42,6 +43,12 @@ public:
 
     [[nodiscard]] ObjectCopier& copier() { return copier_; }
 
+    // The parsed JSON of a scene file, kept while the file stays the same one (the same regular
+    // file, size and modification time, the time well before it was read, as file times are only
+    // as fine as the kernel's tick): loading a scene again walks it without reading and parsing it
+    // again. Throws ContentError as ContentFile::Read does.
+    const Json& SceneDocument(const std::string& path);
+
 private:
     struct Entry {
         ContentFileKind kind = ContentFileKind::Asset;
@@ -49,7 +56,16 @@ private:
         std::unique_ptr<Object> owned;  // empty once handed to the resource store
     };
 
+    struct ParsedScene {
+        std::unique_ptr<Json> doc;
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modifiedNs = 0;
+        long long readNs = 0;  // when it was read
+    };
+
     std::unique_ptr<Scene> prototypes_;
+    std::map<std::string, ParsedScene, std::less<>> scenes_;  // by full path
+    std::unique_ptr<Json> oneOff_;                            // the last scene read but not kept
     std::map<std::string, Entry, std::less<>> cache_;
     std::vector<std::string> loading_;
     ObjectCopier copier_;

@@ -53,6 +53,16 @@ void Write(LogLevel level, std::string_view message) {
     }
 }
 
+bool Wanted(LogLevel level) {
+    const LogState& state = State();
+    return !state.captures.empty() || (state.consoleEnabled && state.console->should_log(ToSpd(level)));
+}
+
+fmt::memory_buffer& detail::FormatBuffer() {
+    thread_local fmt::memory_buffer buffer;
+    return buffer;
+}
+
 void SetConsoleLevel(LogLevel level) {
     State().console->set_level(ToSpd(level));
 }

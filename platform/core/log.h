@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,17 +25,38 @@ inline void Error(std::string_view message) {
     Write(LogLevel::Error, message);
 }
 
+// Whether a message of this level goes anywhere: the console prints it or a capture is open.
+[[nodiscard]] bool Wanted(LogLevel level);
+
+namespace detail {
+// The formatting buffer, kept from one message to the next (per thread).
+fmt::memory_buffer& FormatBuffer();
+
+// A message nobody takes is not formatted; one that is goes through the kept buffer, so a
+// message no longer than the ones before allocates nothing.
+template <class... Args>
+void Format(LogLevel level, fmt::format_string<Args...> f, Args&&... args) {
+    if (!Wanted(level)) {
+        return;
+    }
+    fmt::memory_buffer& buffer = FormatBuffer();
+    buffer.clear();
+    fmt::format_to(std::back_inserter(buffer), f, std::forward<Args>(args)...);
+    Write(level, std::string_view(buffer.data(), buffer.size()));
+}
+}  // namespace detail
+
 template <class... Args>
 void Info(fmt::format_string<Args...> f, Args&&... args) {
-    Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+    detail::Format(LogLevel::Info, f, std::forward<Args>(args)...);
 }
 template <class... Args>
 void Warning(fmt::format_string<Args...> f, Args&&... args) {
-    Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+    detail::Format(LogLevel::Warning, f, std::forward<Args>(args)...);
 }
 template <class... Args>
 void Error(fmt::format_string<Args...> f, Args&&... args) {
-    Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+    detail::Format(LogLevel::Error, f, std::forward<Args>(args)...);
 }
 
 // The lowest level printed on the console (the captures below see every level regardless).

@@ -11,6 +11,7 @@
 // (started as a child of the same owner) or an asynchronous operation.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -46,8 +47,12 @@ struct RoutineHandle {
 };
 
 class Routine;
+class RoutineFrame;
 
 namespace detail {
+
+// The storage the next routine frame made on this thread goes to (RoutineFrame::Scope).
+inline thread_local RoutineFrame* t_nextRoutineFrame = nullptr;
 
 enum class WaitKind { None, Frame, GameTime, RealTime, Condition, Routine, Operation };
 
@@ -69,9 +74,11 @@ struct RoutinePromise {
     Behaviour* owner = nullptr;
     std::exception_ptr error;
 
-    // A scene's routines start and stop with its objects: their frames come from the engine's pool.
-    static void* operator new(std::size_t size) { return PoolAllocate(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { PoolFree(frame, size); }
+    // A scene's routines start and stop with its objects: their frames come from the engine's pool,
+    // or from a RoutineFrame made ready for them. A header before the frame says which.
+    static constexpr std::size_t kFrameHeader = alignof(std::max_align_t);
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     Routine get_return_object();
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -132,6 +139,77 @@ struct RoutinePromise {
 };
 
 }  // namespace detail
+
+// Storage for one routine frame at a time, for a routine that a system starts again and again (a
+// menu's transitions): made ready once, it spares each start an allocation. While a Scope is
+// alive, the next routine made on this thread is built in it, when it is free; it grows to a
+// larger routine (one allocation, kept), and a routine made while it is taken goes to the pool.
+// The owner stops the routine built in it before the storage goes.
+class RoutineFrame {
+public:
+    explicit RoutineFrame(std::size_t capacity = 0) { Reserve(capacity); }
+    RoutineFrame(const RoutineFrame&) = delete;
+    RoutineFrame& operator=(const RoutineFrame&) = delete;
+
+    void Reserve(std::size_t bytes) {
+        if (bytes > capacity_ && !busy_) {
+            const std::size_t units = (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+            storage_ = std::make_unique<std::max_align_t[]>(units);
+            capacity_ = units * sizeof(std::max_align_t);
+        }
+    }
+    [[nodiscard]] std::size_t Capacity() const { return capacity_; }
+    [[nodiscard]] bool Busy() const { return busy_; }
+
+    class Scope {
+    public:
+        explicit Scope(RoutineFrame& frame) : previous_(detail::t_nextRoutineFrame) {
+            detail::t_nextRoutineFrame = &frame;
+        }
+        ~Scope() { detail::t_nextRoutineFrame = previous_; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        RoutineFrame* previous_;
+    };
+
+private:
+    friend struct detail::RoutinePromise;
+    void* Take(std::size_t bytes) {
+        if (busy_) {
+            return nullptr;
+        }
+        Reserve(bytes);
+        busy_ = true;
+        return storage_.get();
+    }
+
+    std::unique_ptr<std::max_align_t[]> storage_;
+    std::size_t capacity_ = 0;
+    bool busy_ = false;
+};
+
+inline void* detail::RoutinePromise::operator new(std::size_t size) {
+    const std::size_t bytes = size + kFrameHeader;
+    RoutineFrame* frame = std::exchange(t_nextRoutineFrame, nullptr);
+    void* block = frame ? frame->Take(bytes) : nullptr;
+    if (!block) {
+        frame = nullptr;
+        block = PoolAllocate(bytes);
+    }
+    *static_cast<RoutineFrame**>(block) = frame;
+    return static_cast<unsigned char*>(block) + kFrameHeader;
+}
+
+inline void detail::RoutinePromise::operator delete(void* p, std::size_t size) noexcept {
+    void* block = static_cast<unsigned char*>(p) - kFrameHeader;
+    if (RoutineFrame* frame = *static_cast<RoutineFrame**>(block)) {
+        frame->busy_ = false;
+        return;
+    }
+    PoolFree(block, size + kFrameHeader);
+}
 
 // The return type of a frame routine. Move-only; owns the coroutine until it is started.
 class [[nodiscard]] Routine {

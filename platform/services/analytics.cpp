@@ -1,11 +1,13 @@
 #include "platform/services/analytics.h"
 
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <system_error>
 
 #include "platform/core/application.h"
@@ -48,24 +50,51 @@ void Analytics::RotateIfFull(const std::string& path, std::size_t adding) {
     ::rename(path.c_str(), older.c_str());
 }
 
-bool Analytics::Append(const std::string& line) {
-    const std::string path = FilePath();
+bool Analytics::Append(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    return AppendLine(text);
+}
+
+bool Analytics::AppendLine(std::string_view line) {
+    const std::string& folder = Application::persistentDataPath();
+    if (path_.empty() || folder != folder_) {
+        folder_ = folder;
+        path_ = FilePath();
+    }
     std::error_code ec;
-    if (!FileSystem::EnsureDirectory(Application::persistentDataPath())) {
+    // The folder is made only when it is not there (making it is costly, and allocates).
+    struct stat st {};
+    const bool present = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!present && !FileSystem::EnsureDirectory(folder)) {
         ec = std::make_error_code(std::errc::not_a_directory);
     } else {
-        RotateIfFull(path, line.size() + 1);
-        std::string text = line;
-        text += '\n';
-        ec = FileSystem::AppendToRegularFile(path, text);
+        RotateIfFull(path_, line.size());
+        ec = FileSystem::AppendToRegularFile(path_, line);
     }
     if (ec && !warned_) {
         warned_ = true;
-        Log::Warning("[Analytics] cannot write {}: {}; analytics events are only logged from now on", path,
+        Log::Warning("[Analytics] cannot write {}: {}; analytics events are only logged from now on", path_,
                      ec.message());
     }
     return !ec;
 }
+
+namespace {
+// A number as the JSON writer writes it: the shortest form that reads back the same, with ".0"
+// on a whole number; a value JSON cannot hold is null.
+void AppendJsonNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    const std::size_t start = out.size();
+    fmt::format_to(std::back_inserter(out), "{}", v);
+    if (out.find_first_of(".e", start) == std::string::npos) {
+        out += ".0";
+    }
+}
+}  // namespace
 
 void LevelTracker::ProgressionStart() {
     startedAt_ = Time::realtimeSinceStartupAsDouble();
@@ -86,16 +115,21 @@ void LevelTracker::PostTime() {
 }
 
 void LevelTracker::Report(std::string_view event, double seconds, bool withSeconds) {
-    nlohmann::ordered_json j;
-    j["event"] = event;
-    j["level"] = level_;
-    j["time"] = Time::realtimeSinceStartupAsDouble();
+    // Written straight into the module's kept line: the events are our own names, which need no
+    // escaping.
+    Analytics& analytics = Engine::Current().Module<Analytics>();
+    std::string& line = analytics.line_;
+    line.clear();
+    fmt::format_to(std::back_inserter(line), R"({{"event":"{}","level":{},"time":)", event, level_);
+    AppendJsonNumber(line, Time::realtimeSinceStartupAsDouble());
     if (withSeconds) {
-        j["seconds"] = seconds;
+        line += R"(,"seconds":)";
+        AppendJsonNumber(line, seconds);
     }
-    const std::string line = j.dump();
-    Log::Info("[Analytics] {}", line);
-    Engine::Current().Module<Analytics>().Append(line);
+    line += "}";
+    Log::Info("[Analytics] {}", std::string_view(line));
+    line += '\n';
+    analytics.AppendLine(line);
 }
 
 }  // namespace canopy

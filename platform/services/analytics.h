@@ -54,13 +54,21 @@ public:
     [[nodiscard]] static std::string FilePath();
 
     // For LevelTracker: appends one line; false (after one warning) when it cannot.
-    bool Append(const std::string& line);
+    bool Append(std::string_view line);
 
 private:
+    friend class LevelTracker;
     static void RotateIfFull(const std::string& path, std::size_t adding);
+    // Appends `line`, which ends with its newline.
+    bool AppendLine(std::string_view line);
 
     std::map<int, std::unique_ptr<LevelTracker>> trackers_;
     bool warned_ = false;
+    // Kept from one event to the next, so that reporting one allocates nothing: the file's path
+    // (made again only when the data folder changes) and the line being written.
+    std::string folder_;
+    std::string path_;
+    std::string line_;
 };
 
 }  // namespace canopy

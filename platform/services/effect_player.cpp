@@ -1,5 +1,6 @@
 #include "platform/services/effect_player.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/content/type_registry.h"
@@ -42,11 +43,26 @@ EffectSystem& EffectSystem::Current() {
     return Engine::Current().Module<EffectSystem>();
 }
 
+EffectSystem::EffectSystem() {
+    history_.reserve(kHistoryLimit);
+    loops_.reserve(16);
+}
+
 void EffectSystem::Publish(const PlayedEffect& effect) {
     if (history_.size() >= kHistoryLimit) {
-        history_.erase(history_.begin());
+        // The oldest entry becomes the newest, its storage reused (an entry of the history itself,
+        // published again, is copied out before the entries move).
+        if (&effect >= history_.data() && &effect < history_.data() + history_.size()) {
+            PlayedEffect again = effect;
+            std::rotate(history_.begin(), history_.begin() + 1, history_.end());
+            history_.back() = std::move(again);
+        } else {
+            std::rotate(history_.begin(), history_.begin() + 1, history_.end());
+            history_.back() = effect;
+        }
+    } else {
+        history_.push_back(effect);
     }
-    history_.push_back(effect);
     if (effect.effect.kind == EffectKind::Sound && effect.effect.loop) {
         std::erase_if(loops_, [&](const PlayedEffect& p) {
             return !p.player || (p.player == effect.player.Get() && p.effect.name == effect.effect.name);

@@ -57,6 +57,10 @@ class EffectSystem final : public EngineModule {
 public:
     static constexpr std::size_t kHistoryLimit = 256;
 
+    // The history's room is made once: publishing allocates nothing (names up to the string's own
+    // short buffer, as every effect name is).
+    EffectSystem();
+
     [[nodiscard]] static EffectSystem& Current();
 
     Event<const PlayedEffect&> played;
@@ -66,7 +70,7 @@ public:
     [[nodiscard]] const std::vector<PlayedEffect>& history() const { return history_; }
     [[nodiscard]] int Count(EffectKind kind) const;
     [[nodiscard]] int Count(const std::string& name) const;
-    void ClearHistory() { history_.clear(); }
+    void ClearHistory() { history_.clear(); }  // keeps the room
     // Looped sounds started and not stopped since, one per player and name; their players may be
     // gone since (check `player`). An audio device opened late starts these.
     [[nodiscard]] const std::vector<PlayedEffect>& loops() const { return loops_; }

@@ -32,6 +32,13 @@ void Text::SetText(std::string text) {
     }
 }
 
+void Text::AssignText(std::string_view text) {
+    if (text != text_) {
+        text_.assign(text);
+        MarkDirty();
+    }
+}
+
 void Text::SetFontSize(float size) {
     fontSize_ = std::max(0.0f, size);
     MarkDirty();

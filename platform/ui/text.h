@@ -6,6 +6,7 @@
 // colour with zero alpha draws none.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/content/serializable.h"
@@ -32,6 +33,10 @@ class Text : public Graphic {
 public:
     [[nodiscard]] const std::string& text() const { return text_; }
     void SetText(std::string text);
+    // The same, copied into the text's own buffer: no allocation once it has held as long a text.
+    void AssignText(std::string_view text);
+    // Makes room for a text of `bytes`, for one that AssignText will be given later.
+    void ReserveText(std::size_t bytes) { text_.reserve(bytes); }
     [[nodiscard]] float fontSize() const { return fontSize_; }
     void SetFontSize(float size);
     [[nodiscard]] TextAnchor alignment() const { return alignment_; }

@@ -152,24 +152,25 @@ void Menu::Show(Callback callback, bool closeShownMenus, Transitions::Transition
         manager->Block();
         blockHeld_ = true;
     }
-    canopy::Ref<Menu> self(this);
-    chosen->Play(*this, [self, callback = std::move(callback), autoBlock] {
-        Menu* menu = self.Get();
-        if (autoBlock) {
-            // Given back even when the menu has gone meanwhile, or input would stay refused.
-            if (menu) {
-                menu->blockHeld_ = false;
-            }
-            if (MenuManager* m = MenuManager::Instance()) {
-                m->Unblock(false);
-            }
+    transitionCallback_ = std::move(callback);
+    chosen->Play(*this, [self = canopy::Ref<Menu>(this)] {
+        if (Menu* menu = self.Get()) {
+            menu->ShowTransitionEnded();
         }
-        if (!menu) {
-            return;
-        }
-        menu->state = States::Shown;
-        menu->ShowEnd(callback);
     });
+}
+
+void Menu::ShowTransitionEnded() {
+    Callback callback = std::move(transitionCallback_);
+    transitionCallback_ = nullptr;
+    if (blockHeld_) {
+        blockHeld_ = false;
+        if (MenuManager* m = MenuManager::Instance()) {
+            m->Unblock(false);
+        }
+    }
+    state = States::Shown;
+    ShowEnd(callback);
 }
 
 void Menu::Hide(Callback callback, Transitions::Transition* transition, bool autoBlock) {
@@ -196,32 +197,43 @@ void Menu::Hide(Callback callback, Transitions::Transition* transition, bool aut
         manager->Block();
         blockHeld_ = true;
     }
-    canopy::Ref<Menu> self(this);
-    canopy::Ref<Transitions::Transition> used(chosen);
-    chosen->Play(*this, [self, used, callback = std::move(callback), autoBlock] {
-        Menu* menu = self.Get();
-        if (!menu) {
-            if (autoBlock) {
-                if (MenuManager* m = MenuManager::Instance()) {
-                    m->Unblock(false);  // as for a show: the block outlives a menu that has gone
-                }
-            }
-            return;
+    transitionCallback_ = std::move(callback);
+    transitionUsed_ = canopy::Ref<Transitions::Transition>(chosen);
+    chosen->Play(*this, [self = canopy::Ref<Menu>(this)] {
+        if (Menu* menu = self.Get()) {
+            menu->HideTransitionEnded();
         }
-        menu->state = States::Hidden;
-        menu->sceneObject().SetActive(false);
-        // The body goes back to the start values, ready for the next show.
-        if (Transitions::Transition* t = used.Get()) {
-            t->SetToFrom(*menu);
-        }
-        if (autoBlock) {
-            menu->blockHeld_ = false;
-            if (MenuManager* m = MenuManager::Instance()) {
-                m->Unblock(false);
-            }
-        }
-        menu->HideEnd(callback);
     });
+}
+
+void Menu::HideTransitionEnded() {
+    Callback callback = std::move(transitionCallback_);
+    transitionCallback_ = nullptr;
+    const canopy::Ref<Transitions::Transition> used = std::exchange(transitionUsed_, {});
+    state = States::Hidden;
+    sceneObject().SetActive(false);
+    // The body goes back to the start values, ready for the next show.
+    if (Transitions::Transition* t = used.Get()) {
+        t->SetToFrom(*this);
+    }
+    if (blockHeld_) {
+        blockHeld_ = false;
+        if (MenuManager* m = MenuManager::Instance()) {
+            m->Unblock(false);
+        }
+    }
+    HideEnd(callback);
+}
+
+void Menu::OnDestroy() {
+    // Its transition runs on the manager and may outlive it: the block would then be held for good.
+    if (blockHeld_) {
+        blockHeld_ = false;
+        if (MenuManager* m = MenuManager::Instance()) {
+            m->Unblock(false);
+        }
+    }
+    Behaviour::OnDestroy();
 }
 
 }  // namespace QuorvelTools::Menus

@@ -81,6 +81,8 @@ protected:
 
     /// Engine hook: reports a menu that is not under a MenuManager, which could never show it.
     void Awake() override;
+    /// Engine hook: a menu that goes during its transition gives back the input block it holds.
+    void OnDestroy() override;
 
     /// Editor-set and run-time state: the current state, this menu's own transitions (the manager's defaults
     /// when empty), whether it shows at initialization, the Body, the canvas group that invisible mode fades,
@@ -103,8 +105,14 @@ private:
     void ReleaseLostBlock(MenuManager& manager);
     void ShowEnd(const Callback& callback);
     void HideEnd(const Callback& callback);
+    /// What a transition does at its end. What it needs is kept here, not in the callable handed to
+    /// the transition, which then fits std::function's own storage: a show or hide allocates nothing.
+    void ShowTransitionEnded();
+    void HideTransitionEnded();
 
     bool blockHeld_ = false;
+    Callback transitionCallback_;                          // the running show's or hide's
+    canopy::Ref<Transitions::Transition> transitionUsed_;  // the running hide's transition
 };
 
 }  // namespace QuorvelTools::Menus

@@ -78,6 +78,7 @@ void MenuManager::AddMenu(Menu& menu) {
     }
     menusInDictionnary[menu.ID()] = canopy::Ref<Menu>(&menu);
     menusInList.emplace_back(&menu);
+    (void)TransitionerOf(menu);
     rect->SetAnchoredPosition({0.0f, 0.0f});
     menu.Initialize();
 }
@@ -206,14 +207,26 @@ void MenuManager::Unblock(bool force) {
     }
 }
 
+MenuManager::Transitioner& MenuManager::TransitionerOf(Menu& menu) {
+    Transitioner& t = _transitioners[menu.GetInstanceID()];
+    if (!t.frame) {
+        t.frame = std::make_unique<canopy::RoutineFrame>(kTransitionFrameBytes);
+    }
+    return t;
+}
+
+canopy::RoutineFrame& MenuManager::TransitionFrame(Menu& menu) {
+    return *TransitionerOf(menu).frame;
+}
+
 void MenuManager::PlayTransition(Menu& menu, canopy::Routine routine) {
     StopTransition(menu);
-    const std::int32_t key = menu.GetInstanceID();
+    Transitioner& t = TransitionerOf(menu);
     const canopy::RoutineHandle handle = StartRoutine(std::move(routine));
     // A routine that ended in its first step may have started a newer one for the same menu, which
     // is the one still running: only a routine still running is recorded.
     if (handle) {
-        _transitioners[key] = handle;
+        t.handle = handle;
     }
 }
 
@@ -222,8 +235,7 @@ void MenuManager::StopTransition(Menu& menu) {
     if (it == _transitioners.end()) {
         return;
     }
-    const canopy::RoutineHandle handle = it->second;
-    _transitioners.erase(it);
+    const canopy::RoutineHandle handle = std::exchange(it->second.handle, {});
     if (handle) {
         StopRoutine(handle);
     }

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/content/serializable.h"
@@ -107,6 +110,21 @@ public:
     /// Stops the transition running on `menu`, starts `routine` (its first step runs here) and
     /// remembers it for the menu.
     void PlayTransition(Menu& menu, canopy::Routine routine);
+    /// The same for the routine `make` returns, built in storage the manager keeps for the menu
+    /// (made ready when the menu is registered): a transition started again allocates nothing.
+    template <class Make>
+    requires std::is_invocable_r_v<canopy::Routine, Make&>
+    void PlayTransition(Menu& menu, Make&& make) {
+        StopTransition(menu);
+        canopy::Routine routine;
+        {
+            canopy::RoutineFrame::Scope scope(TransitionFrame(menu));
+            routine = make();
+        }
+        PlayTransition(menu, std::move(routine));
+    }
+    /// Bytes made ready per menu for its transition routines; a larger one grows its storage once.
+    static constexpr std::size_t kTransitionFrameBytes = 512;
     /// Stops the transition running on `menu`, if any, where it is.
     void StopTransition(Menu& menu);
 
@@ -138,7 +156,15 @@ private:
     canopy::Ref<canopy::SceneObject> blocker;
     std::int32_t block = 0;
     bool _invisibleMode = false;
-    std::map<std::int32_t, canopy::RoutineHandle> _transitioners;
+    /// Per registered menu (by instance id): the transition running on it, and the storage its
+    /// routines are built in. Entries stay, so that a transition started again adds none.
+    struct Transitioner {
+        canopy::RoutineHandle handle;
+        std::unique_ptr<canopy::RoutineFrame> frame;
+    };
+    [[nodiscard]] canopy::RoutineFrame& TransitionFrame(Menu& menu);
+    Transitioner& TransitionerOf(Menu& menu);
+    std::map<std::int32_t, Transitioner> _transitioners;
     bool registered_ = false;
 };
 

@@ -46,7 +46,7 @@ void Animator::Play(Menu& menu, Callback callback) {
         Detail::EndAtOnce(callback);
         return;
     }
-    manager->PlayTransition(menu, Wait::Waiting(duration, std::move(callback)));
+    manager->PlayTransition(menu, [&] { return Wait::Waiting(duration, std::move(callback)); });
 }
 
 void Animator::SetToFrom(Menu& menu) {

@@ -29,8 +29,8 @@ void Fade::Play(Menu& menu, Callback callback) {
         Detail::EndAtOnce(callback);
         return;
     }
-    manager->PlayTransition(menu,
-                            Fading(group, _duration, _fromAlpha, _toAlpha, _curve, std::move(callback)));
+    manager->PlayTransition(
+        menu, [&] { return Fading(group, _duration, _fromAlpha, _toAlpha, _curve, std::move(callback)); });
 }
 
 void Fade::SetToFrom(Menu& menu) {

@@ -29,7 +29,8 @@ void Move::Play(Menu& menu, Callback callback) {
         Detail::EndAtOnce(callback);
         return;
     }
-    manager->PlayTransition(menu, Moving(rect, _duration, _from, _to, _curve, std::move(callback)));
+    manager->PlayTransition(menu,
+                            [&] { return Moving(rect, _duration, _from, _to, _curve, std::move(callback)); });
 }
 
 void Move::SetToFrom(Menu& menu) {

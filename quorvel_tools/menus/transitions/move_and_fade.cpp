@@ -57,7 +57,8 @@ void MoveAndFade::Play(Menu& menu, Callback callback) {
         Detail::EndAtOnce(callback);
         return;
     }
-    manager->PlayTransition(menu, MoveAndFading(*body, _moveFadeProperties, std::move(callback)));
+    manager->PlayTransition(menu,
+                            [&] { return MoveAndFading(*body, _moveFadeProperties, std::move(callback)); });
 }
 
 void MoveAndFade::SetToFrom(Menu& menu) {

@@ -54,7 +54,7 @@ void Pop::Play(Menu& menu, Callback callback) {
         Detail::EndAtOnce(callback);
         return;
     }
-    manager->PlayTransition(menu, Poping(*body, _popProperties, std::move(callback)));
+    manager->PlayTransition(menu, [&] { return Poping(*body, _popProperties, std::move(callback)); });
 }
 
 void Pop::SetToFrom(Menu& menu) {

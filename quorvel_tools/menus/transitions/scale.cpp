@@ -29,7 +29,8 @@ void Scale::Play(Menu& menu, Callback callback) {
         Detail::EndAtOnce(callback);
         return;
     }
-    manager->PlayTransition(menu, Scaling(t, _duration, _from, _to, _curve, std::move(callback)));
+    manager->PlayTransition(menu,
+                            [&] { return Scaling(t, _duration, _from, _to, _curve, std::move(callback)); });
 }
 
 void Scale::SetToFrom(Menu& menu) {

@@ -24,7 +24,7 @@ void Wait::Play(Menu& menu, Callback callback) {
         Detail::EndAtOnce(callback);
         return;
     }
-    manager->PlayTransition(menu, Waiting(duration, std::move(callback)));
+    manager->PlayTransition(menu, [&] { return Waiting(duration, std::move(callback)); });
 }
 
 void Wait::SetToFrom(Menu& menu) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/menus/ftue_dismiss.h"
+#include "quorvel_tools/touch_input/touch_input_handler.h"
 #include "tests/game/main_scene_fixture.h"
 
 namespace game::testing {
@@ -75,6 +76,41 @@ TEST_F(FtueDismissTest, AHintGoesWithTheDragItShowsFromAnyFingerAlsoOneAlreadyDo
         EXPECT_EQ(dismissals > 0, c.dismissed);
         RestartEngine();
     }
+}
+
+// The dismissal listens from the load on, while its screen is still switched off, so that the first
+// hint of a run adds no listener in the middle of it; a control whose screen never showed lets go
+// of the touches when its scene goes, so reloading the scene again and again adds none.
+TEST_F(FtueDismissTest, TheDismissalListensFromTheLoadAndLetsGoWhenItsSceneGoes) {
+    using QuorvelTools::TouchInput::TouchInputHandler;
+    Boot();
+    QuorvelTools::TouchInput::TouchManager* touches = TouchInputHandler::FindTouchManager();
+    ASSERT_NE(touches, nullptr);
+    // The first load makes the touch manager after the screens: from the second on it is there.
+    auto reload = [&] {
+        canopy::SceneManager::LoadScene(0);
+        Frame();  // the scene is built at the end of the frame
+        ASSERT_TRUE(WaitForLevel());
+        ASSERT_FALSE(Tutorial()->IsDisplayed());
+    };
+    const std::size_t before = touches->OnTouchHeld.count();
+    reload();
+    const std::size_t down = touches->OnTouchDown.count();
+    const std::size_t held = touches->OnTouchHeld.count();
+    EXPECT_EQ(held, before + 1) << "the hidden screen's dismissal listens";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        reload();
+        EXPECT_EQ(touches->OnTouchDown.count(), down);
+        EXPECT_EQ(touches->OnTouchHeld.count(), held);
+    }
+    // And it dismisses the first hint it is shown.
+    TapToStart();
+    ShowHint(EFtueAnim::SwipeUp);
+    script->Press(0, kCentre);
+    script->MoveTo(0, kCentre + canopy::Vector2{0.0f, 120.0f}, 8);
+    Frames(10);
+    EXPECT_GT(dismissals, 0);
 }
 
 // A step entered while the previous hint still fades out shows the screen again without switching

@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -542,6 +546,50 @@ TEST_F(ContentTest, BuildingOutsideASceneLoadWakesObjectsOnlyAfterTheirFields) {
     EXPECT_EQ(SceneObject::Find("D"), nullptr);
     EXPECT_TRUE(Linker::Journal().empty());
     EXPECT_TRUE(ErrorMentions({"bad.json#/objects/1/components/0/fields/peer/ref", "dangling"})) << Errors();
+}
+
+// A scene's parsed file is kept for the next build while the file stays the same; changed in place
+// (even to the same size, at once), replaced, removed or turned into a link, it is read afresh and
+// checked as any file is.
+TEST_F(ContentTest, ASceneFileIsReadAgainWhenItChanged) {
+    auto count = [](const std::string& name) {
+        int n = 0;
+        for (const SceneObject* o : SceneManager::GetActiveScene().GetRootGameObjects()) {
+            n += o->name() == name ? 1 : 0;
+        }
+        return n;
+    };
+    Write("s.json", R"({"objects": [{"name": "A"}]})");
+    // Made old, so that the kept parse is trusted.
+    const std::string file = FileSystem::Join(Content::Root(), "s.json");
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+    ASSERT_TRUE(Content::BuildScene("s.json")) << Errors();
+    ASSERT_TRUE(Content::BuildScene("s.json")) << Errors();
+    EXPECT_EQ(count("A"), 2) << "built twice from the kept parse";
+
+    {  // the same size, written in place
+        std::FILE* f = std::fopen(file.c_str(), "r+");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+        const std::string same = R"({"objects": [{"name": "B"}]})";
+        ASSERT_EQ(std::fwrite(same.data(), 1, same.size(), f), same.size());
+        std::fclose(f);
+    }
+    ASSERT_TRUE(Content::BuildScene("s.json")) << Errors();
+    EXPECT_EQ(count("B"), 1);
+
+    Write("s.json", R"({"objects": [{"name": "C"}, {"name": "C"}]})");  // replaced
+    ASSERT_TRUE(Content::BuildScene("s.json")) << Errors();
+    EXPECT_EQ(count("C"), 2);
+
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    EXPECT_FALSE(Content::BuildScene("s.json"));
+    // A link inside the folder is read through, as at a first read (and not kept).
+    Write("other.json", R"({"objects": [{"name": "A"}]})");
+    ASSERT_EQ(::symlink("other.json", file.c_str()), 0);
+    ASSERT_TRUE(Content::BuildScene("s.json")) << Errors();
+    EXPECT_EQ(count("A"), 3);
 }
 
 TEST_F(ContentTest, AFailedFileIsNotKeptAndLoadsOnceMended) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/core/object_pool.h"
 #include "platform/core/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -239,6 +240,32 @@ TEST_F(MenuFixture, AReplacedTransitionGivesBackItsBlock) {
     menu("A").Hide();             // and is replaced by the hide
     EXPECT_EQ(manager().BlockCount(), 1);
     Steps(6);
+    EXPECT_EQ(menu("A").State(), States::Hidden);
+    EXPECT_FALSE(manager().IsBlocked());
+}
+
+// A menu shown and hidden through its transitions again and again builds each in the storage the
+// manager keeps for it: after the first round no block of the pool is taken, and every callback
+// still runs once, in order.
+TEST_F(MenuFixture, TransitionsPlayedAgainTakeNothingFromThePool) {
+    ASSERT_TRUE(
+        Load(R"("transitionIn": {"path": "fade_in.json"}, "transitionOut": {"path": "fade_out.json"})"));
+    int shows = 0;
+    int hides = 0;
+    auto round = [&] {
+        menu("A").Show([&] { ++shows; });
+        Steps(8);
+        menu("A").Hide([&] { ++hides; });
+        Steps(8);
+    };
+    round();
+    const std::uint64_t before = canopy::detail::PoolAllocationCount();
+    for (int i = 0; i < 3; ++i) {
+        round();
+    }
+    EXPECT_EQ(canopy::detail::PoolAllocationCount(), before);
+    EXPECT_EQ(shows, 4);
+    EXPECT_EQ(hides, 4);
     EXPECT_EQ(menu("A").State(), States::Hidden);
     EXPECT_FALSE(manager().IsBlocked());
 }
