@@ -130,7 +130,9 @@ TEST_F(WindowAppTest, AScreenshotOfTheSampleSceneShowsSkyTrackAndUmbrella) {
 
 // Mesa's llvmpipe rasterises on threads of its own; a game that never waits for its frames runs
 // ahead of them and the driver queues their scenes (level 1 peaked at 1.2 to 2.4 GiB that way).
-// The game keeps one frame in flight, so its memory stays near the 140 MiB it needs.
+// The game keeps one frame in flight, so its memory stays near the 140 MiB it needs (125 to 134 in
+// the release build; the sanitizer build's allocator takes 610 to 675 MiB for the same run, the
+// bound below is for it).
 TEST_F(WindowAppTest, PeakMemoryStaysBoundedWhileTheDriverRasterisesOnThreads) {
     const std::string out = dir_.File("out.txt");
     ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=4 timeout 120 " + App() +
@@ -142,7 +144,7 @@ TEST_F(WindowAppTest, PeakMemoryStaysBoundedWhileTheDriverRasterisesOnThreads) {
     ASSERT_NE(at, std::string::npos) << text;
     const long mib = std::stol(text.substr(at + 22));
     EXPECT_GT(mib, 0);
-    EXPECT_LT(mib, 640) << text;
+    EXPECT_LT(mib, 800) << text;
 }
 
 TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
