@@ -177,8 +177,9 @@ try {
   {
     const page = await phonePage(1);
     await open(page, '?autoplay&levels=1&stats');
-    if (await hasLine(page, '^First frame shown', 60000)) {
-      await sleep(12000);
+    // A few seconds into the bot's run (on a fast machine the whole level takes under 12 s).
+    if (await hasLine(page, started(1), 60000)) {
+      await sleep(3000);
       await page.screenshot({ path: join(artifacts, 'bot.png') });
     }
     check(await hasLine(page, '^level 1: won', 120000), 'the bot wins level 1 in the page',
