@@ -174,13 +174,20 @@ private:
     AutoplayBot bot_;
 };
 
+// One whole level first, so that every pool (tweens, contact records, effect history, touch
+// records) has grown to what the level needs; false, the benchmark told, when the bot cannot win it.
+bool PlayedOnce(HeadlessGame& game, benchmark::State& state) {
+    std::uint64_t allocations = 0;
+    if (!game.Restart(allocations, false) || !game.PlayToTheWin()) {
+        state.SkipWithError("the bot did not reach the win screen");
+        return false;
+    }
+    return true;
+}
+
 void BM_HeadlessLevel(benchmark::State& state) {
     HeadlessGame game(static_cast<int>(state.range(0)) - 1);
-    // One whole level first, so that every pool (tweens, contact records, effect history, touch
-    // records) has grown to what the level needs.
-    std::uint64_t warmUp = 0;
-    if (!game.Restart(warmUp, false) || !game.PlayToTheWin()) {
-        state.SkipWithError("the bot did not reach the win screen");
+    if (!PlayedOnce(game, state)) {
         return;
     }
     double gameSeconds = 0.0;
@@ -256,11 +263,10 @@ BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 // counts (allocations, and the frames that made them), which the ctest of the same name catches.
 void BM_LevelSteadyFramesAllocateNothing(benchmark::State& state) {
     HeadlessGame game(static_cast<int>(state.range(0)) - 1);
-    std::uint64_t ignored = 0;
-    if (!game.Restart(ignored, false) || !game.PlayToTheWin()) {
-        state.SkipWithError("the bot did not reach the win screen");
+    if (!PlayedOnce(game, state)) {
         return;
     }
+    std::uint64_t ignored = 0;
     for (auto _ : state) {
         if (!game.Restart(ignored, false)) {
             state.SkipWithError("the level did not come back after a restart");
