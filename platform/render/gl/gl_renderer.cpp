@@ -106,15 +106,20 @@ bool SameName(const std::string& a, const std::string& b) {
            });
 }
 
-unsigned MakeTexture(int w, int h, const std::uint8_t* rgba, bool mipmaps) {
+// Every level is uploaded as the texture holds it: the driver's glGenerateMipmap would draw them,
+// and under a software rasteriser its first use compiles a blit shader (a tenth of a second at
+// start-up, for a 64 x 64 dot).
+unsigned MakeTexture(const Texture2D& texture) {
     unsigned id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+    for (int level = 0; level < texture.mipmapCount(); ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, texture.MipWidth(level), texture.MipHeight(level), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, texture.RawData(level).data());
     }
+    const bool mipmaps = texture.mipmapCount() > 1;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture.mipmapCount() - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -250,22 +255,25 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
     skyHorizon_ = skyProgram_.Uniform("uHorizon");
     skyGrid_ = skyProgram_.Uniform("uGrid");
 
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    whiteTexture_ = MakeTexture(1, 1, white, false);
+    Texture2D white(1, 1, Texture2D::kDefaultFormat, false);
+    white.Fill(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    whiteTexture_ = MakeTexture(white);
     constexpr int kDot = 64;
-    std::vector<std::uint8_t> dot(kDot * kDot * 4);
+    Texture2D dot(kDot, kDot);
+    const std::span<std::uint8_t> bytes = dot.EditRawData(0);
     for (int y = 0; y < kDot; ++y) {
         for (int x = 0; x < kDot; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / kDot * 2.0f - 1.0f;
             const float dy = (static_cast<float>(y) + 0.5f) / kDot * 2.0f - 1.0f;
             const float d = std::sqrt(dx * dx + dy * dy);
             const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-            std::uint8_t* p = dot.data() + (y * kDot + x) * 4;
+            std::uint8_t* p = bytes.data() + (y * kDot + x) * 4;
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<std::uint8_t>(255.0f * a * a * (3.0f - 2.0f * a));
         }
     }
-    dotTexture_ = MakeTexture(kDot, kDot, dot.data(), true);
+    dot.Apply(true);
+    dotTexture_ = MakeTexture(dot);
 
     glGenVertexArrays(1, &skyVao_);
     glGenVertexArrays(1, &colorVao_);
