@@ -141,11 +141,12 @@ public:
             Screenshot();
         }
         if (shown == 1) {
-            // The sound is ready when the first picture shows. Opening the device can take a tenth of
-            // a second (drivers probe hardware), so it is done while the driver draws that picture:
-            // the frame's commands are issued, the swap has not waited for them yet.
+            // The sound is ready when the first picture shows. The device and the sounds have been
+            // opening on a thread since the window opened (the driver's probing and the sounds'
+            // conversion take tens of milliseconds); what is left is waited for here, while the
+            // driver draws that picture: its commands are issued, the swap has not waited for them.
             std::string error;
-            if (!audio->Open(error, audioClocking)) {
+            if (!audio->FinishOpen(error, audioClocking)) {
                 canopy::Log::Info("No audio device ({}); the game plays silently", error);
             }
         }
@@ -317,6 +318,9 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
         Log::Error("Cannot open the game window: {}. Use --headless to run without a display.", error);
         return 1;
     }
+    // The sound opens while the shaders, the scene and the first frame are made (see WindowPresenter).
+    audio_ = &engine_.Module<AudioPlayer>();
+    audio_->BeginOpen();
     renderer_ = &engine_.Module<gl::GlRenderer>();
     // Compiled once: later starts take the linked programs from the data folder where the driver allows.
     const std::string shaderCache = FileSystem::Join(Application::persistentDataPath(), "shaders.cache");
@@ -329,7 +333,6 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
     Log::Info("Shaders: {} of {} from the cache {}", renderer_->programsFromCache(),
               gl::GlRenderer::kProgramCount, shaderCache);
     engine_.Module<EffectVisuals>();
-    audio_ = &engine_.Module<AudioPlayer>();
     // A phone would vibrate; the desktop says so in the log.
     haptics_ = EffectSystem::Current().played.Connect([](const PlayedEffect& e) {
         if (e.effect.kind == EffectKind::Haptic && Haptics::isEnabled()) {

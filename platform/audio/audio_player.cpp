@@ -1,6 +1,7 @@
 #include "platform/audio/audio_player.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,17 +31,33 @@ constexpr auto kDeviceWait = std::chrono::milliseconds(500);
 
 }  // namespace
 
+AudioPlayer::AudioPlayer() = default;
+
 AudioPlayer::~AudioPlayer() {
     Close();
 }
 
-bool AudioPlayer::Open(std::string& error, Clocking clocking) {
+struct AudioPlayer::Opening {
+    AudioPlayer* player = nullptr;
+    SDL_Thread* thread = nullptr;
+    Opened opened;
+};
+
+int AudioPlayer::OpenOnThread(void* opening) {
+    auto* o = static_cast<Opening*>(opening);
+    o->opened = o->player->OpenDevice();
+    return 0;
+}
+
+// The device opens paused: its callback runs only once FinishOpen has set the voices and the
+// ring up for it.
+AudioPlayer::Opened AudioPlayer::OpenDevice() {
+    Opened o;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-        return false;
+        o.error = SDL_GetError();
+        return o;
     }
-    audioStarted_ = true;
-    clocking_ = clocking;
+    o.started = true;
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -49,6 +66,62 @@ bool AudioPlayer::Open(std::string& error, Clocking clocking) {
     want.callback = &AudioPlayer::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
+    o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (o.device == 0) {
+        o.error = SDL_GetError();
+        return o;
+    }
+    o.channels = have.channels;
+    o.frequency = have.freq;
+    o.format = have.format;
+    LoadClips(o);
+    return o;
+}
+
+void AudioPlayer::BeginOpen() {
+    if (opening_ || device_ != 0) {
+        return;
+    }
+    opening_ = std::make_unique<Opening>();
+    opening_->player = this;
+    opening_->thread = SDL_CreateThread(&AudioPlayer::OpenOnThread, "audio open", opening_.get());
+    if (!opening_->thread) {
+        opening_.reset();  // no threads here (a browser without them): FinishOpen opens in place
+    }
+}
+
+AudioPlayer::Opened AudioPlayer::TakeOpened() {
+    if (!opening_) {
+        return OpenDevice();
+    }
+    SDL_WaitThread(opening_->thread, nullptr);
+    Opened opened = std::move(opening_->opened);
+    opening_.reset();
+    return opened;
+}
+
+bool AudioPlayer::Open(std::string& error, Clocking clocking) {
+    return FinishOpen(error, clocking);
+}
+
+bool AudioPlayer::FinishOpen(std::string& error, Clocking clocking) {
+    if (device_ != 0) {
+        return true;
+    }
+    Opened opened = TakeOpened();
+    audioStarted_ = opened.started;
+    if (!opened.warning.empty()) {
+        Log::Warning("{}", opened.warning);
+    }
+    for (const std::string& e : opened.errors) {
+        Log::Error("{}", e);
+    }
+    if (opened.device == 0) {
+        error = opened.error;
+        Close();
+        return false;
+    }
+    clocking_ = clocking;
     {
         std::lock_guard lock(ringMutex_);
         closing_ = false;
@@ -57,15 +130,11 @@ bool AudioPlayer::Open(std::string& error, Clocking clocking) {
     }
     deviceFrames_ = 0;
     underrunFrames_ = 0;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        error = SDL_GetError();
-        Close();
-        return false;
-    }
-    channels_ = have.channels;
-    frequency_ = have.freq;
-    format_ = have.format;
+    device_ = opened.device;
+    channels_ = opened.channels;
+    frequency_ = opened.frequency;
+    format_ = opened.format;
+    clips_ = std::move(opened.clips);
     limiterRelease_ = 1.0f - std::exp(-1.0f / (kLimiterReleaseSeconds * static_cast<float>(frequency_)));
     masterStep_ = 1.0f / (kMuteFadeSeconds * static_cast<float>(frequency_));
     masterLevel_ = s_muted ? 0.0f : 1.0f;
@@ -79,7 +148,6 @@ bool AudioPlayer::Open(std::string& error, Clocking clocking) {
         mixedFrames_ = 0;
         warnedFull_ = false;
     }
-    LoadClips();
     played_ = EffectSystem::Current().played.Connect([this](const PlayedEffect& e) {
         if (e.effect.kind != EffectKind::Sound) {
             return;
@@ -108,6 +176,16 @@ bool AudioPlayer::Open(std::string& error, Clocking clocking) {
 }
 
 void AudioPlayer::Close() {
+    if (opening_) {
+        // Opened, or failed to, on its thread: what it started is ended here.
+        const Opened opened = TakeOpened();
+        if (opened.device != 0) {
+            SDL_CloseAudioDevice(opened.device);
+        }
+        if (opened.started) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
     played_.Disconnect();
     stopped_.Disconnect();
     if (device_ != 0) {
@@ -130,13 +208,12 @@ void AudioPlayer::Close() {
     }
 }
 
-void AudioPlayer::LoadClips() {
-    clips_.clear();
+void AudioPlayer::LoadClips(Opened& opened) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(Content::Root()) / "sounds";
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        Log::Warning("No sounds folder at {}; the game plays silently", folder.string());
+        opened.warning = fmt::format("No sounds folder at {}; the game plays silently", folder.string());
         return;
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
@@ -147,13 +224,14 @@ void AudioPlayer::LoadClips() {
         Uint8* buffer = nullptr;
         Uint32 length = 0;
         if (!SDL_LoadWAV(entry.path().string().c_str(), &spec, &buffer, &length)) {
-            Log::Error("Sound {}: {}", entry.path().string(), SDL_GetError());
+            opened.errors.push_back(fmt::format("Sound {}: {}", entry.path().string(), SDL_GetError()));
             continue;
         }
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format_,
-                              static_cast<Uint8>(channels_), frequency_) < 0) {
-            Log::Error("Sound {}: cannot convert ({})", entry.path().string(), SDL_GetError());
+        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, opened.format,
+                              static_cast<Uint8>(opened.channels), opened.frequency) < 0) {
+            opened.errors.push_back(
+                fmt::format("Sound {}: cannot convert ({})", entry.path().string(), SDL_GetError()));
             SDL_FreeWAV(buffer);
             continue;
         }
@@ -164,7 +242,8 @@ void AudioPlayer::LoadClips() {
         cvt.buf = bytes.data();
         cvt.len = static_cast<int>(length);
         if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-            Log::Error("Sound {}: cannot convert ({})", entry.path().string(), SDL_GetError());
+            opened.errors.push_back(
+                fmt::format("Sound {}: cannot convert ({})", entry.path().string(), SDL_GetError()));
             continue;
         }
         const std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
@@ -173,10 +252,10 @@ void AudioPlayer::LoadClips() {
         clip.data.resize(converted / sizeof(std::int16_t));
         std::memcpy(clip.data.data(), bytes.data(), clip.data.size() * sizeof(std::int16_t));
         if (clip.data.empty()) {
-            Log::Error("Sound {} holds no samples", entry.path().string());
+            opened.errors.push_back(fmt::format("Sound {} holds no samples", entry.path().string()));
             continue;
         }
-        clips_.push_back(std::move(clip));
+        opened.clips.push_back(std::move(clip));
     }
 }
 

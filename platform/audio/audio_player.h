@@ -19,11 +19,16 @@
 //
 // A missing sound is reported once per name; no audio device is not an error (the game plays
 // silently, as it does on a muted phone).
+//
+// Opening takes tens of milliseconds (the driver's probing, every sound converted to the device's
+// format), so a start can hand it to a thread of its own: BeginOpen starts it, FinishOpen waits for
+// it and makes the sound live, on the main thread. Until then the player is closed.
 
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,13 +48,18 @@ public:
 
     enum class Clocking { Device, Frames };
 
-    AudioPlayer() = default;
+    AudioPlayer();
     ~AudioPlayer() override;
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
     // Opens the default device and loads the sounds; false (with `error`) when there is no audio.
     bool Open(std::string& error, Clocking clocking = Clocking::Device);
+    // Open in two steps: the device and the sounds on a thread (or, where no thread can be made,
+    // in FinishOpen), then the rest here. FinishOpen's result is Open's.
+    void BeginOpen();
+    bool FinishOpen(std::string& error, Clocking clocking = Clocking::Device);
+    [[nodiscard]] bool isOpening() const { return opening_ != nullptr; }
     void Close();
     [[nodiscard]] bool isOpen() const { return device_ != 0; }
     [[nodiscard]] Clocking clocking() const { return clocking_; }
@@ -103,10 +113,26 @@ private:
         Ref<EffectPlayer> player;
         bool owned = false;
     };
+    // What opening the device gives, made off the main thread: it logs nothing itself.
+    struct Opened {
+        std::uint32_t device = 0;
+        bool started = false;  // the audio subsystem is up and must be shut down again
+        int channels = 2;
+        int frequency = 44100;
+        std::uint16_t format = 0;
+        std::vector<Clip> clips;
+        std::string error;                // no device: why
+        std::vector<std::string> errors;  // sounds that could not be read
+        std::string warning;
+    };
+    struct Opening;
+    static int OpenOnThread(void* opening);
+    [[nodiscard]] Opened OpenDevice();
+    [[nodiscard]] Opened TakeOpened();
     static void Callback(void* self, std::uint8_t* stream, int length);
     void DeviceCallback(std::int16_t* out, std::size_t samples);
     void Mix(std::int16_t* out, std::size_t frames);
-    void LoadClips();
+    static void LoadClips(Opened& opened);
     [[nodiscard]] const Clip* Find(const std::string& name);
     // What starting a sound begins with: the clip of that name with the voices locked (the caller
     // unlocks), or nullptr with nothing locked when there is no device or no such sound.
@@ -120,6 +146,7 @@ private:
 
     static inline std::atomic<bool> s_muted{false};
 
+    std::unique_ptr<Opening> opening_;  // BeginOpen's thread, until FinishOpen or Close takes it
     std::uint32_t device_ = 0;
     Clocking clocking_ = Clocking::Device;
     int channels_ = 2;

@@ -69,6 +69,84 @@ TEST_F(AudioPlayerTest, NoSoundsFolderMeansSilenceNotFailure) {
     EXPECT_FALSE(audio().Play("umbrella_open"));
 }
 
+// Opened on a thread, as the windowed game does while its first frame is made: nothing sounds and
+// nothing is logged from that thread until FinishOpen, which then gives what Open gives, the
+// loops that began meanwhile included.
+TEST_F(AudioPlayerTest, OpenedOnAThreadTheSoundsGoLiveAtFinishOpenWithTheLoopsBegunMeanwhile) {
+    Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
+    EffectPlayer& music = SceneObject::Create("Music").AddComponent<EffectPlayer>();
+    music.effects = {{EffectKind::Sound, "music", 1.0f, 0.0f, true, true}};
+    audio().BeginOpen();
+    EXPECT_TRUE(audio().isOpening());
+    EXPECT_FALSE(audio().isOpen());
+    music.PlayFeedbacks();
+    EXPECT_FALSE(audio().Play("tap"));  // not open yet
+    audio().BeginOpen();                // a second start changes nothing
+    std::string error;
+    ASSERT_TRUE(audio().FinishOpen(error)) << error;
+    EXPECT_FALSE(audio().isOpening());
+    EXPECT_TRUE(audio().isOpen());
+    EXPECT_GE(audio().clipCount(), 9);
+    EXPECT_TRUE(audio().isLooping("music"));
+    EXPECT_TRUE(audio().Play("tap"));
+    EXPECT_TRUE(audio().FinishOpen(error));  // already open
+    audio().Close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// Every way of opening ends the same when there is no sound device, or no sounds: a defined
+// result and a message on the main thread; closing while the thread still opens leaves nothing
+// open, and a later open works.
+TEST_F(AudioPlayerTest, EveryWayOfOpeningFailsOrStaysSilentTheSameWay) {
+    enum class Way { Open, OnAThread, ClosedWhileOpening };
+    struct Case {
+        const char* name;
+        Way way;
+        const char* driver;
+        bool sounds;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"no such driver, opened in place", Way::Open, "no-such-driver", true, false},
+        {"no such driver, on a thread", Way::OnAThread, "no-such-driver", true, false},
+        {"no sounds folder, opened in place", Way::Open, "dummy", false, true},
+        {"no sounds folder, on a thread", Way::OnAThread, "dummy", false, true},
+        {"closed while the thread opens", Way::ClosedWhileOpening, "dummy", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture seen;
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, c.driver);
+        Content::SetRoot(c.sounds ? std::string(CANOPY_SOURCE_DIR) + "/content" : dataDir());
+        std::string error;
+        bool opened = false;
+        if (c.way == Way::Open) {
+            opened = audio().Open(error);
+        } else {
+            audio().BeginOpen();
+            EXPECT_EQ(seen.Count(LogLevel::Warning) + seen.Count(LogLevel::Error), 0);
+            if (c.way == Way::ClosedWhileOpening) {
+                audio().Close();
+            } else {
+                opened = audio().FinishOpen(error);
+            }
+        }
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(audio().isOpen(), c.opens);
+        EXPECT_FALSE(audio().isOpening());
+        EXPECT_EQ(error.empty(), c.opens || c.way == Way::ClosedWhileOpening) << error;
+        EXPECT_EQ(seen.Contains(LogLevel::Warning, "No sounds folder"), !c.sounds && c.opens);
+        EXPECT_FALSE(audio().Play("tap"));
+        audio().Close();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
+    std::string error;
+    EXPECT_TRUE(audio().Open(error)) << error;
+    EXPECT_TRUE(audio().Play("tap"));
+}
+
 // SDL's disk driver and the Frames clocking: the captured file is the mix, frame for frame.
 class CapturedMixTest : public EngineFixture {
 protected:
