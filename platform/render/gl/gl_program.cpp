@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/render/gl/gl_program_cache.h"
 
 namespace canopy::gl {
@@ -87,6 +88,7 @@ bool GlProgram::Build(bool es, std::string_view vertex, std::string_view fragmen
             // The driver changed under the same name, or the bytes are not what it wrote.
             glDeleteProgram(program);
             cache->Drop(key);
+            Log::Info("A cached shader program was refused by the driver; it is compiled again");
         }
     }
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
