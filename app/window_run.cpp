@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/floor_comparison.h"
+#include "app/font_bake.h"
 #include "app/frame_loop.h"
 #include "app/stop_signals.h"
 #include "app/unplayable_level.h"
@@ -38,6 +39,7 @@
 #include "platform/render/png_file.h"
 #include "platform/services/effect_player.h"
 #include "platform/services/haptics.h"
+#include "platform/ui/ui_module.h"
 
 #if __has_include("game/autoplay_run.h")
 #include "game/autoplay_run.h"
@@ -302,6 +304,7 @@ private:
     canopy::ScopedConnection haptics_;
     canopy::ScopedConnection sample_;
     canopy::gl::DrawCapture capture_;
+    FontBake font_;
     bool stats_ = false;
 #ifdef CANOPY_HAS_AUTOPLAY
     std::optional<AutoplaySteps> autoplay_;
@@ -313,6 +316,8 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
                                    const std::string& autoplay, int levels) {
     using namespace canopy;
     stats_ = stats;
+    // The font bakes while the window and its context open; the sound opens after (see below).
+    font_.Start();
     std::string error;
     if (!window_.Open(settings, error)) {
         Log::Error("Cannot open the game window: {}. Use --headless to run without a display.", error);
@@ -333,6 +338,7 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
     Log::Info("Shaders: {} of {} from the cache {}", renderer_->programsFromCache(),
               gl::GlRenderer::kProgramCount, shaderCache);
     engine_.Module<EffectVisuals>();
+    engine_.Module<UiModule>().UseFont(font_.Take());
     // A phone would vibrate; the desktop says so in the log.
     haptics_ = EffectSystem::Current().played.Connect([](const PlayedEffect& e) {
         if (e.effect.kind == EffectKind::Haptic && Haptics::isEnabled()) {

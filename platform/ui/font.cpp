@@ -1,5 +1,6 @@
 #include "platform/ui/font.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -79,47 +80,90 @@ Font::Font() = default;
 Font::~Font() = default;
 
 bool Font::Load(const std::string& path) {
-    atlas_.reset();
+    return Adopt(BakeFile(path));
+}
+
+bool Font::LoadDefault() {
+    return Adopt(BakeDefault());
+}
+
+bool Font::LoadFromMemory(std::span<const unsigned char> bytes, const std::string& name) {
+    return Adopt(BakeFromMemory(bytes, name));
+}
+
+Font::Baked Font::BakeFile(const std::string& path) {
     const FileSystem::BoundedRead read = FileSystem::ReadRegularFile(path, FontFileCheck::kMaxFileBytes);
     if (!read.bytes) {
-        Log::Error("UI: cannot read the font file {} ({}); text will not be drawn", path,
-                   read.problem.empty() ? read.error.message() : read.problem);
-        return false;
+        Baked failed;
+        failed.messages.emplace_back(
+            LogLevel::Error, fmt::format("UI: cannot read the font file {} ({}); text will not be drawn",
+                                         path, read.problem.empty() ? read.error.message() : read.problem));
+        return failed;
     }
     const std::string& bytes = *read.bytes;
-    return LoadFromMemory(
+    return BakeFromMemory(
         std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
         path);
 }
 
-bool Font::LoadDefault() {
+Font::Baked Font::BakeDefault() {
     const std::string shipped = FileSystem::Join(Content::Root(), kContentPath);
     std::error_code ec;
+    std::vector<std::pair<LogLevel, std::string>> before;
     if (std::filesystem::symlink_status(shipped, ec).type() == std::filesystem::file_type::not_found) {
-        Log::Info("UI: the content has no {}; using the system's {}", kContentPath, kDefaultPath);
-        return Load(kDefaultPath);
+        before.emplace_back(LogLevel::Info, fmt::format("UI: the content has no {}; using the system's {}",
+                                                        kContentPath, kDefaultPath));
+    } else {
+        Baked baked = BakeFile(shipped);
+        if (!baked.rgba.empty()) {
+            return baked;
+        }
+        before = std::move(baked.messages);
+        before.emplace_back(LogLevel::Warning,
+                            fmt::format("UI: falling back to the system's font {}", kDefaultPath));
     }
-    if (Load(shipped)) {
-        return true;
-    }
-    Log::Warning("UI: falling back to the system's font {}", kDefaultPath);
-    return Load(kDefaultPath);
+    Baked baked = BakeFile(kDefaultPath);
+    baked.messages.insert(baked.messages.begin(), before.begin(), before.end());
+    return baked;
 }
 
-bool Font::LoadFromMemory(std::span<const unsigned char> bytes, const std::string& name) {
+bool Font::Adopt(Baked baked) {
     atlas_.reset();
+    for (const auto& [level, message] : baked.messages) {
+        Log::Write(level, message);
+    }
+    if (baked.rgba.empty()) {
+        return false;
+    }
+    auto atlas = std::make_unique<Texture2D>(kAtlasWidth, kAtlasHeight, TextureFormat::RGBA32, false);
+    const std::span<std::uint8_t> rgba = atlas->EditRawData();
+    std::copy(baked.rgba.begin(), baked.rgba.end(), rgba.begin());
+    atlas->Apply(false);
+    atlas->SetName("FontAtlas");
+    atlas_ = std::move(atlas);
+    glyphs_ = baked.glyphs;
+    ascent_ = baked.ascent;
+    lineHeight_ = baked.lineHeight;
+    return true;
+}
+
+Font::Baked Font::BakeFromMemory(std::span<const unsigned char> bytes, const std::string& name) {
+    Baked baked;
+    const auto fail = [&](std::string message) {
+        baked.messages.emplace_back(LogLevel::Error, std::move(message));
+        return std::move(baked);
+    };
     const FontFileCheck check = CheckFontFile(bytes, static_cast<char32_t>(kFirstChar), kCharCount);
     if (!check.ok) {
-        Log::Error("UI: the font file {} cannot be used: {}; text will not be drawn", name, check.error);
-        return false;
+        return fail(fmt::format("UI: the font file {} cannot be used: {}; text will not be drawn", name,
+                                check.error));
     }
     // stb_truetype writes nothing to the font, but takes it as writable.
     std::vector<unsigned char> data(bytes.begin(), bytes.end());
     stbtt_fontinfo info;
     if (stbtt_GetFontOffsetForIndex(data.data(), 0) != check.fontStart ||
         stbtt_InitFont(&info, data.data(), check.fontStart) == 0) {
-        Log::Error("UI: cannot read the font file {}; text will not be drawn", name);
-        return false;
+        return fail(fmt::format("UI: cannot read the font file {}; text will not be drawn", name));
     }
     // Packed with room between the glyphs and a margin along the edges for the grown copies.
     std::vector<unsigned char> bitmap(static_cast<std::size_t>(kAtlasWidth) * kHalfHeight);
@@ -134,23 +178,23 @@ bool Font::LoadFromMemory(std::span<const unsigned char> bytes, const std::strin
         stbtt_PackEnd(&pack);
     }
     if (!fits) {
-        Log::Error("UI: the font file {} does not fit its glyph atlas; text will not be drawn", name);
-        return false;
+        return fail(
+            fmt::format("UI: the font file {} does not fit its glyph atlas; text will not be drawn", name));
     }
     int ascent = 0;
     int descent = 0;
     int lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
     const float scale = stbtt_ScaleForPixelHeight(&info, kBakedSize);
-    ascent_ = static_cast<float>(ascent) * scale;
-    lineHeight_ = static_cast<float>(ascent - descent + lineGap) * scale;
+    baked.ascent = static_cast<float>(ascent) * scale;
+    baked.lineHeight = static_cast<float>(ascent - descent + lineGap) * scale;
 
     std::vector<unsigned char> grown(bitmap.size());
     constexpr float W = kAtlasWidth;
     constexpr float H = kAtlasHeight;
     for (int i = 0; i < kCharCount; ++i) {
         const stbtt_packedchar& b = packed[static_cast<std::size_t>(i)];
-        Glyph& g = glyphs_[static_cast<std::size_t>(i)];
+        Glyph& g = baked.glyphs[static_cast<std::size_t>(i)];
         const int x0 = b.x0 + kMargin;
         const int y0 = b.y0 + kMargin;
         const int x1 = b.x1 + kMargin;
@@ -171,9 +215,7 @@ bool Font::LoadFromMemory(std::span<const unsigned char> bytes, const std::strin
 
     // White everywhere, the coverage in alpha; written as bytes, as a 1024 x 1024 atlas of Colors
     // would take 16 MiB and a conversion of each pixel at start-up.
-    auto atlas = std::make_unique<Texture2D>(kAtlasWidth, kAtlasHeight, TextureFormat::RGBA32, false);
-    atlas->Fill(Color{1.0f, 1.0f, 1.0f, 0.0f});
-    const std::span<std::uint8_t> rgba = atlas->EditRawData();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight * 4, 255);
     for (int y = 0; y < kHalfHeight; ++y) {
         const std::size_t from = static_cast<std::size_t>(y) * kAtlasWidth;
         const std::size_t drawn = static_cast<std::size_t>(kAtlasHeight - 1 - y) * kAtlasWidth;
@@ -183,10 +225,8 @@ bool Font::LoadFromMemory(std::span<const unsigned char> bytes, const std::strin
             rgba[(outline + x) * 4 + 3] = grown[from + x];
         }
     }
-    atlas->Apply(false);
-    atlas->SetName("FontAtlas");
-    atlas_ = std::move(atlas);
-    return true;
+    baked.rgba = std::move(rgba);
+    return baked;
 }
 
 const Font::Glyph& Font::GlyphFor(char32_t c) const {

@@ -10,11 +10,15 @@
 // so a damaged one is refused, saying what is wrong, rather than read out of bounds.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/core/log.h"
 #include "platform/math/rect.h"
 
 namespace canopy {
@@ -44,6 +48,21 @@ public:
     };
     // The margin around a glyph's box that its grown copy covers (the soft edge fades out in it).
     static constexpr float kOutlineMargin = kOutlineSize + 1.0f;
+
+    // A font baked but not yet a texture: made without the engine (no objects, nothing logged), so
+    // that a start can bake on a thread of its own while its window opens. Adopt makes it the font.
+    struct Baked {
+        std::vector<std::uint8_t> rgba;  // the atlas, bottom row first; empty: the font failed
+        std::array<Glyph, kCharCount> glyphs{};
+        float ascent = 0.0f;
+        float lineHeight = 0.0f;
+        std::vector<std::pair<LogLevel, std::string>> messages;  // what loading it would log
+    };
+    [[nodiscard]] static Baked BakeFile(const std::string& path);
+    [[nodiscard]] static Baked BakeFromMemory(std::span<const unsigned char> bytes, const std::string& name);
+    [[nodiscard]] static Baked BakeDefault();
+    // Logs the bake's messages and takes its atlas and glyphs; false when it failed.
+    bool Adopt(Baked baked);
 
     Font();
     ~Font();

@@ -103,6 +103,12 @@ Font& UiModule::font() {
     return *font_;
 }
 
+void UiModule::UseFont(std::unique_ptr<Font> font) {
+    font_ = std::move(font);
+    fontTried_ = font_ != nullptr;
+    MarkGraphicChanged();
+}
+
 bool UiModule::LoadFont(const std::string& path) {
     if (!font_) {
         font_ = std::make_unique<Font>();

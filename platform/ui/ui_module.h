@@ -71,6 +71,8 @@ public:
     [[nodiscard]] Font& font();
     // Loads another font file for this run's labels (false, and the old font kept empty, on failure).
     bool LoadFont(const std::string& path);
+    // Takes a font made elsewhere (a start bakes the default one on a thread) instead of loading one.
+    void UseFont(std::unique_ptr<Font> font);
 
     // The renderer asks for a draw list; until then none is built.
     void SetBuildDrawList(bool build) { buildDrawList_ = build; }

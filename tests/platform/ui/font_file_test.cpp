@@ -2,15 +2,18 @@
 // earn their keep under AddressSanitizer); the game's font comes from its content folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/content/content.h"
 #include "platform/core/file_system.h"
+#include "platform/render/texture_2d.h"
 #include "platform/ui/font.h"
 #include "platform/ui/font_file_check.h"
 #include "tests/support/engine_fixture.h"
@@ -228,6 +231,51 @@ TEST_F(FontContentTest, TheContentFontComesFirstAndADamagedOneFallsBackToTheSyst
         EXPECT_FALSE(log.Contains(LogLevel::Warning, "falling back"));
         EXPECT_FALSE(log.Contains(LogLevel::Info, "the content has no"));
     }
+}
+
+// A start bakes the font on a thread of its own: nothing is logged there (the log is the main
+// thread's), and what Adopt makes of the bake is the font LoadDefault makes, its messages included.
+TEST_F(FontContentTest, ABakeOnAnotherThreadLogsNothingThereAndAdoptsAsLoadingWould) {
+    TempDir content;
+    std::filesystem::create_directories(content.File("fonts"));
+    ASSERT_FALSE(FileSystem::WriteFileAtomic(content.File(Font::kContentPath), "not a font at all"));
+    for (const std::string& root : {content.path(), std::string(CANOPY_SOURCE_DIR) + "/content"}) {
+        SCOPED_TRACE(root);
+        Content::SetRoot(root);
+        LogCapture log;
+        Font::Baked baked;
+        std::thread([&baked] { baked = Font::BakeDefault(); }).join();
+        EXPECT_TRUE(log.entries().empty());
+        Font adopted;
+        ASSERT_TRUE(adopted.Adopt(std::move(baked)));
+        const std::vector<LogEntry> said = log.entries();
+        Font loaded;
+        ASSERT_TRUE(loaded.LoadDefault());
+        ASSERT_EQ(log.entries().size(), said.size() * 2);
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            EXPECT_EQ(log.entries()[said.size() + i].message, said[i].message);
+        }
+        EXPECT_EQ(said.empty(), root != content.path());
+        ASSERT_TRUE(adopted.loaded());
+        EXPECT_EQ(adopted.Ascent(48.0f), loaded.Ascent(48.0f));
+        EXPECT_EQ(adopted.LineHeight(48.0f), loaded.LineHeight(48.0f));
+        for (char32_t c : {U'A', U'g', U'?', U'\u00e9'}) {
+            EXPECT_EQ(adopted.GlyphFor(c).uv.x, loaded.GlyphFor(c).uv.x);
+            EXPECT_EQ(adopted.GlyphFor(c).advance, loaded.GlyphFor(c).advance);
+        }
+        const auto a = adopted.atlas()->RawData();
+        const auto b = loaded.atlas()->RawData();
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+    }
+    // Nothing to read anywhere: an empty font, and the reason logged when adopted.
+    LogCapture log;
+    Font::Baked missing = Font::BakeFile(content.File("fonts/none.ttf"));
+    EXPECT_TRUE(log.entries().empty());
+    Font none;
+    EXPECT_FALSE(none.Adopt(std::move(missing)));
+    EXPECT_FALSE(none.loaded());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "none.ttf"));
+    Content::SetRoot(std::string(CANOPY_SOURCE_DIR) + "/content");
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "app/font_bake.h"
+
+#include <SDL.h>
+
+FontBake::~FontBake() {
+    Wait();
+}
+
+int FontBake::Run(void* self) {
+    auto* bake = static_cast<FontBake*>(self);
+    bake->font_ = canopy::Font::BakeDefault();
+    return 0;
+}
+
+void FontBake::Start() {
+    if (thread_ || baked_) {
+        return;
+    }
+    thread_ = SDL_CreateThread(&FontBake::Run, "font bake", this);
+    baked_ = thread_ != nullptr;
+}
+
+void FontBake::Wait() {
+    if (thread_) {
+        SDL_WaitThread(thread_, nullptr);
+        thread_ = nullptr;
+    }
+}
+
+std::unique_ptr<canopy::Font> FontBake::Take() {
+    Wait();
+    if (!baked_) {
+        font_ = canopy::Font::BakeDefault();
+    }
+    baked_ = false;
+    auto font = std::make_unique<canopy::Font>();
+    font->Adopt(std::move(font_));
+    font_ = {};
+    return font;
+}
