@@ -12,6 +12,11 @@ app="$build/app/canopy"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0
+# Mesa's shader cache in a folder of this run's own, filled by an untimed start before the rounds:
+# the game and the floor (its child, in its environment) find it warm alike, whatever else on the
+# machine does with the user's cache. "cold" below is the game's own shaders.cache only;
+# bench/floor/first_frame_figures.sh also measures starts with Mesa's cache off.
+export MESA_SHADER_CACHE_DIR="$tmp/mesa"
 run() {  # NAME CACHE(cold|warm) ARGS...
     name=$1; cache=$2; shift 2
     # The bot's frames mix their sound by the game's own clock, and a device that plays in real
@@ -30,6 +35,8 @@ run() {  # NAME CACHE(cold|warm) ARGS...
     [ -f "$data/shaders.cache" ] && cp "$data/shaders.cache" "$tmp/shaders.cache"
     echo "$round $name $cache cores=$cores | $out"
 }
+round=0
+run level1 warm --autoplay --frames 60 >/dev/null
 echo "# $(date -u +%FT%TZ) $(uptime)"
 for round in $(seq "$rounds"); do
     run level1 cold --autoplay --frames 600
