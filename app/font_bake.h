@@ -5,6 +5,7 @@
 // be made (a browser without them) it bakes there and then.
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/font.h"
 
@@ -26,6 +27,7 @@ private:
     void Wait();
 
     SDL_Thread* thread_ = nullptr;
+    std::string contentRoot_;
     bool baked_ = false;
     canopy::Font::Baked font_;
 };

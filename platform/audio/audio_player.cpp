@@ -39,19 +39,20 @@ AudioPlayer::~AudioPlayer() {
 
 struct AudioPlayer::Opening {
     AudioPlayer* player = nullptr;
+    std::string contentRoot;
     SDL_Thread* thread = nullptr;
     Opened opened;
 };
 
 int AudioPlayer::OpenOnThread(void* opening) {
     auto* o = static_cast<Opening*>(opening);
-    o->opened = o->player->OpenDevice();
+    o->opened = o->player->OpenDevice(o->contentRoot);
     return 0;
 }
 
 // The device opens paused: its callback runs only once FinishOpen has set the voices and the
 // ring up for it.
-AudioPlayer::Opened AudioPlayer::OpenDevice() {
+AudioPlayer::Opened AudioPlayer::OpenDevice(const std::string& contentRoot) {
     Opened o;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         o.error = SDL_GetError();
@@ -74,7 +75,7 @@ AudioPlayer::Opened AudioPlayer::OpenDevice() {
     o.channels = have.channels;
     o.frequency = have.freq;
     o.format = have.format;
-    LoadClips(o);
+    LoadClips(o, contentRoot);
     return o;
 }
 
@@ -84,6 +85,7 @@ void AudioPlayer::BeginOpen() {
     }
     opening_ = std::make_unique<Opening>();
     opening_->player = this;
+    opening_->contentRoot = Content::Root();  // the engine's state is the main thread's to read
     opening_->thread = SDL_CreateThread(&AudioPlayer::OpenOnThread, "audio open", opening_.get());
     if (!opening_->thread) {
         opening_.reset();  // no threads here (a browser without them): FinishOpen opens in place
@@ -92,7 +94,7 @@ void AudioPlayer::BeginOpen() {
 
 AudioPlayer::Opened AudioPlayer::TakeOpened() {
     if (!opening_) {
-        return OpenDevice();
+        return OpenDevice(Content::Root());
     }
     SDL_WaitThread(opening_->thread, nullptr);
     Opened opened = std::move(opening_->opened);
@@ -208,9 +210,9 @@ void AudioPlayer::Close() {
     }
 }
 
-void AudioPlayer::LoadClips(Opened& opened) {
+void AudioPlayer::LoadClips(Opened& opened, const std::string& contentRoot) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(Content::Root()) / "sounds";
+    const fs::path folder = fs::path(contentRoot) / "sounds";
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         opened.warning = fmt::format("No sounds folder at {}; the game plays silently", folder.string());

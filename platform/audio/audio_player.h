@@ -113,7 +113,8 @@ private:
         Ref<EffectPlayer> player;
         bool owned = false;
     };
-    // What opening the device gives, made off the main thread: it logs nothing itself.
+    // What opening the device gives, made off the main thread: it logs nothing itself, and reads
+    // no engine state (the content folder is handed to it).
     struct Opened {
         std::uint32_t device = 0;
         bool started = false;  // the audio subsystem is up and must be shut down again
@@ -127,12 +128,12 @@ private:
     };
     struct Opening;
     static int OpenOnThread(void* opening);
-    [[nodiscard]] Opened OpenDevice();
+    [[nodiscard]] Opened OpenDevice(const std::string& contentRoot);
     [[nodiscard]] Opened TakeOpened();
     static void Callback(void* self, std::uint8_t* stream, int length);
     void DeviceCallback(std::int16_t* out, std::size_t samples);
     void Mix(std::int16_t* out, std::size_t frames);
-    static void LoadClips(Opened& opened);
+    static void LoadClips(Opened& opened, const std::string& contentRoot);
     [[nodiscard]] const Clip* Find(const std::string& name);
     // What starting a sound begins with: the clip of that name with the voices locked (the caller
     // unlocks), or nullptr with nothing locked when there is no device or no such sound.

@@ -84,7 +84,7 @@ bool Font::Load(const std::string& path) {
 }
 
 bool Font::LoadDefault() {
-    return Adopt(BakeDefault());
+    return Adopt(BakeDefault(Content::Root()));
 }
 
 bool Font::LoadFromMemory(std::span<const unsigned char> bytes, const std::string& name) {
@@ -106,8 +106,8 @@ Font::Baked Font::BakeFile(const std::string& path) {
         path);
 }
 
-Font::Baked Font::BakeDefault() {
-    const std::string shipped = FileSystem::Join(Content::Root(), kContentPath);
+Font::Baked Font::BakeDefault(const std::string& contentRoot) {
+    const std::string shipped = FileSystem::Join(contentRoot, kContentPath);
     std::error_code ec;
     std::vector<std::pair<LogLevel, std::string>> before;
     if (std::filesystem::symlink_status(shipped, ec).type() == std::filesystem::file_type::not_found) {

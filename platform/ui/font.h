@@ -49,8 +49,9 @@ public:
     // The margin around a glyph's box that its grown copy covers (the soft edge fades out in it).
     static constexpr float kOutlineMargin = kOutlineSize + 1.0f;
 
-    // A font baked but not yet a texture: made without the engine (no objects, nothing logged), so
-    // that a start can bake on a thread of its own while its window opens. Adopt makes it the font.
+    // A font baked but not yet a texture: made without the engine (no objects, nothing logged, no
+    // engine state read: the content folder is given), so that a start can bake on a thread of its
+    // own while its window opens. Adopt makes it the font.
     struct Baked {
         std::vector<std::uint8_t> rgba;  // the atlas, bottom row first; empty: the font failed
         std::array<Glyph, kCharCount> glyphs{};
@@ -60,7 +61,7 @@ public:
     };
     [[nodiscard]] static Baked BakeFile(const std::string& path);
     [[nodiscard]] static Baked BakeFromMemory(std::span<const unsigned char> bytes, const std::string& name);
-    [[nodiscard]] static Baked BakeDefault();
+    [[nodiscard]] static Baked BakeDefault(const std::string& contentRoot);
     // Logs the bake's messages and takes its atlas and glyphs; false when it failed.
     bool Adopt(Baked baked);
 

@@ -244,7 +244,7 @@ TEST_F(FontContentTest, ABakeOnAnotherThreadLogsNothingThereAndAdoptsAsLoadingWo
         Content::SetRoot(root);
         LogCapture log;
         Font::Baked baked;
-        std::thread([&baked] { baked = Font::BakeDefault(); }).join();
+        std::thread([&baked, &root] { baked = Font::BakeDefault(root); }).join();
         EXPECT_TRUE(log.entries().empty());
         Font adopted;
         ASSERT_TRUE(adopted.Adopt(std::move(baked)));
