@@ -4,10 +4,12 @@
 // opens a PerfGate around its timed span switches perf's sampling on for that span and off after,
 // so the untimed building around it stays out of the profile. Without the variable it does nothing.
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace canopy::bench {
 
@@ -49,10 +51,19 @@ private:
             ++n;
         }
         if (write(Fds().ctl, command, n) < 0) {
+            static bool told = false;
+            if (!std::exchange(told, true)) {
+                std::fprintf(stderr, "CANOPY_PERF_CTL: cannot write to descriptor %d\n", Fds().ctl);
+            }
             return;
         }
-        char ack[8];
-        [[maybe_unused]] const ssize_t got = read(Fds().ack, ack, sizeof ack);  // waits for perf
+        // Waits for perf's answer, a second at most: a descriptor nobody answers on costs a second
+        // a span, not a hang.
+        pollfd answer{Fds().ack, POLLIN, 0};
+        if (poll(&answer, 1, 1000) == 1) {
+            char ack[8];
+            [[maybe_unused]] const ssize_t got = read(Fds().ack, ack, sizeof ack);
+        }
     }
 };
 
