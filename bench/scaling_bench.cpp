@@ -21,8 +21,10 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "bench/perf_gate.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -97,6 +99,8 @@ void DestroyScene(benchmark::State& state) {
         for (int i = 0; i < 4; ++i) {
             engine.Frame(0.02);  // started, routines running, physics past its first steps
         }
+        std::optional<canopy::bench::PerfGate> gate;
+        gate.emplace();
         const auto start = Clock::now();
         for (const auto& r : roots) {
             canopy::Object::Destroy(r.Get());
@@ -105,6 +109,7 @@ void DestroyScene(benchmark::State& state) {
         const auto stepStart = Clock::now();
         engine.Frame(0.02);  // its physics step takes the static colliders out of Bullet
         const auto end = Clock::now();
+        gate.reset();
         const double ns = std::chrono::duration<double, std::nano>(end - start).count();
         state.SetIterationTime(ns * 1e-9);
         totalNs += ns;
@@ -154,6 +159,7 @@ void SceneReload(benchmark::State& state) {
     }
     double totalNs = 0;
     for (auto _ : state) {
+        const canopy::bench::PerfGate gate;
         const auto start = Clock::now();
         canopy::SceneManager::LoadScene(0);
         engine.Frame(1.0 / 60.0);  // unload the old scene, build and wake the new one

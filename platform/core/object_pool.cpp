@@ -33,25 +33,33 @@ constexpr std::size_t kChunk = 2 * 1024 * 1024;  // a huge page on x86-64 and ar
 // An arena's chunks from this one on (past 16 MiB) ask to be huge pages (pool_trim.h says why).
 constexpr std::size_t kHugeFromChunk = 8;
 
-// At the start of every chunk, which is aligned to its size: a block finds its chunk by its address.
-struct ChunkHead {
-    ChunkHead* next = nullptr;
-    std::size_t live = 0;  // blocks of it handed out and not freed
-    bool mapped = false;   // from mmap, else from the global allocator
-    bool leaving = false;  // being given back by PoolTrim
-};
-constexpr std::size_t kHeadRoom = 64;  // a cache line of its own, so blocks keep their alignment
-static_assert(sizeof(ChunkHead) <= kHeadRoom);
-
 struct FreeBlock {
     FreeBlock* next;
 };
 
-struct Pool {
+// At the start of every chunk, which is aligned to its size: a block finds its chunk by its address.
+// Each chunk keeps the free lists of its own blocks, so that a chunk whose blocks have all come back
+// is known at once and carved again from its start: a scene is then made in address order, each
+// object beside its parts and the next object, instead of in the order the last scene's blocks
+// happened to be freed (a chain of cold blocks, each read before the next could be found).
+struct ChunkHead {
+    std::size_t live = 0;  // blocks of it handed out and not freed
     FreeBlock* heads[kClasses] = {};
-    char* cursor = nullptr;  // the unused rest of the newest chunk
+    // The arena's chunks with free blocks of a class, a list per class (availNext / availPrev).
+    ChunkHead* availNext[kClasses] = {};
+    ChunkHead* availPrev[kClasses] = {};
+    ChunkHead* nextEmpty = nullptr;  // in the arena's list of wholly free chunks
+    bool mapped = false;             // from mmap, else from the global allocator
+};
+// Whole cache lines, so that blocks keep their alignment.
+constexpr std::size_t kHeadRoom = (sizeof(ChunkHead) + 63) / 64 * 64;
+
+struct Pool {
+    ChunkHead* avail[kClasses] = {};  // chunks with a free block of the class, most recent first
+    ChunkHead* empty = nullptr;       // wholly free chunks, waiting to be carved
+    ChunkHead* carving = nullptr;     // the chunk `cursor` carves
+    char* cursor = nullptr;           // the unused rest of it
     char* end = nullptr;
-    ChunkHead* chunks = nullptr;
     std::size_t chunkCount = 0;
     std::size_t liveBytes = 0;
     std::uint64_t handedOut = 0;
@@ -68,6 +76,10 @@ Pool& ThePool(PoolArena arena) {
 ChunkHead* HeadOf(const void* block) {
     return reinterpret_cast<ChunkHead*>(reinterpret_cast<std::uintptr_t>(block) &
                                         ~(std::uintptr_t{kChunk} - 1));
+}
+
+char* FirstBlock(ChunkHead* head) {
+    return reinterpret_cast<char*>(head) + kHeadRoom;
 }
 
 ChunkHead* NewChunk([[maybe_unused]] bool huge) {
@@ -109,6 +121,58 @@ std::size_t ClassOf(std::size_t size) {
     return (size + kGrain - 1) / kGrain - 1;  // size 1..16 -> 0, 17..32 -> 1, ...
 }
 
+void LinkAvail(Pool& pool, ChunkHead* c, std::size_t k) {
+    c->availPrev[k] = nullptr;
+    c->availNext[k] = pool.avail[k];
+    if (pool.avail[k]) {
+        pool.avail[k]->availPrev[k] = c;
+    }
+    pool.avail[k] = c;
+}
+
+void UnlinkAvail(Pool& pool, ChunkHead* c, std::size_t k) {
+    if (c->availPrev[k]) {
+        c->availPrev[k]->availNext[k] = c->availNext[k];
+    } else {
+        pool.avail[k] = c->availNext[k];
+    }
+    if (c->availNext[k]) {
+        c->availNext[k]->availPrev[k] = c->availPrev[k];
+    }
+    c->availNext[k] = c->availPrev[k] = nullptr;
+}
+
+// Every block of `c` has come back: its free lists are dropped and it is carved anew.
+void ChunkEmptied(Pool& pool, ChunkHead* c) {
+    for (std::size_t k = 0; k < kClasses; ++k) {
+        if (c->heads[k]) {
+            c->heads[k] = nullptr;
+            UnlinkAvail(pool, c, k);
+        }
+    }
+    if (c == pool.carving) {
+        pool.cursor = FirstBlock(c);
+        return;
+    }
+    c->nextEmpty = pool.empty;
+    pool.empty = c;
+}
+
+// The chunk to carve next: a wholly free one if any, else a new one.
+void NextCarving(Pool& pool) {
+    ChunkHead* c = pool.empty;
+    if (c) {
+        pool.empty = c->nextEmpty;
+        c->nextEmpty = nullptr;
+    } else {
+        c = NewChunk(pool.chunkCount >= kHugeFromChunk);
+        ++pool.chunkCount;
+    }
+    pool.carving = c;
+    pool.cursor = FirstBlock(c);
+    pool.end = reinterpret_cast<char*>(c) + kChunk;
+}
+
 }  // namespace
 
 void* PoolAllocate(std::size_t size, PoolArena arena) {
@@ -120,23 +184,23 @@ void* PoolAllocate(std::size_t size, PoolArena arena) {
     const std::size_t k = ClassOf(size);
     const std::size_t bytes = (k + 1) * kGrain;
     pool.liveBytes += bytes;
-    if (FreeBlock* b = pool.heads[k]) {
-        pool.heads[k] = b->next;
-        ++HeadOf(b)->live;
+    // Free blocks of chunks still partly in use go first, so that chunks empty and are carved anew.
+    if (ChunkHead* c = pool.avail[k]) {
+        FreeBlock* b = c->heads[k];
+        c->heads[k] = b->next;
+        if (!c->heads[k]) {
+            UnlinkAvail(pool, c, k);
+        }
+        ++c->live;
         return b;
     }
     if (static_cast<std::size_t>(pool.end - pool.cursor) < bytes) {
         // The rest of the old chunk stays unused: less than one block's worth per chunk.
-        ChunkHead* head = NewChunk(pool.chunkCount >= kHugeFromChunk);
-        head->next = pool.chunks;
-        pool.chunks = head;
-        ++pool.chunkCount;
-        pool.cursor = reinterpret_cast<char*>(head) + kHeadRoom;
-        pool.end = reinterpret_cast<char*>(head) + kChunk;
+        NextCarving(pool);
     }
     void* block = pool.cursor;
     pool.cursor += bytes;
-    ++HeadOf(block)->live;
+    ++pool.carving->live;
     return block;
 }
 
@@ -151,10 +215,17 @@ void PoolFree(void* block, std::size_t size, PoolArena arena) noexcept {
     Pool& pool = ThePool(arena);
     const std::size_t k = ClassOf(size);
     pool.liveBytes -= (k + 1) * kGrain;
-    --HeadOf(block)->live;
+    ChunkHead* c = HeadOf(block);
+    if (--c->live == 0) {
+        ChunkEmptied(pool, c);  // the block goes with its chunk, unwritten
+        return;
+    }
     auto* b = static_cast<FreeBlock*>(block);
-    b->next = pool.heads[k];
-    pool.heads[k] = b;
+    b->next = c->heads[k];
+    if (!b->next) {
+        LinkAvail(pool, c, k);
+    }
+    c->heads[k] = b;
 }
 
 std::uint64_t PoolAllocationCount() noexcept {
@@ -175,41 +246,15 @@ void PoolTrim(PoolArena arena, std::size_t keepFree) noexcept {
     if (held <= pool.liveBytes + keep) {
         return;
     }
-    // Wholly free chunks go, the newest first (but not the one still being carved), until what
-    // stays free is within the bound.
+    // Wholly free chunks go (never the one being carved) until what stays free is within the
+    // bound; no block of theirs is on a free list.
     std::size_t excess = held - pool.liveBytes - keep;
-    const ChunkHead* carving = pool.cursor ? HeadOf(pool.cursor - 1) : nullptr;
-    std::size_t leaving = 0;
-    for (ChunkHead* c = pool.chunks; c && excess >= kChunk; c = c->next) {
-        if (c->live == 0 && c != carving) {
-            c->leaving = true;
-            excess -= kChunk;
-            ++leaving;
-        }
-    }
-    if (leaving == 0) {
-        return;
-    }
-    // Their blocks leave the free lists first.
-    for (FreeBlock*& head : pool.heads) {
-        FreeBlock** link = &head;
-        while (FreeBlock* b = *link) {
-            if (HeadOf(b)->leaving) {
-                *link = b->next;
-            } else {
-                link = &b->next;
-            }
-        }
-    }
-    ChunkHead** link = &pool.chunks;
-    while (ChunkHead* c = *link) {
-        if (c->leaving) {
-            *link = c->next;
-            FreeChunk(c);
-            --pool.chunkCount;
-        } else {
-            link = &c->next;
-        }
+    while (pool.empty && excess >= kChunk) {
+        ChunkHead* c = pool.empty;
+        pool.empty = c->nextEmpty;
+        FreeChunk(c);
+        --pool.chunkCount;
+        excess -= kChunk;
     }
 }
 

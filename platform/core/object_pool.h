@@ -5,9 +5,11 @@
 // A scene is thousands of such blocks made together and freed together. Freed to malloc, each
 // block is merged with its free neighbours and its neighbours unlinked from bins spread over the
 // heap: a whole scene's unload then costs a cache miss or more per block, a cost that grows with the
-// heap. Here a freed block goes to the head of its size's list, written where it already is.
-// Blocks are carved from 2 MiB chunks that are kept for the next scene, up to a bound, and past an
-// arena's first 16 MiB ask to be huge pages (pool_trim.h).
+// heap. Here a freed block goes to the head of its chunk's list for its size, written where it
+// already is, and a chunk whose blocks have all come back is carved again from its start. Blocks are
+// carved from 2 MiB chunks that are kept for the next scene, up to a bound, and past an arena's first
+// 16 MiB ask to be huge pages (pool_trim.h). A scene made after another has gone is thus laid out in
+// the order it is made, each object beside its parts, as the first one was.
 //
 // Main thread only, as everything the engine owns. Under AddressSanitizer every block comes from
 // the global allocator instead, so that a use after free is still caught.

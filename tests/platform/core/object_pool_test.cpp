@@ -145,6 +145,74 @@ TEST(ObjectPool, FreedChunksAreReusedAndTrimmedOnlyBeyondTheBound) {
     detail::PoolTrim(kArena, 0);
 }
 
+// A scene made in memory the last one freed lies in the order it is made, whatever order the last
+// one's blocks went back in: a walk over it in creation order then reads memory front to back. A
+// chunk still partly in use lends its free blocks first, so that the others empty.
+TEST(ObjectPool, ASceneMadeAfterAnotherWentLiesInTheOrderItIsMade) {
+    if (!PoolInUse()) {
+        GTEST_SKIP() << "the pool is bypassed in this build";
+    }
+    constexpr auto kArena = detail::PoolArena::kPhysics;
+    // One object's parts: sizes of several classes, made together.
+    const std::size_t parts[] = {192, 32, 224, 96, 160, 16};
+    auto make = [&](std::vector<Block>& out, int objects) {
+        for (int i = 0; i < objects; ++i) {
+            for (std::size_t size : parts) {
+                out.push_back({static_cast<unsigned char*>(detail::PoolAllocate(size, kArena)), size});
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        bool reversed;  // freed last to first, else every other block first
+    };
+    for (const Case c : {Case{"freed back to front", true}, Case{"freed in two sweeps", false}}) {
+        std::vector<Block> scene;
+        make(scene, 20000);  // about 14 chunks
+        const std::size_t held = detail::PoolUsageOf(kArena).chunks;
+        std::vector<std::size_t> order(scene.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = c.reversed
+                           ? order.size() - 1 - i
+                           : (i < (order.size() + 1) / 2 ? 2 * i : 2 * (i - (order.size() + 1) / 2) + 1);
+        }
+        for (std::size_t i : order) {
+            detail::PoolFree(scene[i].at, scene[i].size, kArena);
+        }
+        scene.clear();
+        make(scene, 20000);
+        EXPECT_EQ(detail::PoolUsageOf(kArena).chunks, held) << c.name;
+        // Within each chunk, every block comes after the one made before it.
+        std::size_t backwards = 0;
+        for (std::size_t i = 1; i < scene.size(); ++i) {
+            const auto here = reinterpret_cast<std::uintptr_t>(scene[i].at);
+            const auto before = reinterpret_cast<std::uintptr_t>(scene[i - 1].at);
+            if (here / kChunkBytes == before / kChunkBytes && here < before + scene[i - 1].size) {
+                ++backwards;
+            }
+        }
+        EXPECT_EQ(backwards, 0u) << c.name;
+        // Every other object back: new objects of the same parts take the freed blocks, no fresh memory.
+        for (std::size_t i = 0; i < scene.size(); ++i) {
+            if (i / std::size(parts) % 2 == 0) {
+                detail::PoolFree(scene[i].at, scene[i].size, kArena);
+                scene[i].at = nullptr;
+            }
+        }
+        const std::size_t carved = detail::PoolUsageOf(kArena).chunks;
+        std::vector<Block> refill;
+        make(refill, 10000);
+        EXPECT_EQ(detail::PoolUsageOf(kArena).chunks, carved) << c.name;
+        for (const Block& b : scene) {
+            detail::PoolFree(b.at, b.size, kArena);
+        }
+        for (const Block& b : refill) {
+            detail::PoolFree(b.at, b.size, kArena);
+        }
+    }
+    detail::PoolTrim(kArena, 0);
+}
+
 // Reloading a level reuses what the level before left; a smaller level after a large one gives
 // the difference back once its load is over.
 class PoolAcrossLoads : public EngineFixture {
