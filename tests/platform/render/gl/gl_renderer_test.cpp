@@ -197,6 +197,55 @@ TEST_F(GlRendererTest, FogOnOneLargeGroundQuadFollowsTheDistanceOfEachPixel) {
     EXPECT_GT(rows, 60);
 }
 
+// Each untextured mesh takes the cheapest program that draws it exactly: the fog per vertex where
+// no pixel of it meets the fog's start or end, one colour a triangle where its faces are flat and
+// its fog is one amount; the fog per pixel otherwise.
+TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
+    using R = gl::GlRenderer;
+    constexpr PrimitiveShape kBall{PrimitiveType::Sphere, {1, 1, 1}, 8, 4};
+    struct Case {
+        const char* what;
+        PrimitiveShape shape;
+        bool lit;
+        Vector3 position;
+        Vector3 scale;
+        bool fog;
+        R::MeshShading expected;
+    };
+    const Case cases[] = {
+        {"a lit box before the fog", kCube, true, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
+        {"a lit ball before the fog", kBall, true, {0, 0, 5}, {1, 1, 1}, true, R::kFogPerVertex},
+        {"an unlit ball before the fog", kBall, false, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
+        {"a box inside the fog", kCube, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerVertex},
+        {"a lit ball inside the fog", kBall, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerPixel},
+        {"a lit ball past the fog's end", kBall, true, {0, 0, 60}, {1, 1, 1}, true, R::kFogPerVertex},
+        {"a box across the fog's start", kCube, true, {0, 0, 10}, {1, 1, 6}, true, R::kFogPerPixel},
+        {"a box across the fog's end", kCube, true, {0, 0, 40}, {1, 1, 6}, true, R::kFogPerPixel},
+        {"a lit ball across the start, no fog", kBall, true, {0, 0, 10}, {1, 1, 6}, false, R::kFogPerVertex},
+    };
+    RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
+    env.environment.skyTopColor = env.environment.skyHorizonColor = {0, 0, 1, 1};
+    env.environment.fogStart = 10;
+    env.environment.fogEnd = 40;
+    AddCamera();
+    for (const Case& c : cases) {
+        env.environment.fog = c.fog;
+        MeshRenderer& r = AddShape("Piece", c.shape, Color::white(), c.position);
+        r.material().lit = c.lit;
+        r.transform().SetLocalScale(c.scale);
+        Draw();
+        EXPECT_EQ(renderer_->stats().shadings[c.expected], 1) << c.what;
+        Object::DestroyImmediate(&r.sceneObject());
+    }
+    // Inside the fog the colour mixed per vertex is what each pixel would have mixed: white toward
+    // the horizon's blue by the front face's distance (24.5 m of the 10 to 40).
+    AddShape("Inside", kCube, Color::white(), {0, 0, 25});
+    env.environment.fog = true;
+    Draw();
+    ASSERT_EQ(renderer_->stats().shadings[R::kFogPerVertex], 1);
+    EXPECT_TRUE(ColorNear(Center(), Color::Lerp(Color::white(), {0, 0, 1, 1}, 14.5f / 30.0f), 0.03f));
+}
+
 // The sky's gradient covers every pixel nothing else does: the horizon's colour at eye level, the
 // top's high up, and no gap where the clear colour would show.
 TEST_F(GlRendererTest, TheSkyFillsTheScreenFromItsHorizonUp) {
