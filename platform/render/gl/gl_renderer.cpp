@@ -482,6 +482,7 @@ void GlRenderer::OnRender() {
         capture_->width = width_;
         capture_->height = height_;
         capturedBuffers_.clear();
+        captureClearsDepth_ = false;
     }
     SweepBlends();
     glViewport(0, 0, width_, height_);
@@ -557,7 +558,8 @@ void GlRenderer::CaptureDraw(std::uint32_t buffer, std::uint32_t first, std::uin
     d.buffer = buffer;
     d.first = first;
     d.count = count;
-    d.flags = flags;
+    d.flags = flags | (captureClearsDepth_ ? DrawCapture::kClearDepth : 0u);
+    captureClearsDepth_ = false;
     std::copy(matrix.m.begin(), matrix.m.end(), d.matrix.begin());
     d.color = {color.r, color.g, color.b, color.a};
 }
@@ -601,6 +603,7 @@ void GlRenderer::RenderCamera(Camera& camera, bool first) {
 
     if (!first) {
         glClear(GL_DEPTH_BUFFER_BIT);
+        captureClearsDepth_ = capture_ != nullptr;
     }
     CollectItems(camera, viewProjection, eye);
     // Opaque meshes first, then the sky where they left the far plane (a covered pixel never runs

@@ -189,6 +189,7 @@ private:
     const UiDrawList* uiList_ = nullptr;
     Stats stats_;
     DrawCapture* capture_ = nullptr;
+    bool captureClearsDepth_ = false;  // the next captured draw follows a depth clear
     int programsFromCache_ = 0;
     std::unordered_map<unsigned, std::uint32_t> capturedBuffers_;  // GL vertex array to capture buffer
 };
