@@ -100,10 +100,9 @@ float FogScale(Vector3 fromEye, Vector3 forward, float radius, float cornerScale
 }
 
 // Which mesh program draws an untextured mesh exactly, from where its view depth can lie (the
-// bounds' centre ± radius) against the fog's range: a pixel of a mesh that meets neither the start
-// nor the end is never clamped, so the fog can be mixed per vertex; one all before the start or all
-// past the end has the same fog everywhere, and a faceted mesh then one colour a triangle. The
-// margin keeps float rounding in the vertex shader on the same side of either end.
+// bounds' centre ± radius) against the fog's range: a mesh all before the start or all past the
+// end has one fog amount everywhere, and a faceted one then one colour a triangle. The margin keeps
+// float rounding in the vertex shader on the same side of either end.
 GlRenderer::MeshShading ShadingFor(const Environment& env, float depth, float radius, float fogScale,
                                    bool faceted) {
     const float nearest = (depth - radius) * fogScale;
@@ -112,13 +111,7 @@ GlRenderer::MeshShading ShadingFor(const Environment& env, float depth, float ra
     const float end = start + std::max(env.fogEnd - start, 0.001f);  // as the shader divides
     const float margin = 1e-3f * std::max({1.0f, std::fabs(start), std::fabs(end)});
     const bool even = !env.fog || farthest < start - margin || nearest > end + margin;
-    if (even) {
-        return faceted ? GlRenderer::kFlatFaces : GlRenderer::kFogPerVertex;
-    }
-    const bool inside = nearest > start + margin && farthest < end - margin;
-    // Inside the range a colour that varies across a triangle would be mixed a little differently
-    // between the vertices than per pixel; one colour a face is exact.
-    return inside && faceted ? GlRenderer::kFogPerVertex : GlRenderer::kFogPerPixel;
+    return even && faceted ? GlRenderer::kFlatFaces : GlRenderer::kFogPerPixel;
 }
 
 // Whether every triangle's three vertices share one normal (boxes, planes): lit per vertex, each
@@ -253,8 +246,8 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
     cache.Load();
     GlProgramCache* use = shaderCachePath.empty() ? nullptr : &cache;
     // One source for every mesh program; each is told which it is after its version line.
-    constexpr std::array<const char*, kMeshShadings> kDefines = {
-        "", "#define TEXTURED\n", "#define VERTEX_FOG\n", "#define VERTEX_FOG\n#define FACETED\n"};
+    constexpr std::array<const char*, kMeshShadings> kDefines = {"", "#define TEXTURED\n",
+                                                                 "#define FLAT_FACES\n"};
     for (std::size_t i = 0; i < mesh_.size(); ++i) {
         if (!mesh_[i].program.Build(es, kDefines[i] + std::string(shaders::kMeshVertex),
                                     kDefines[i] + std::string(shaders::kMeshFragment), error, use)) {

@@ -7,9 +7,9 @@
 // Draw order: opaque meshes by program (with or without a texture), then near to far in bands of
 // distance, so that the depth test turns hidden pixels away before they are shaded; inside a band
 // by (shading, double-sided, texture, mesh), so that state changes happen once per run of equal
-// keys. Each untextured mesh takes the cheapest of the mesh programs that draws it exactly: its
-// bounds say whether any of its pixels can meet the fog's start or end, its normals whether each
-// face has one colour (MeshShading). The
+// keys. An untextured mesh whose faces each have one colour (its normals say) and whose bounds lie
+// all before the fog's start or all past its end is drawn with no interpolation at all
+// (MeshShading). The
 // sky after them, where they left the far plane; transparent meshes last, far to near. Every list is reused
 // between frames and GPU buffers are kept per mesh (and per blend-shape instance), so a steady
 // frame allocates nothing.
@@ -51,10 +51,9 @@ class GlRenderer final : public EngineModule {
 public:
     // The mesh programs, from the most a pixel does to the least (gl_shaders.h).
     enum MeshShading : std::uint8_t {
-        kFogPerPixel,   // the fog clamped and mixed per pixel: exact everywhere
-        kTextured,      // the same, times a texture
-        kFogPerVertex,  // the fog mixed in per vertex: no pixel of the mesh meets a clamp
-        kFlatFaces,     // and one colour a triangle: faceted, with one fog amount all over
+        kFogPerPixel,  // the fog clamped and mixed per pixel: exact everywhere
+        kTextured,     // the same, times a texture
+        kFlatFaces,    // one colour a triangle: faceted, with one fog amount all over the mesh
         kMeshShadings
     };
     struct Stats {
@@ -76,7 +75,7 @@ public:
     bool Init(bool es, std::string& error, const std::string& shaderCachePath = {});
     // How many of its kProgramCount programs the last Init took from the shader cache.
     [[nodiscard]] int programsFromCache() const { return programsFromCache_; }
-    static constexpr int kProgramCount = 6;
+    static constexpr int kProgramCount = 5;
     [[nodiscard]] bool ready() const { return ready_; }
     // Frees every GL object; call while the context is still current (before the window closes).
     // The renderer then draws nothing until Init is called again.

@@ -14,12 +14,10 @@ namespace canopy::gl::shaders {
 //   its perspective-correct interpolation is exact per pixel; the fragment keeps a clamp and a mix;
 // - the untextured program has no texture coordinate to interpolate at all (a branch on a uniform
 //   would still pay for that).
-// Two more untextured programs leave the fragment nothing but its colour, for the meshes where
-// that is exact (the renderer knows from their bounds and normals which those are):
-// - VERTEX_FOG mixes the fog in per vertex: exact where no pixel of the mesh is clamped (all
-//   before the fog, all past it, or, for a colour that is one per face, all inside it);
-// - with FACETED as well the colour is the same across each triangle (one normal a face, or
-//   unlit) and the fog is the same all over the mesh, so it is not interpolated at all.
+// The program built with FLAT_FACES leaves the fragment nothing but its colour, not even
+// interpolated, for the meshes where that is exact (the renderer knows from their bounds and
+// normals which those are): one colour a triangle (one normal a face, or unlit) and one fog amount
+// all over the mesh (all of it before the fog's start or past its end), mixed in per vertex.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -37,12 +35,9 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFog;              // start, end, on (0 or 1)
 uniform float uFogScale;        // distance over view depth for this mesh
-#if defined(VERTEX_FOG) && defined(FACETED)
+#ifdef FLAT_FACES
 uniform vec3 uFogColor;
 flat out vec3 vColor;           // colour times light, fogged
-#elif defined(VERTEX_FOG)
-uniform vec3 uFogColor;
-out vec3 vColor;
 #else
 out vec4 vShade;                // colour times light; fog amount before its clamp
 #endif
@@ -63,7 +58,7 @@ void main() {
         color *= ambient + uLightColor * diffuse;
     }
     float fog = uFog.z * (-eye.z * uFogScale - uFog.x) / max(uFog.y - uFog.x, 0.001);
-#ifdef VERTEX_FOG
+#ifdef FLAT_FACES
     vColor = mix(color, uFogColor, clamp(fog, 0.0, 1.0));
 #else
     vShade = vec4(color, fog);
@@ -78,12 +73,8 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 uniform float uAlpha;
 out vec4 fragColor;
-#ifdef VERTEX_FOG
-#ifdef FACETED
+#ifdef FLAT_FACES
 flat in vec3 vColor;
-#else
-in vec3 vColor;
-#endif
 void main() {
     fragColor = vec4(vColor, uAlpha);
 }

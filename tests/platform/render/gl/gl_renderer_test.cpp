@@ -197,9 +197,8 @@ TEST_F(GlRendererTest, FogOnOneLargeGroundQuadFollowsTheDistanceOfEachPixel) {
     EXPECT_GT(rows, 60);
 }
 
-// Each untextured mesh takes the cheapest program that draws it exactly: the fog per vertex where
-// no pixel of it meets the fog's start or end, one colour a triangle where its faces are flat and
-// its fog is one amount; the fog per pixel otherwise.
+// An untextured mesh whose faces are flat and whose fog is one amount all over it takes the program
+// with one colour a triangle; every other one the fog per pixel.
 TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
     using R = gl::GlRenderer;
     constexpr PrimitiveShape kBall{PrimitiveType::Sphere, {1, 1, 1}, 8, 4};
@@ -214,14 +213,15 @@ TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
     };
     const Case cases[] = {
         {"a lit box before the fog", kCube, true, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
-        {"a lit ball before the fog", kBall, true, {0, 0, 5}, {1, 1, 1}, true, R::kFogPerVertex},
+        {"a lit ball before the fog", kBall, true, {0, 0, 5}, {1, 1, 1}, true, R::kFogPerPixel},
         {"an unlit ball before the fog", kBall, false, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
-        {"a box inside the fog", kCube, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerVertex},
+        {"a box inside the fog", kCube, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerPixel},
+        {"a box past the fog's end", kCube, true, {0, 0, 60}, {1, 1, 1}, true, R::kFlatFaces},
         {"a lit ball inside the fog", kBall, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerPixel},
-        {"a lit ball past the fog's end", kBall, true, {0, 0, 60}, {1, 1, 1}, true, R::kFogPerVertex},
+        {"a lit ball past the fog's end", kBall, true, {0, 0, 60}, {1, 1, 1}, true, R::kFogPerPixel},
         {"a box across the fog's start", kCube, true, {0, 0, 10}, {1, 1, 6}, true, R::kFogPerPixel},
         {"a box across the fog's end", kCube, true, {0, 0, 40}, {1, 1, 6}, true, R::kFogPerPixel},
-        {"a lit ball across the start, no fog", kBall, true, {0, 0, 10}, {1, 1, 6}, false, R::kFogPerVertex},
+        {"a box across the start, no fog", kCube, true, {0, 0, 10}, {1, 1, 6}, false, R::kFlatFaces},
     };
     RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
     env.environment.skyTopColor = env.environment.skyHorizonColor = {0, 0, 1, 1};
@@ -237,13 +237,22 @@ TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
         EXPECT_EQ(renderer_->stats().shadings[c.expected], 1) << c.what;
         Object::DestroyImmediate(&r.sceneObject());
     }
-    // Inside the fog the colour mixed per vertex is what each pixel would have mixed: white toward
-    // the horizon's blue by the front face's distance (24.5 m of the 10 to 40).
-    AddShape("Inside", kCube, Color::white(), {0, 0, 25});
+    // Lit the same way, a face takes the same colour from either program: a box before the fog and
+    // one reaching into it, their front faces both nearer than the fog's start.
     env.environment.fog = true;
+    MeshRenderer& flat = AddShape("Before", kCube, Color::white(), {-0.8f, 0, 5});
+    MeshRenderer& deep = AddShape("Into", kCube, Color::white(), {0.8f, 0, 10});
+    deep.transform().SetLocalScale({1, 1, 11});
+    flat.material().lit = deep.material().lit = true;
     Draw();
-    ASSERT_EQ(renderer_->stats().shadings[R::kFogPerVertex], 1);
-    EXPECT_TRUE(ColorNear(Center(), Color::Lerp(Color::white(), {0, 0, 1, 1}, 14.5f / 30.0f), 0.03f));
+    ASSERT_EQ(renderer_->stats().shadings[R::kFlatFaces], 1);
+    ASSERT_EQ(renderer_->stats().shadings[R::kFogPerPixel], 1);
+    const Vector3 a = Camera::main()->WorldToScreenPoint({-0.8f, 0, 4.5f});
+    const Vector3 b = Camera::main()->WorldToScreenPoint({0.8f, 0, 4.5f});
+    const Color fromFlat = Pixel(static_cast<int>(a.x), static_cast<int>(a.y));
+    EXPECT_GT(fromFlat.r, 0.1f);
+    EXPECT_LT(fromFlat.b, 0.9f);  // not the fog's blue
+    EXPECT_TRUE(ColorNear(Pixel(static_cast<int>(b.x), static_cast<int>(b.y)), fromFlat, 0.01f));
 }
 
 // The sky's gradient covers every pixel nothing else does: the horizon's colour at eye level, the
