@@ -96,6 +96,10 @@ void FloorReplay::DrawFrame(int width, int height) {
     glFrontFace(GL_CW);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     for (const DrawCapture::Draw& d : capture_->draws) {
+        if ((d.flags & DrawCapture::kClearDepth) != 0) {
+            glDepthMask(GL_TRUE);  // a later camera starts from a cleared depth, as in the game
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
         SetEnabled(GL_BLEND, (d.flags & DrawCapture::kBlend) != 0);
         SetEnabled(GL_CULL_FACE, (d.flags & DrawCapture::kCullFace) != 0);
         SetEnabled(GL_DEPTH_TEST, (d.flags & DrawCapture::kDepthTest) != 0);

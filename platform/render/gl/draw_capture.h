@@ -24,6 +24,8 @@ struct DrawCapture {
         kDepthTest = 1u << 2,
         kDepthWrite = 1u << 3,
         kDepthLessEqual = 1u << 4,
+        // The depth buffer is cleared before this draw: the first of a camera drawn over another.
+        kClearDepth = 1u << 5,
     };
     struct Draw {
         std::uint32_t buffer = 0;

@@ -99,6 +99,39 @@ float FogScale(Vector3 fromEye, Vector3 forward, float radius, float cornerScale
     return 1.0f + (atCentre - 1.0f) * small;
 }
 
+// Which mesh program draws an untextured mesh exactly, from where its view depth can lie (the
+// bounds' centre ± radius) against the fog's range: a mesh all before the start or all past the
+// end has one fog amount everywhere, and a faceted one then one colour a triangle. The margin keeps
+// float rounding in the vertex shader on the same side of either end.
+GlRenderer::MeshShading ShadingFor(const Environment& env, float depth, float radius, float fogScale,
+                                   bool faceted) {
+    const float nearest = (depth - radius) * fogScale;
+    const float farthest = (depth + radius) * fogScale;
+    const float start = env.fogStart;
+    const float end = start + std::max(env.fogEnd - start, 0.001f);  // as the shader divides
+    const float margin = 1e-3f * std::max({1.0f, std::fabs(start), std::fabs(end)});
+    const bool even = !env.fog || farthest < start - margin || nearest > end + margin;
+    return even && faceted ? GlRenderer::kFlatFaces : GlRenderer::kFogPerPixel;
+}
+
+// Whether every triangle's three vertices share one normal (boxes, planes): lit per vertex, each
+// face then has one colour.
+bool Faceted(const std::vector<std::uint32_t>& indices, const std::vector<Vector3>& normals) {
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const std::uint32_t a = indices[i];
+        const std::uint32_t b = indices[i + 1];
+        const std::uint32_t c = indices[i + 2];
+        if (a >= normals.size() || b >= normals.size() || c >= normals.size()) {
+            return false;
+        }
+        const Vector3 n = normals[a];
+        if (!(normals[b] == n) || !(normals[c] == n)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -217,17 +250,23 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
     GlProgramCache cache(shaderCachePath, driver);
     cache.Load();
     GlProgramCache* use = shaderCachePath.empty() ? nullptr : &cache;
-    // One source for both mesh programs; the textured one is told so after its version line.
-    const std::string texturedVertex = std::string("#define TEXTURED\n") + shaders::kMeshVertex;
-    const std::string texturedFragment = std::string("#define TEXTURED\n") + shaders::kMeshFragment;
-    if (!mesh_[0].program.Build(es, shaders::kMeshVertex, shaders::kMeshFragment, error, use) ||
-        !mesh_[1].program.Build(es, texturedVertex, texturedFragment, error, use) ||
-        !colorProgram_.Build(es, shaders::kColorVertex, shaders::kColorFragment, error, use) ||
+    // One source for every mesh program; each is told which it is after its version line.
+    constexpr std::array<const char*, kMeshShadings> kDefines = {"", "#define TEXTURED\n",
+                                                                 "#define FLAT_FACES\n"};
+    for (std::size_t i = 0; i < mesh_.size(); ++i) {
+        if (!mesh_[i].program.Build(es, kDefines[i] + std::string(shaders::kMeshVertex),
+                                    kDefines[i] + std::string(shaders::kMeshFragment), error, use)) {
+            return false;
+        }
+    }
+    if (!colorProgram_.Build(es, shaders::kColorVertex, shaders::kColorFragment, error, use) ||
         !skyProgram_.Build(es, shaders::kSkyVertex, shaders::kSkyFragment, error, use)) {
         return false;
     }
-    programsFromCache_ = int{mesh_[0].program.fromCache()} + int{mesh_[1].program.fromCache()} +
-                         int{colorProgram_.fromCache()} + int{skyProgram_.fromCache()};
+    programsFromCache_ = int{colorProgram_.fromCache()} + int{skyProgram_.fromCache()};
+    for (const MeshProgram& m : mesh_) {
+        programsFromCache_ += int{m.program.fromCache()};
+    }
     (void)cache.Save();
     for (MeshProgram& mp : mesh_) {
         const GlProgram& m = mp.program;
@@ -348,6 +387,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
     glBindVertexArray(0);
     gpu.indexCount = static_cast<int>(mesh.indices.size());
     gpu.version = mesh.version();
+    gpu.faceted = Faceted(mesh.indices, normals);
     return gpu;
 }
 
@@ -443,6 +483,7 @@ void GlRenderer::OnRender() {
         capture_->width = width_;
         capture_->height = height_;
         capturedBuffers_.clear();
+        captureClearsDepth_ = false;
     }
     SweepBlends();
     glViewport(0, 0, width_, height_);
@@ -518,7 +559,8 @@ void GlRenderer::CaptureDraw(std::uint32_t buffer, std::uint32_t first, std::uin
     d.buffer = buffer;
     d.first = first;
     d.count = count;
-    d.flags = flags;
+    d.flags = flags | (captureClearsDepth_ ? DrawCapture::kClearDepth : 0u);
+    captureClearsDepth_ = false;
     std::copy(matrix.m.begin(), matrix.m.end(), d.matrix.begin());
     d.color = {color.r, color.g, color.b, color.a};
 }
@@ -562,6 +604,7 @@ void GlRenderer::RenderCamera(Camera& camera, bool first) {
 
     if (!first) {
         glClear(GL_DEPTH_BUFFER_BIT);
+        captureClearsDepth_ = capture_ != nullptr;
     }
     CollectItems(camera, viewProjection, eye);
     // Opaque meshes first, then the sky where they left the far plane (a covered pixel never runs
@@ -586,6 +629,7 @@ void GlRenderer::CollectItems(Camera& camera, const Matrix4x4& viewProjection, V
     }
     const LayerMask mask = camera.cullingMask();
     const Vector3 forward = camera.transform().forward();
+    const Environment env = RenderSettings::Current();
     float cornerScale = 1.0f;
     if (!camera.orthographic()) {
         const float tanHalf = std::tan(camera.fieldOfView() * 0.5f * Mathf::Deg2Rad);
@@ -622,25 +666,33 @@ void GlRenderer::CollectItems(Camera& camera, const Matrix4x4& viewProjection, V
         const Material& mat = r->material();
         item.texture = TextureFor(mat.texture);
         const bool blended = !mesh.blendShapes.empty();
+        // Blend shapes move the normals: only an unlit mesh is sure to keep one colour a face.
+        bool faceted = !mat.lit;
         if (blended) {
             BlendedMesh& b = BlendFor(*r, mesh);
             UpdateBlend(b, *r);
             item.vao = b.vao;
         } else {
-            item.vao = MeshFor(mesh).vao;
+            const GpuMesh& gpu = MeshFor(mesh);
+            item.vao = gpu.vao;
+            faceted = faceted || gpu.faceted;
         }
         item.indexCount = static_cast<int>(mesh.indices.size());
         item.depth = (center - eye).sqrMagnitude();
         item.fogScale = FogScale(center - eye, forward, radius, cornerScale);
+        item.shading = item.texture != whiteTexture_ ? kTextured
+                                                     : ShadingFor(env, Vector3::Dot(center - eye, forward),
+                                                                  radius, item.fogScale, faceted);
         const bool transparent = mat.color.a < 0.999f;
         const std::uint64_t band = DepthBand(item.depth);
-        // Opaque by program, then near to far in bands of distance, by state inside a band
-        // (culling, texture, buffers); transparent after them.
+        // Opaque with a texture after those without, each near to far in bands of distance, by
+        // state inside a band (program, culling, texture, buffers); transparent after them.
         item.key = (static_cast<std::uint64_t>(transparent) << 63) |
                    (static_cast<std::uint64_t>(item.texture != whiteTexture_) << 62) | (band << 54) |
-                   (static_cast<std::uint64_t>(mat.doubleSided) << 53) |
-                   (static_cast<std::uint64_t>(item.texture & 0xFFFFFu) << 33) |
-                   (static_cast<std::uint64_t>(item.vao & 0xFFFFFFu) << 9);
+                   (static_cast<std::uint64_t>(item.shading) << 52) |
+                   (static_cast<std::uint64_t>(mat.doubleSided) << 51) |
+                   (static_cast<std::uint64_t>(item.texture & 0xFFFFFu) << 31) |
+                   (static_cast<std::uint64_t>(item.vao & 0xFFFFFFu) << 7);
         items_.push_back(item);
         ++stats_.drawn;
     }
@@ -711,16 +763,16 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, V
         intensity = light.intensity;
     }
     // Each program takes the frame's uniforms when it is first used here.
-    std::array<bool, 2> ready{};
+    std::array<bool, kMeshShadings> ready{};
     const MeshProgram* program = nullptr;
-    const auto use = [&](bool textured) {
-        MeshProgram& m = mesh_[textured ? 1 : 0];
+    const auto use = [&](MeshShading shading) {
+        MeshProgram& m = mesh_[shading];
         m.program.Use();
         program = &m;
-        if (ready[textured ? 1 : 0]) {
+        if (ready[shading]) {
             return;
         }
-        ready[textured ? 1 : 0] = true;
+        ready[shading] = true;
         glUniformMatrix4fv(m.view, 1, GL_FALSE, view.m.data());
         glUniformMatrix4fv(m.projection, 1, GL_FALSE, projection.m.data());
         glUniform1i(m.texture, 0);
@@ -744,7 +796,7 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, V
     for (std::size_t i = begin; i < end; ++i) {
         const DrawItem& item = items_[i];
         const bool transparent = (item.key >> 63) != 0;
-        const bool doubleSided = ((item.key >> 53) & 1u) != 0;
+        const bool doubleSided = ((item.key >> 51) & 1u) != 0;
         if (transparent != blending) {
             blending = transparent;
             if (blending) {
@@ -762,10 +814,10 @@ void GlRenderer::DrawItems(const Matrix4x4& view, const Matrix4x4& projection, V
             }
             ++stats_.stateChanges;
         }
-        const bool textured = item.texture != whiteTexture_;
-        if (program != &mesh_[textured ? 1 : 0]) {
-            use(textured);
+        if (program != &mesh_[item.shading]) {
+            use(item.shading);
         }
+        ++stats_.shadings[item.shading];
         if (item.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, item.texture);
             boundTexture = item.texture;

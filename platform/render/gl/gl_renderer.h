@@ -6,7 +6,10 @@
 //
 // Draw order: opaque meshes by program (with or without a texture), then near to far in bands of
 // distance, so that the depth test turns hidden pixels away before they are shaded; inside a band
-// by (double-sided, texture, mesh), so that state changes happen once per run of equal keys. The
+// by (shading, double-sided, texture, mesh), so that state changes happen once per run of equal
+// keys. An untextured mesh whose faces each have one colour (its normals say) and whose bounds lie
+// all before the fog's start or all past its end is drawn with no interpolation at all
+// (MeshShading). The
 // sky after them, where they left the far plane; transparent meshes last, far to near. Every list is reused
 // between frames and GPU buffers are kept per mesh (and per blend-shape instance), so a steady
 // frame allocates nothing.
@@ -46,13 +49,21 @@ namespace canopy::gl {
 
 class GlRenderer final : public EngineModule {
 public:
+    // The mesh programs, from the most a pixel does to the least (gl_shaders.h).
+    enum MeshShading : std::uint8_t {
+        kFogPerPixel,  // the fog clamped and mixed per pixel: exact everywhere
+        kTextured,     // the same, times a texture
+        kFlatFaces,    // one colour a triangle: faceted, with one fog amount all over the mesh
+        kMeshShadings
+    };
     struct Stats {
         int drawCalls = 0;
         int stateChanges = 0;  // texture, mesh and face-culling switches
         int drawn = 0;         // mesh renderers drawn
         int culled = 0;        // left out by layer or view
         int particles = 0;
-        long long triangles = 0;  // every draw's, the sky's and the UI's included
+        long long triangles = 0;                    // every draw's, the sky's and the UI's included
+        std::array<int, kMeshShadings> shadings{};  // mesh draws by program
     };
 
     GlRenderer();
@@ -64,7 +75,7 @@ public:
     bool Init(bool es, std::string& error, const std::string& shaderCachePath = {});
     // How many of its kProgramCount programs the last Init took from the shader cache.
     [[nodiscard]] int programsFromCache() const { return programsFromCache_; }
-    static constexpr int kProgramCount = 4;
+    static constexpr int kProgramCount = 5;
     [[nodiscard]] bool ready() const { return ready_; }
     // Frees every GL object; call while the context is still current (before the window closes).
     // The renderer then draws nothing until Init is called again.
@@ -91,6 +102,7 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
         std::uint32_t version = 0;
+        bool faceted = false;  // the three normals of every triangle are one
     };
     struct BlendedMesh {
         Ref<MeshRenderer> owner;
@@ -112,6 +124,7 @@ private:
         std::uint64_t key = 0;
         float depth = 0.0f;     // squared distance of the bounds' centre from the eye
         float fogScale = 1.0f;  // distance over view depth, where the mesh lies (FogScale)
+        MeshShading shading = kFogPerPixel;
         MeshRenderer* renderer = nullptr;
         const Mesh* mesh = nullptr;
         unsigned vao = 0;
@@ -147,13 +160,13 @@ private:
     bool es_ = false;
     int width_ = 1;
     int height_ = 1;
-    // The mesh program without a texture and with one.
+    // The mesh programs, by MeshShading.
     struct MeshProgram {
         GlProgram program;
         int model, normalMatrix, view, projection, color, alpha, texture, lit, eyePosition, lightDirection,
             lightColor, ambientSky, ambientGround, fogColor, fog, fogScale;
     };
-    std::array<MeshProgram, 2> mesh_{};
+    std::array<MeshProgram, kMeshShadings> mesh_{};
     GlProgram colorProgram_;
     GlProgram skyProgram_;
     int colorMatrix_ = -1;
@@ -175,6 +188,7 @@ private:
     const UiDrawList* uiList_ = nullptr;
     Stats stats_;
     DrawCapture* capture_ = nullptr;
+    bool captureClearsDepth_ = false;  // the next captured draw follows a depth clear
     int programsFromCache_ = 0;
     std::unordered_map<unsigned, std::uint32_t> capturedBuffers_;  // GL vertex array to capture buffer
 };

@@ -14,6 +14,10 @@ namespace canopy::gl::shaders {
 //   its perspective-correct interpolation is exact per pixel; the fragment keeps a clamp and a mix;
 // - the untextured program has no texture coordinate to interpolate at all (a branch on a uniform
 //   would still pay for that).
+// The program built with FLAT_FACES leaves the fragment nothing but its colour, not even
+// interpolated, for the meshes where that is exact (the renderer knows from their bounds and
+// normals which those are): one colour a triangle (one normal a face, or unlit) and one fog amount
+// all over the mesh (all of it before the fog's start or past its end), mixed in per vertex.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,7 +35,12 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFog;              // start, end, on (0 or 1)
 uniform float uFogScale;        // distance over view depth for this mesh
+#ifdef FLAT_FACES
+uniform vec3 uFogColor;
+flat out vec3 vColor;           // colour times light, fogged
+#else
 out vec4 vShade;                // colour times light; fog amount before its clamp
+#endif
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
@@ -48,7 +57,12 @@ void main() {
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         color *= ambient + uLightColor * diffuse;
     }
-    vShade = vec4(color, uFog.z * (-eye.z * uFogScale - uFog.x) / max(uFog.y - uFog.x, 0.001));
+    float fog = uFog.z * (-eye.z * uFogScale - uFog.x) / max(uFog.y - uFog.x, 0.001);
+#ifdef FLAT_FACES
+    vColor = mix(color, uFogColor, clamp(fog, 0.0, 1.0));
+#else
+    vShade = vec4(color, fog);
+#endif
 #ifdef TEXTURED
     vUv = aUv;
 #endif
@@ -57,14 +71,20 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec4 vShade;
 uniform float uAlpha;
+out vec4 fragColor;
+#ifdef FLAT_FACES
+flat in vec3 vColor;
+void main() {
+    fragColor = vec4(vColor, uAlpha);
+}
+#else
+in vec4 vShade;
 uniform vec3 uFogColor;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-out vec4 fragColor;
 void main() {
     vec4 color = vec4(vShade.rgb, uAlpha);
 #ifdef TEXTURED
@@ -72,6 +92,7 @@ void main() {
 #endif
     fragColor = vec4(mix(color.rgb, uFogColor, clamp(vShade.a, 0.0, 1.0)), color.a);
 }
+#endif
 )";
 
 // Vertex-coloured, textured triangles: the UI draw list (screen pixels), particles and blob

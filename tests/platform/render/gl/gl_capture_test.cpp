@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/file_system.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/gl/draw_capture.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_program_cache.h"
@@ -80,6 +81,30 @@ TEST_F(GlCaptureTest, TheCaptureHoldsTheFramesDrawsAndTriangles) {
     Draw();
     EXPECT_EQ(capture.Triangles(), 3 * 12 + kSkyTriangles + 2);
     renderer_->SetUiDrawList(nullptr);
+}
+
+// A camera drawn over another starts from a cleared depth buffer; the capture marks where, so that
+// the floor's replay shades as many of its pixels as the game does.
+TEST_F(GlCaptureTest, ACameraDrawnOverAnotherMarksItsDepthClear) {
+    Camera& overlay = AddCamera();
+    overlay.SetDepth(1);
+    overlay.SetCullingMask(LayerMask(1u << 4));
+    Camera& world = AddCamera();
+    world.SetCullingMask(LayerMask(1u << 0));
+    AddShape("Wall", kCube, {1, 0, 0, 1}, {0, 0, 3});
+    AddShape("Marker", kCube, {0, 0, 1, 1}, {0, 0, 9}).sceneObject().SetLayer(4);
+    gl::DrawCapture capture;
+    renderer_->CaptureNextFrame(&capture);
+    Draw();
+    // The wall, the sky, then the marker of the overlay camera: the one draw after the clear.
+    ASSERT_EQ(capture.draws.size(), 3u);
+    EXPECT_EQ(capture.draws[0].flags & gl::DrawCapture::kClearDepth, 0u);
+    EXPECT_EQ(capture.draws[1].flags & gl::DrawCapture::kClearDepth, 0u);
+    EXPECT_NE(capture.draws[2].flags & gl::DrawCapture::kClearDepth, 0u);
+    gl::DrawCapture back;
+    std::string error;
+    ASSERT_TRUE(back.Deserialize(capture.Serialize(), error)) << error;
+    EXPECT_EQ(back.draws[2].flags, capture.draws[2].flags);
 }
 
 // Opaque meshes go near to far, whatever their state: the depth test then turns hidden pixels away

@@ -197,6 +197,64 @@ TEST_F(GlRendererTest, FogOnOneLargeGroundQuadFollowsTheDistanceOfEachPixel) {
     EXPECT_GT(rows, 60);
 }
 
+// An untextured mesh whose faces are flat and whose fog is one amount all over it takes the program
+// with one colour a triangle; every other one the fog per pixel.
+TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
+    using R = gl::GlRenderer;
+    constexpr PrimitiveShape kBall{PrimitiveType::Sphere, {1, 1, 1}, 8, 4};
+    struct Case {
+        const char* what;
+        PrimitiveShape shape;
+        bool lit;
+        Vector3 position;
+        Vector3 scale;
+        bool fog;
+        R::MeshShading expected;
+    };
+    const Case cases[] = {
+        {"a lit box before the fog", kCube, true, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
+        {"a lit ball before the fog", kBall, true, {0, 0, 5}, {1, 1, 1}, true, R::kFogPerPixel},
+        {"an unlit ball before the fog", kBall, false, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
+        {"a box inside the fog", kCube, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerPixel},
+        {"a box past the fog's end", kCube, true, {0, 0, 60}, {1, 1, 1}, true, R::kFlatFaces},
+        {"a lit ball inside the fog", kBall, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerPixel},
+        {"a lit ball past the fog's end", kBall, true, {0, 0, 60}, {1, 1, 1}, true, R::kFogPerPixel},
+        {"a box across the fog's start", kCube, true, {0, 0, 10}, {1, 1, 6}, true, R::kFogPerPixel},
+        {"a box across the fog's end", kCube, true, {0, 0, 40}, {1, 1, 6}, true, R::kFogPerPixel},
+        {"a box across the start, no fog", kCube, true, {0, 0, 10}, {1, 1, 6}, false, R::kFlatFaces},
+    };
+    RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
+    env.environment.skyTopColor = env.environment.skyHorizonColor = {0, 0, 1, 1};
+    env.environment.fogStart = 10;
+    env.environment.fogEnd = 40;
+    AddCamera();
+    for (const Case& c : cases) {
+        env.environment.fog = c.fog;
+        MeshRenderer& r = AddShape("Piece", c.shape, Color::white(), c.position);
+        r.material().lit = c.lit;
+        r.transform().SetLocalScale(c.scale);
+        Draw();
+        EXPECT_EQ(renderer_->stats().shadings[c.expected], 1) << c.what;
+        Object::DestroyImmediate(&r.sceneObject());
+    }
+    // Lit the same way, a face takes the same colour from either program: a box before the fog and
+    // one reaching into it, their front faces both nearer than the fog's start.
+    env.environment.fog = true;
+    MeshRenderer& flat = AddShape("Before", kCube, Color::white(), {-0.8f, 0, 5});
+    MeshRenderer& deep = AddShape("Into", kCube, Color::white(), {0.8f, 0, 10});
+    deep.transform().SetLocalScale({1, 1, 11});
+    flat.material().lit = deep.material().lit = true;
+    Draw();
+    ASSERT_EQ(renderer_->stats().shadings[R::kFlatFaces], 1);
+    ASSERT_EQ(renderer_->stats().shadings[R::kFogPerPixel], 1);
+    const Vector3 a = Camera::main()->WorldToScreenPoint({-0.8f, 0, 4.5f});
+    const Vector3 b = Camera::main()->WorldToScreenPoint({0.8f, 0, 4.5f});
+    const Color fromFlat = Pixel(static_cast<int>(a.x), static_cast<int>(a.y));
+    EXPECT_GT(fromFlat.r, 0.1f);
+    EXPECT_LT(fromFlat.b, 0.9f);  // not the fog's blue
+    EXPECT_TRUE(ColorNear(Pixel(static_cast<int>(b.x), static_cast<int>(b.y)), fromFlat, 0.01f));
+}
+
 // The sky's gradient covers every pixel nothing else does: the horizon's colour at eye level, the
 // top's high up, and no gap where the clear colour would show.
 TEST_F(GlRendererTest, TheSkyFillsTheScreenFromItsHorizonUp) {
