@@ -159,7 +159,7 @@ private:
     bool lensKnown_ = false;
 
     float fallWeight_ = 0.0f;
-    float fallRate_ = 0.0f;  // how fast the fall view swings in (out, below 0), per second
+    float fallRate_ = 0.0f;     // how fast the fall view swings in (out, below 0), per second
     canopy::Vector3 velocity_;  // the runner's, this frame
     float lastVerticalSpeed_ = 0.0f;
     double lastSpeedTime_ = -1.0;  // game time the vertical speed last changed; -1 before
