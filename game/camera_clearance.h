@@ -8,8 +8,10 @@
 // it could have landed on (into a gap, on under the next track) is watched from the side, where no
 // track stands between it and the eye, the view swinging there over a moment. And the eye never
 // jumps: in one frame it moves no more than a share over what the runner or the brain's shot
-// moved, save when the brain cuts (a new level). Visual only: it moves the rendering camera and
-// nothing the game reads.
+// moved, save when the brain cuts (a new level); nor does the aim snap round, turning no more
+// than a share over the shot's turn, save as far as keeping the runner in the picture needs. The
+// aim is worked out from the eye where it ends up, so that it never turns for an eye still on
+// its way. Visual only: it moves the rendering camera and nothing the game reads.
 
 #include <vector>
 
