@@ -6,6 +6,7 @@
 #include "game/obstacle.h"
 #include "game/player_controller.h"
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_damping.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -29,8 +30,11 @@ CANOPY_REGISTER_TYPE(CameraClearance, "CameraClearance") {
         .Field("fallRise", &CameraClearance::fallRise)
         .Field("fallBack", &CameraClearance::fallBack)
         .Field("fallBlend", &CameraClearance::fallBlend)
+        .Field("fallEase", &CameraClearance::fallEase)
         .Field("moveShare", &CameraClearance::moveShare)
-        .Field("extraSpeed", &CameraClearance::extraSpeed);
+        .Field("extraSpeed", &CameraClearance::extraSpeed)
+        .Field("turnShare", &CameraClearance::turnShare)
+        .Field("extraTurnSpeed", &CameraClearance::extraTurnSpeed);
 }
 
 namespace {
@@ -107,6 +111,7 @@ void CameraClearance::Collect(PlayerController& player) {
     runnerParts_.clear();
     longestVisual_ = 0.0f;
     fallWeight_ = 0.0f;
+    fallRate_ = 0.0f;
     hasLast_ = false;
     lastSpeedTime_ = -1.0;
     verticalAcceleration_ = 0.0f;
@@ -116,6 +121,13 @@ void CameraClearance::Collect(PlayerController& player) {
         }
     }
     partCentres_.reserve(runnerParts_.size());
+    body_.Reset();
+    for (canopy::Collider* c : player.GetComponents<canopy::Collider>()) {
+        if (!c->isTrigger()) {
+            body_ = c;
+            break;
+        }
+    }
     canopy::SceneObject* level = player.sceneObject().parentObject();
     if (!level) {
         return;
@@ -198,6 +210,12 @@ bool CameraClearance::Falling(const WorldBounds& runner) const {
         zone && zone->Definition() && zone->Definition()->ObstacleType() == EObstacleType::FlyingFans) {
         return false;  // the fans hold it up, or will
     }
+    // Where its feet are: the body's bottom, which stays upright when the drawn figure lies
+    // knocked down across the track, dipping into it.
+    float feet = runner.min.y;
+    if (WorldBounds body; body_ && ColliderBounds(*body_, body)) {
+        feet = body.min.y;
+    }
     const float middleZ = (runner.min.z + runner.max.z) * 0.5f;
     bool under = false;                 // under a track
     const WorldBounds* next = nullptr;  // the nearest track that starts ahead of it
@@ -207,7 +225,7 @@ bool CameraClearance::Falling(const WorldBounds& runner) const {
             continue;
         }
         if (runner.max.z >= b.min.z && runner.min.z <= b.max.z) {
-            if (b.max.y <= runner.min.y + kStepUp) {
+            if (b.max.y <= feet + kStepUp) {
                 return false;  // something to land on beneath it
             }
             under = under || b.min.y >= runner.max.y;
@@ -215,7 +233,7 @@ bool CameraClearance::Falling(const WorldBounds& runner) const {
             next = &b;
         }
     }
-    if (under || !next || runner.min.y < next->max.y - kStepUp) {
+    if (under || !next || feet < next->max.y - kStepUp) {
         return true;
     }
     // Where its feet will be as it reaches the next track, at its speed and its fall's pull.
@@ -224,7 +242,7 @@ bool CameraClearance::Falling(const WorldBounds& runner) const {
         return true;  // it will not get there
     }
     const float t = ahead / velocity_.z;
-    const float arrival = runner.min.y + velocity_.y * t + 0.5f * verticalAcceleration_ * t * t;
+    const float arrival = feet + velocity_.y * t + 0.5f * verticalAcceleration_ * t * t;
     return arrival < next->max.y - kStepUp - kShortfall;
 }
 
@@ -396,6 +414,15 @@ CameraClearance::Lens CameraClearance::ReadLens() {
     return lens;
 }
 
+CameraClearance::Lens CameraClearance::Lens::Whole(float frameMargin) const {
+    Lens whole = *this;
+    if (frameMargin < 1.0f) {
+        whole.tanX /= 1.0f - frameMargin;
+        whole.tanY /= 1.0f - frameMargin;
+    }
+    return whole;
+}
+
 bool CameraClearance::Framed(Vector3 eye, Quaternion aim, const WorldBounds& runner, const Lens& lens) const {
     if (!lens.present) {
         return true;  // no picture to keep it in
@@ -422,6 +449,11 @@ void CameraClearance::Correct(Vector3& eye, Quaternion& aim, const WorldBounds& 
     if (!runner.valid) {
         return;
     }
+    eye = Place(eye, runner);
+    Aim(eye, aim, runner);
+}
+
+Vector3 CameraClearance::Place(Vector3 eye, const WorldBounds& runner) {
     const Vector3 target = (runner.min + runner.max) * 0.5f;
     // Falling, the runner is watched from beside the track, which then cannot hide it. The eye
     // goes out to the side first and down after, so that it never looks across the track's edge.
@@ -431,8 +463,6 @@ void CameraClearance::Correct(Vector3& eye, Quaternion& aim, const WorldBounds& 
         const float down = canopy::Mathf::SmoothStep(0.0f, 1.0f, fallWeight_ * 1.6f - 0.6f);
         eye = {canopy::Mathf::Lerp(eye.x, side.x, out), canopy::Mathf::Lerp(eye.y, side.y, down),
                canopy::Mathf::Lerp(eye.z, side.z, out)};
-        aim = Quaternion::Slerp(aim, Quaternion::LookRotation(target - eye, Vector3::up()),
-                                canopy::Mathf::SmoothStep(0.0f, 1.0f, fallWeight_));
     }
     eye = KeepOut(eye, runner.max.y);
 
@@ -463,6 +493,19 @@ void CameraClearance::Correct(Vector3& eye, Quaternion& aim, const WorldBounds& 
                 (SightBlocked(target + back * mid) ? hi : lo) = mid;
             }
             eye = target + back * lo;
+        }
+    }
+    return eye;
+}
+
+void CameraClearance::Aim(Vector3& eye, Quaternion& aim, const WorldBounds& runner) {
+    // The fall view looks at the runner from where the eye is now, not from where it is headed:
+    // an aim worked out for an eye still on its way would spin ahead of it.
+    if (fallWeight_ > 0.0f) {
+        const Vector3 toTarget = (runner.min + runner.max) * 0.5f - eye;
+        if (toTarget.sqrMagnitude() > 1e-6f) {
+            aim = Quaternion::Slerp(aim, Quaternion::LookRotation(toTarget, Vector3::up()),
+                                    canopy::Mathf::SmoothStep(0.0f, 1.0f, fallWeight_));
         }
     }
     Frame(eye, aim, runner);
@@ -500,37 +543,81 @@ void CameraClearance::Frame(Vector3& eye, Quaternion& aim, const WorldBounds& ru
     }
 }
 
+Quaternion CameraClearance::EaseTurn(Quaternion from, Quaternion to, float allowed, Vector3 eye,
+                                     const WorldBounds& runner) {
+    const float turned = Quaternion::Angle(from, to);
+    if (!(turned > allowed)) {
+        return to;
+    }
+    const float share = allowed / turned;
+    const Lens whole = ReadLens().Whole(frameMargin);
+    if (Framed(eye, Quaternion::Slerp(from, to, share), runner, whole) || !Framed(eye, to, runner, whole)) {
+        return Quaternion::Slerp(from, to, share);
+    }
+    float lo = share;
+    float hi = 1.0f;
+    for (int i = 0; i < kSearchSteps; ++i) {
+        const float mid = (lo + hi) * 0.5f;
+        (Framed(eye, Quaternion::Slerp(from, to, mid), runner, whole) ? hi : lo) = mid;
+    }
+    return Quaternion::Slerp(from, to, hi);
+}
+
 void CameraClearance::Follow(Vector3& eye, Quaternion& aim, Vector3 shot, const WorldBounds& runner) {
     const Vector3 middle = (runner.min + runner.max) * 0.5f;
     const bool cut = !hasLast_ || (shot - lastShot_).magnitude() > kCutDistance;
     if (cut) {
         fallWeight_ = 0.0f;
+        fallRate_ = 0.0f;
     }
-    // The fall view swings in while the runner falls and back out if it turns out not to.
+    // The fall view swings in while the runner falls and back out if it turns out not to. Its
+    // pace eases in and out, so that neither the swing's start nor a frame's change of mind about
+    // the fall (a landing foreseen, then not) jerks the view.
     MeasureFall();
     const bool falling = Falling(runner);
     if (fallWeight_ == 0.0f && falling) {
         // Out to the side the eye already leans to.
         fallSideSign_ = eye.x < middle.x - 0.5f ? -1.0f : 1.0f;
     }
-    const float swing = fallBlend > 0.0f ? canopy::Time::deltaTime() / fallBlend : 1.0f;
-    fallWeight_ = canopy::Mathf::Clamp01(fallWeight_ + (falling ? swing : -swing));
-    Correct(eye, aim, runner);
+    const float deltaTime = canopy::Time::deltaTime();
+    if (fallBlend > 0.0f) {
+        const float pace = (falling ? 1.0f : -1.0f) / fallBlend;
+        fallRate_ += (pace - fallRate_) * canopy::CameraDamping::Share(fallEase, deltaTime);
+        fallWeight_ += fallRate_ * deltaTime;
+        if (fallWeight_ <= 0.0f || fallWeight_ >= 1.0f) {
+            fallWeight_ = canopy::Mathf::Clamp01(fallWeight_);
+            fallRate_ = 0.0f;
+        }
+    } else {
+        fallWeight_ = falling ? 1.0f : 0.0f;
+    }
+    const Quaternion shotAim = aim;
+    eye = Place(eye, runner);
 
     // No jump: a correction that would leap (out of a box, over an edge) is taken over frames.
     if (!cut) {
         const float needed = std::max((middle - lastRunner_).magnitude(), (shot - lastShot_).magnitude());
-        const float allowed = moveShare * needed + extraSpeed * canopy::Time::deltaTime();
+        const float allowed = moveShare * needed + extraSpeed * deltaTime;
         const Vector3 step = eye - lastEye_;
         const float length = step.magnitude();
         if (length > allowed) {
             eye = lastEye_ + step * (allowed / length);
-            Frame(eye, aim, runner);
         }
         // Nor does it pass through anything on its way, should the shot have gone round it.
         eye = Clip(lastEye_, eye);
     }
+    aim = shotAim;
+    Aim(eye, aim, runner);
+    // No snap either: a correction that would turn the view round at once (to a runner dropping
+    // past the eye, to the side view) is taken over frames too.
+    if (!cut) {
+        const float allowed =
+            turnShare * Quaternion::Angle(lastShotAim_, shotAim) + extraTurnSpeed * deltaTime;
+        aim = EaseTurn(lastAim_, aim, allowed, eye, runner);
+    }
     hasLast_ = true;
+    lastAim_ = aim;
+    lastShotAim_ = shotAim;
     lastEye_ = eye;
     lastShot_ = shot;
     lastRunner_ = middle;

@@ -8,8 +8,10 @@
 // it could have landed on (into a gap, on under the next track) is watched from the side, where no
 // track stands between it and the eye, the view swinging there over a moment. And the eye never
 // jumps: in one frame it moves no more than a share over what the runner or the brain's shot
-// moved, save when the brain cuts (a new level). Visual only: it moves the rendering camera and
-// nothing the game reads.
+// moved, save when the brain cuts (a new level); nor does the aim snap round, turning no more
+// than a share over the shot's turn, save as far as keeping the runner in the picture needs. The
+// aim is worked out from the eye where it ends up, so that it never turns for an eye still on
+// its way. Visual only: it moves the rendering camera and nothing the game reads.
 
 #include <vector>
 
@@ -22,6 +24,7 @@
 
 namespace canopy {
 class Camera;
+class Collider;
 class MeshRenderer;
 }  // namespace canopy
 
@@ -47,10 +50,16 @@ public:
     float fallRise = 1.0f;
     float fallBack = 2.0f;
     float fallBlend = 0.35f;
+    float fallEase = 0.2f;  // seconds for the swing's pace to reach its full speed, or to turn back
     // In a frame the eye moves at most moveShare times what the runner or the shot moved, plus
     // extraSpeed metres a second.
     float moveShare = 1.8f;
     float extraSpeed = 1.0f;
+    // And the aim turns at most turnShare times what the shot turned, plus extraTurnSpeed degrees
+    // a second: the runner's frame margin takes up the lag. It turns further only as far as
+    // keeping the runner in the picture at all needs.
+    float turnShare = 1.8f;
+    float extraTurnSpeed = 80.0f;
 
     // The correction for a given shot, for tests: eye and aim in, corrected eye and aim out. It
     // holds no frame to frame smoothing; the fall view is as far in as it is.
@@ -82,6 +91,8 @@ private:
         float tanX = 0.0f;
         float tanY = 0.0f;
         float nearPlane = 0.0f;
+        // The same without the frame margin: the whole picture.
+        [[nodiscard]] Lens Whole(float frameMargin) const;
     };
 
     void Collect(PlayerController& player);
@@ -99,7 +110,17 @@ private:
     [[nodiscard]] Lens ReadLens();
     [[nodiscard]] bool Framed(canopy::Vector3 eye, canopy::Quaternion aim, const WorldBounds& runner,
                               const Lens& lens) const;
-    // This frame's correction of the brain's shot, with the fall view and the bound on the move.
+    // The eye for a shot: the fall view, kept out of what it must not enter, risen over an edge.
+    [[nodiscard]] canopy::Vector3 Place(canopy::Vector3 eye, const WorldBounds& runner);
+    // The aim from the eye as placed: turned to the runner as far as the fall view is in, then
+    // the least turn that frames the whole runner (stepping back if it cannot).
+    void Aim(canopy::Vector3& eye, canopy::Quaternion& aim, const WorldBounds& runner);
+    // Holds the aim's turn from `from` within `allowed` degrees, save as far as keeping the
+    // runner in the whole picture needs.
+    [[nodiscard]] canopy::Quaternion EaseTurn(canopy::Quaternion from, canopy::Quaternion to, float allowed,
+                                              canopy::Vector3 eye, const WorldBounds& runner);
+    // This frame's correction of the brain's shot, with the fall view and the bounds on the move
+    // and the turn.
     void Follow(canopy::Vector3& eye, canopy::Quaternion& aim, canopy::Vector3 shot,
                 const WorldBounds& runner);
     // The way from `from` to `to`, cut short before anything the eye keeps out of.
@@ -118,6 +139,7 @@ private:
 
     canopy::Ref<PlayerController> player_;
     canopy::Ref<canopy::Camera> camera_;
+    canopy::Ref<canopy::Collider> body_;  // the runner's own, upright even when it is knocked down
     std::vector<Blocker> solids_;
     std::vector<Blocker> visuals_;
     float longestVisual_ = 0.0f;  // the largest z span among visuals_
@@ -139,6 +161,7 @@ private:
     bool lensKnown_ = false;
 
     float fallWeight_ = 0.0f;
+    float fallRate_ = 0.0f;     // how fast the fall view swings in (out, below 0), per second
     canopy::Vector3 velocity_;  // the runner's, this frame
     float lastVerticalSpeed_ = 0.0f;
     double lastSpeedTime_ = -1.0;  // game time the vertical speed last changed; -1 before
@@ -149,4 +172,6 @@ private:
     canopy::Vector3 lastEye_;
     canopy::Vector3 lastShot_;
     canopy::Vector3 lastRunner_;
+    canopy::Quaternion lastAim_;
+    canopy::Quaternion lastShotAim_;
 };

@@ -196,8 +196,10 @@ scene = {'objects': [
                                                     'setCurrentAtAwake': True}}]},
     # Camera 1 swings to the side and front of the runner for the win, far enough out for the
     # open umbrella to fit, looking at the middle of the figure.
+    # The blend to it swings round the runner rather than cutting across close by it.
     {'id': 80, 'name': 'FinishCamera', 'components': [
         {'id': 81, 'type': 'VirtualCamera', 'fields': {'followOffset': [6, 3, 9], 'fieldOfView': 50,
+                                                       'blendHint': 'AroundTarget',
                                                        'trackedObjectOffset': [0, 0.4, 0]}},
         {'type': 'ManagedVirtualCamera', 'fields': {'virtualCameraBase': {'ref': 81}, 'virtualCamera': {'ref': 81}}}]},
     menus,

@@ -45,7 +45,7 @@ void BlendListCamera::Enter(std::size_t i, bool cut) {
 void BlendListCamera::InternalUpdateCameraState(Vector3 worldUp, float deltaTime) {
     const std::size_t count = instructions.size();
     if (count == 0) {
-        state_ = {transform().position(), transform().rotation(), state_.fieldOfView};
+        state_ = CameraState::At(transform().position(), transform().rotation(), state_.fieldOfView);
         return;
     }
     if (current_ < 0 || deltaTime < 0.0f) {
@@ -75,7 +75,7 @@ void BlendListCamera::InternalUpdateCameraState(Vector3 worldUp, float deltaTime
     if (switcher_.Update(worldUp, deltaTime)) {
         state_ = switcher_.output();
     } else {
-        state_ = {transform().position(), transform().rotation(), state_.fieldOfView};
+        state_ = CameraState::At(transform().position(), transform().rotation(), state_.fieldOfView);
     }
 }
 

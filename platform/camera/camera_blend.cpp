@@ -38,14 +38,14 @@ float CameraBlend::BlendWeight() const {
     return canopy::BlendWeight(style_, curve_, timeInBlend_ / duration_);
 }
 
-CameraState CameraBlend::State() {
+CameraState CameraBlend::State(Vector3 worldUp) {
     if (FollowsCamA()) {
         fromState_ = camA_->state();
     }
     if (const VirtualCameraBase* b = camB_.Get()) {
         lastB_ = b->state();
     }
-    return CameraState::Lerp(fromState_, lastB_, BlendWeight());
+    return CameraState::Lerp(fromState_, lastB_, BlendWeight(), worldUp);
 }
 
 }  // namespace canopy

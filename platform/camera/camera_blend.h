@@ -7,6 +7,7 @@
 #include "platform/camera/camera_blend_definition.h"
 #include "platform/camera/camera_state.h"
 #include "platform/core/ref.h"
+#include "platform/math/vector3.h"
 
 namespace canopy {
 
@@ -38,7 +39,7 @@ public:
 
     void Advance(float deltaTime) { timeInBlend_ += deltaTime; }
     // The blended shot; call after both cameras were updated this frame.
-    [[nodiscard]] CameraState State();
+    [[nodiscard]] CameraState State(Vector3 worldUp = Vector3::up());
 
 private:
     Ref<VirtualCameraBase> camA_;

@@ -12,8 +12,11 @@ void Place(VirtualCameraBase& camera, CameraState& state, Vector3 desiredPositio
     const Vector3 position =
         CameraDamping::Position(t.position(), desiredPosition, positionDamping, deltaTime);
     Quaternion rotation = t.rotation();
+    state.hasLookAt = false;
     if (const Transform* target = camera.effectiveLookAt()) {
-        const Vector3 toTarget = target->position() + trackedObjectOffset - position;
+        state.lookAt = target->position() + trackedObjectOffset;
+        state.hasLookAt = true;
+        const Vector3 toTarget = state.lookAt - position;
         if (toTarget.sqrMagnitude() > 1e-8f) {
             const Quaternion wanted = Quaternion::LookRotation(toTarget, worldUp);
             rotation = CameraDamping::Rotation(rotation, wanted, aimDamping, deltaTime);

@@ -36,7 +36,7 @@ bool CameraSwitcher::Update(Vector3 worldUp, float deltaTime) {
     }
     live->UpdateCameraState(worldUp, deltaTime);
     if (blend_.IsActive() && !blend_.IsComplete()) {
-        output_ = blend_.State();
+        output_ = blend_.State(worldUp);
     } else {
         blend_.Clear();
         output_ = live->state();

@@ -77,7 +77,7 @@ void ClearShot::InternalUpdateCameraState(Vector3 worldUp, float deltaTime) {
     if (switcher_.Update(worldUp, deltaTime)) {
         state_ = switcher_.output();
     } else {
-        state_ = {transform().position(), transform().rotation(), state_.fieldOfView};
+        state_ = CameraState::At(transform().position(), transform().rotation(), state_.fieldOfView);
     }
 }
 

@@ -70,11 +70,11 @@ void MixingCamera::InternalUpdateCameraState(Vector3 worldUp, float deltaTime) {
         rotation = total == w ? s.rotation : Quaternion::Slerp(rotation, s.rotation, w / total);
     }
     if (total > 0.0f) {
-        state_ = {position / total, rotation, fieldOfView / total};
+        state_ = CameraState::At(position / total, rotation, fieldOfView / total);
     } else if (count > 0) {
         state_ = children_.front()->state();
     } else {
-        state_ = {transform().position(), transform().rotation(), state_.fieldOfView};
+        state_ = CameraState::At(transform().position(), transform().rotation(), state_.fieldOfView);
     }
 }
 

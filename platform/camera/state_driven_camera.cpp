@@ -40,7 +40,7 @@ void StateDrivenCamera::InternalUpdateCameraState(Vector3 worldUp, float deltaTi
     if (switcher_.Update(worldUp, deltaTime)) {
         state_ = switcher_.output();
     } else {
-        state_ = {transform().position(), transform().rotation(), state_.fieldOfView};
+        state_ = CameraState::At(transform().position(), transform().rotation(), state_.fieldOfView);
     }
 }
 

@@ -8,8 +8,11 @@
 
 namespace canopy {
 
+CANOPY_REGISTER_ENUM(BlendHint, {"Straight", BlendHint::Straight}, {"AroundTarget", BlendHint::AroundTarget});
+
 CANOPY_REGISTER_TYPE(VirtualCameraBase, "VirtualCameraBase") {
     type.Property("priority", &VirtualCameraBase::priority, &VirtualCameraBase::SetPriority)
+        .Field("blendHint", &VirtualCameraBase::blendHint_)
         .Field("follow", &VirtualCameraBase::follow_)
         .Field("lookAt", &VirtualCameraBase::lookAt_);
 }
@@ -37,6 +40,7 @@ void VirtualCameraBase::UpdateCameraState(Vector3 worldUp, float deltaTime) {
     }
     updatedFrame_ = frame;
     InternalUpdateCameraState(worldUp, previousStateIsValid_ ? deltaTime : -1.0f);
+    state_.blendHint = blendHint_;
     previousStateIsValid_ = true;
 }
 

@@ -36,6 +36,10 @@ public:
     [[nodiscard]] Transform* effectiveFollow() const;
     [[nodiscard]] Transform* effectiveLookAt() const;
 
+    // What a blend into or out of this camera does with the eye (see BlendHint).
+    [[nodiscard]] BlendHint blendHint() const { return blendHint_; }
+    void SetBlendHint(BlendHint hint) { blendHint_ = hint; }
+
     // The shot as of the latest update.
     [[nodiscard]] const CameraState& state() const { return state_; }
     // Brings the shot up to date; a second call in the same frame does nothing. A negative
@@ -69,6 +73,7 @@ protected:
 
 private:
     int priority_ = 10;
+    BlendHint blendHint_ = BlendHint::Straight;
     Ref<Transform> follow_;
     Ref<Transform> lookAt_;
     Ref<VirtualCameraBase> parent_;

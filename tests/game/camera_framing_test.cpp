@@ -39,8 +39,9 @@ bool Hidden(const Menu* menu) {
 // runner's drawn bounds must project inside the viewport with nothing solid between the eye and
 // any part of the figure, and the eye must be inside no solid collider and no obstacle's visual,
 // from the moment the level shows until the win or fail screen covers it. The eye must also move
-// smoothly: in no frame much further than the runner or the brain's own shot moved (the blend to
-// the finish camera is the brain's).
+// and turn smoothly: in no frame much further than the runner or the brain's own shot moved, and
+// turning in no frame much more than the shot turned (the blend to the finish camera is the
+// brain's).
 class CameraWatch {
 public:
     // The most the eye may move in a frame: twice what the runner or the brain's shot moved (the
@@ -48,6 +49,9 @@ public:
     // near the runner all go with them), and 1.8 m/s more.
     static constexpr float kMoveShare = 2.0f;
     static constexpr float kExtraMovePerFrame = 0.03f;
+    // The most the aim may turn in a frame beyond twice the shot's own turn: 1.5 degrees, 90 a
+    // second, enough for the clearance to swing round an edge and not a snap.
+    static constexpr float kExtraTurnPerFrame = 1.5f;
 
     // Frames with one kind of fault, and the first of them for the message.
     struct Faults {
@@ -61,9 +65,12 @@ public:
         Faults hidden;
         Faults barsAtTheLens;
         Faults jumps;
+        Faults snaps;
         float fallView = 0.0f;   // how far the fall view swung in, at most
         float worstJump = 0.0f;  // metres beyond twice what the runner or the shot moved, in one frame
         std::string worstJumpAt;
+        float worstTurn = 0.0f;  // degrees beyond twice what the shot turned, in one frame
+        std::string worstTurnAt;
     };
 
     void Check() {
@@ -146,6 +153,8 @@ public:
         const canopy::CameraBrain* brain = camera->GetComponent<canopy::CameraBrain>();
         const Vector3 steady = camera->transform().position();
         const Vector3 shot = brain ? brain->CurrentCameraState().position : steady;
+        const canopy::Quaternion aim = camera->transform().rotation();
+        const canopy::Quaternion shotAim = brain ? brain->CurrentCameraState().rotation : aim;
         if (hasLast_ && runner.valid) {
             const float moved = (steady - lastEye_).magnitude();
             const float needed = std::max((middle - lastRunner_).magnitude(), (shot - lastShot_).magnitude());
@@ -166,6 +175,24 @@ public:
                           moved, steady.x, steady.y, steady.z, needed, static_cast<int>(player->State())));
             }
         }
+        if (hasLast_ && runner.valid) {
+            const float turned = canopy::Quaternion::Angle(lastAim_, aim);
+            const float shotTurned = canopy::Quaternion::Angle(lastShotAim_, shotAim);
+            const float extra = turned - kMoveShare * shotTurned;
+            if (extra > level.worstTurn) {
+                level.worstTurn = extra;
+                level.worstTurnAt =
+                    fmt::format("frame {}: the aim turned {:.2f} degrees, the shot {:.2f}, state {}",
+                                level.frames, turned, shotTurned, static_cast<int>(player->State()));
+            }
+            if (extra > kExtraTurnPerFrame) {
+                Fault(level, level.snaps,
+                      fmt::format("the aim turned {:.2f} degrees, the shot {:.2f}, state {}", turned,
+                                  shotTurned, static_cast<int>(player->State())));
+            }
+        }
+        lastAim_ = aim;
+        lastShotAim_ = shotAim;
         hasLast_ = runner.valid;
         lastEye_ = steady;
         lastRunner_ = middle;
@@ -251,6 +278,8 @@ private:
     Vector3 lastEye_;
     Vector3 lastRunner_;
     Vector3 lastShot_;
+    canopy::Quaternion lastAim_;
+    canopy::Quaternion lastShotAim_;
     std::vector<Blocker> blockers_;
     std::vector<Level> levels_;
 };
@@ -290,14 +319,20 @@ protected:
                 << "frames with a drop or streak drawn next to the lens, from " << l.barsAtTheLens.first;
             EXPECT_EQ(l.jumps.frames, 0) << "frames in which the eye jumped, from " << l.jumps.first
                                          << "; the largest: " << l.worstJump << " m at " << l.worstJumpAt;
+            EXPECT_EQ(l.snaps.frames, 0)
+                << "frames in which the aim snapped round, from " << l.snaps.first
+                << "; the largest: " << l.worstTurn << " degrees at " << l.worstTurnAt;
             // The side view is for a fall: a glide over a gap or a dip over fans keeps the view
             // from behind.
             if (mode == AutoplayBot::Mode::Right) {
                 EXPECT_EQ(l.fallView, 0.0f) << "the fall view swung in on a level won";
             }
             if (std::getenv("CANOPY_TRACE_CAMERA")) {
-                std::printf("%s, level %zu: largest move beyond twice the runner's %.3f m (%s)\n",
-                            run.c_str(), i + 1, static_cast<double>(l.worstJump), l.worstJumpAt.c_str());
+                std::printf(
+                    "%s, level %zu: largest move beyond twice the runner's %.3f m (%s); largest turn "
+                    "beyond twice the shot's %.3f degrees (%s)\n",
+                    run.c_str(), i + 1, static_cast<double>(l.worstJump), l.worstJumpAt.c_str(),
+                    static_cast<double>(l.worstTurn), l.worstTurnAt.c_str());
             }
         }
     }

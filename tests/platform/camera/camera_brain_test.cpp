@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/content.h"
@@ -165,6 +167,53 @@ TEST_F(CameraBrainTest, StylesShapeTheBlendAndCutsJumpAtOnce) {
         Frames(2, 0.25);
         EXPECT_NEAR(Shot().x, 10.0f, 1e-4f);
         EXPECT_FALSE(brain->IsBlending());
+    }
+}
+
+// A runner followed from behind, then by a camera in front of it (the finish camera's switch):
+// the blend keeps it in the middle of the picture all the way, and round the runner the eye
+// neither comes close to it nor turns much faster in one frame than on average.
+TEST_F(CameraBrainTest, ABlendBetweenCamerasOfOneTargetKeepsItInThePicture) {
+    for (const BlendHint hint : {BlendHint::Straight, BlendHint::AroundTarget}) {
+        SCOPED_TRACE(static_cast<int>(hint));
+        RestartEngine();
+        SceneObject& o = SceneObject::Create("Main Camera");
+        camera = &o.AddComponent<Camera>();
+        brain = &o.AddComponent<CameraBrain>();
+        SetBlend(BlendStyle::EaseInOut, 1.0f);
+        SceneObject& runner = SceneObject::Create("runner");
+        runner.AddComponent<Mover>().velocity = {0.0f, 0.0f, 6.0f};
+        VirtualCamera& behind = Still("behind", {}, 10);
+        behind.followOffset = {0.0f, 4.5f, -8.0f};
+        VirtualCamera& front = Still("front", {}, 5);
+        front.followOffset = {6.0f, 3.0f, 9.0f};
+        front.trackedObjectOffset = {0.0f, 0.4f, 0.0f};
+        front.SetBlendHint(hint);
+        for (VirtualCamera* v : {&behind, &front}) {
+            v->SetFollow(&runner.transform());
+            v->SetLookAt(&runner.transform());
+        }
+        Frames(60);
+        front.SetPriority(20);
+        float largestTurn = 0.0f;
+        float totalTurn = 0.0f;
+        float nearest = 1e9f;
+        Quaternion last = camera->transform().rotation();
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+            const Vector3 seen = camera->WorldToViewportPoint(runner.transform().position());
+            EXPECT_NEAR(seen.x, 0.5f, 0.1f) << "frame " << i;
+            EXPECT_NEAR(seen.y, 0.5f, 0.1f) << "frame " << i;
+            const float turn = Quaternion::Angle(last, camera->transform().rotation());
+            largestTurn = std::max(largestTurn, turn);
+            totalTurn += turn;
+            nearest = std::min(nearest, (Shot() - runner.transform().position()).magnitude());
+            last = camera->transform().rotation();
+        }
+        if (hint == BlendHint::AroundTarget) {
+            EXPECT_GT(nearest, 8.0f);
+            EXPECT_LT(largestTurn, 2.0f * totalTurn / 60.0f);
+        }
     }
 }
 
