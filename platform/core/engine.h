@@ -231,8 +231,9 @@ private:
     TimeState time_;
     AppState app_;
     RoutineScheduler routines_;
-    std::vector<std::pair<std::size_t, std::unique_ptr<EngineModule>>> modules_;  // slot and module, made in this order
-    std::vector<EngineModule*> moduleSlots_;                                   // by ModuleSlot, nullptr if not made
+    // The modules in the order they were made, each with its slot; and by slot (nullptr: not made).
+    std::vector<std::pair<std::size_t, std::unique_ptr<EngineModule>>> modules_;
+    std::vector<EngineModule*> moduleSlots_;
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<ResourceStore> resources_;
 
