@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -159,8 +160,15 @@ Engine::~Engine() {
     DestroyAllScenes();
     routines_.StopAll();
     while (!modules_.empty()) {
-        // Out of the slots first: what it does as it goes no longer finds it, as before it was made.
+        // Out of the slots and hook lists first: what it does as it goes no longer finds it, as
+        // before it was made. The last one made is the last in each list it is in.
+        EngineModule* last = modules_.back().second.get();
         moduleSlots_[modules_.back().first] = nullptr;
+        for (std::vector<EngineModule*>& list : buffers_->moduleHooks) {
+            if (!list.empty() && list.back() == last) {
+                list.pop_back();
+            }
+        }
         modules_.pop_back();
     }
     resources_.reset();
@@ -183,11 +191,16 @@ std::size_t Engine::NextModuleSlot() noexcept {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Engine::AddModule(std::size_t slot, std::unique_ptr<EngineModule> module) {
+void Engine::AddModule(std::size_t slot, std::unique_ptr<EngineModule> module, std::uint8_t hooks) {
     if (slot >= moduleSlots_.size()) {
         moduleSlots_.resize(slot + 1, nullptr);
     }
     moduleSlots_[slot] = module.get();
+    for (int h = 0; h < EngineModule::kHookCount; ++h) {
+        if (hooks & (1u << h)) {
+            buffers_->moduleHooks[h].push_back(module.get());
+        }
+    }
     modules_.emplace_back(slot, std::move(module));
 }
 
@@ -217,7 +230,7 @@ void Engine::Frame(double seconds) {
     RunPhysicsSteps();
 
     // 3. input
-    CallModules(&EngineModule::OnReadInput);
+    CallModules(EngineModule::kReadInput, &EngineModule::OnReadInput);
 
     // 4. Start, then Update
     RunStarts();
@@ -228,26 +241,28 @@ void Engine::Frame(double seconds) {
     routines_.ResumeReady();
 
     // 6. tweens and delayed calls
-    CallModules(&EngineModule::OnTweens);
+    CallModules(EngineModule::kTweens, &EngineModule::OnTweens);
 
     // 7. LateUpdate
     MergeLive();
     WalkHooked(buf.hooked[1], "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
 
     // 8. render
-    CallModules(&EngineModule::OnRender);
+    CallModules(EngineModule::kRender, &EngineModule::OnRender);
 
     // 9. end of frame
     FlushDestroyed();
     AdvanceSceneOperations();
     FlushDestroyed();
-    CallModules(&EngineModule::OnEndOfFrame);
+    CallModules(EngineModule::kEndOfFrame, &EngineModule::OnEndOfFrame);
 }
 
-void Engine::CallModules(void (EngineModule::*hook)()) {
+void Engine::CallModules(EngineModule::Hook hook, void (EngineModule::*call)()) {
     // By index: a module may be created while the modules run.
-    for (std::size_t i = 0; i < modules_.size(); ++i) {
-        (modules_[i].second.get()->*hook)();
+    const std::vector<EngineModule*>& list =
+        buffers_->moduleHooks[std::countr_zero(static_cast<unsigned>(hook))];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        (list[i]->*call)();
     }
 }
 
@@ -266,8 +281,9 @@ void Engine::RunPhysicsSteps() {
         time_.deltaTime = time_.fixedDeltaTime;
         MergeLive();
         WalkHooked(buf.hooked[2], "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
-        for (std::size_t i = 0; i < modules_.size(); ++i) {
-            modules_[i].second->OnPhysicsStep(time_.fixedDeltaTime);
+        const std::vector<EngineModule*>& stepped = buf.moduleHooks[0];
+        for (std::size_t i = 0; i < stepped.size(); ++i) {
+            stepped[i]->OnPhysicsStep(time_.fixedDeltaTime);
         }
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;

@@ -90,7 +90,7 @@ public:
         }
         auto owned = std::make_unique<M>();
         M& ref = *owned;
-        AddModule(ModuleSlot<M>(), std::move(owned));
+        AddModule(ModuleSlot<M>(), std::move(owned), EngineModule::HooksOf<M>());
         return ref;
     }
     template <class M>
@@ -193,7 +193,7 @@ private:
         return slot;
     }
     static std::size_t NextModuleSlot() noexcept;
-    void AddModule(std::size_t slot, std::unique_ptr<EngineModule> module);
+    void AddModule(std::size_t slot, std::unique_ptr<EngineModule> module, std::uint8_t hooks);
     void ActivateSubtree(SceneObject& root);
     void DeactivateSubtree(SceneObject& root);
     void EnableBehaviour(Behaviour& b);
@@ -207,7 +207,8 @@ private:
     // order, as a scene's walk gives them.
     template <class T, class Get>
     void SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get component);
-    void CallModules(void (EngineModule::*hook)());
+    // The modules whose type overrides `hook`, in the order they were made.
+    void CallModules(EngineModule::Hook hook, void (EngineModule::*call)());
     void RunPhysicsSteps();
     void MergeLive();
     void RunStarts();
@@ -242,7 +243,7 @@ private:
     // to load. The room is counted in vectors so that it fits every standard library's; the
     // engine's constructor stops the build if they outgrow it.
     struct Buffers;
-    static constexpr std::size_t kBuffersSize = 20 * sizeof(std::vector<void*>) + 4 * sizeof(std::uint64_t);
+    static constexpr std::size_t kBuffersSize = 25 * sizeof(std::vector<void*>) + 4 * sizeof(std::uint64_t);
     detail::InPlace<Buffers, kBuffersSize, alignof(std::uint64_t)> buffers_;
     std::unique_ptr<SceneState> scenes_;
     Scene* keptScene_ = nullptr;

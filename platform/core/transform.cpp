@@ -51,7 +51,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
         const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
         if (const Transform* p = parent()) {
             world_ = p->localToWorldMatrix() * local;
-            worldRotation_ = p->rotation() * localRotation_;
+            worldRotation_ = p->worldRotation_ * localRotation_;  // the parent is clean now
         } else {
             world_ = local;
             worldRotation_ = localRotation_;
