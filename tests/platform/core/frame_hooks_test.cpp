@@ -203,8 +203,11 @@ const WalkCase kWalkCases[] = {
      },
      [] {
          Named("killer").act = [](Hooked&) {
-             Object::DestroyImmediate(Named("victim").sceneObject());
-             Object::DestroyImmediate(Named("fixedVictim").sceneObject());
+             // Both found first: the list still names the first once it is gone.
+             SceneObject& victim = Named("victim").sceneObject();
+             SceneObject& fixedVictim = Named("fixedVictim").sceneObject();
+             Object::DestroyImmediate(victim);
+             Object::DestroyImmediate(fixedVictim);
          };
      },
      {"fixedVictim.FixedUpdate", "killer.LateUpdate", "after.LateUpdate"},
