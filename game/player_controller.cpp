@@ -1,5 +1,6 @@
 #include "game/player_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -299,11 +300,15 @@ void PlayerController::FixedUpdate() {
     }
     const Vector3 origin =
         raycastOriginTransform ? raycastOriginTransform->position() : transform().position();
+    // Only a hit within groundDistance is ground, and the nearest hit within it is the nearest
+    // within the whole ray when there is one: the ray looks no further than that, and the
+    // broadphase walks a shorter segment.
     canopy::RaycastHit hit;
-    const bool grounded = canopy::Physics::Raycast(origin, Vector3::down(), hit, groundRayLength,
-                                                   canopy::LayerMask::kDefaultRaycastLayers,
-                                                   canopy::QueryTriggerInteraction::Ignore) &&
-                          hit.distance <= groundDistance;
+    const bool grounded =
+        canopy::Physics::Raycast(origin, Vector3::down(), hit, std::min(groundRayLength, groundDistance),
+                                 canopy::LayerMask::kDefaultRaycastLayers,
+                                 canopy::QueryTriggerInteraction::Ignore) &&
+        hit.distance <= groundDistance;
     if (grounded) {
         if (_state == ECharacterState::Flying) {
             SetDampedWeight(_umbrellaOpenVal > dampedTransformThreshold ? 1.0f : 0.0f);

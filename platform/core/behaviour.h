@@ -77,6 +77,8 @@ private:
     enum class ListState : std::uint8_t { kNone, kJoining, kListed };
     ListState listState_ = ListState::kNone;
     std::uint32_t listIndex_ = 0;  // index in the engine's list named by listState_ (joining or listed)
+    // While listed: the index in the engine's list of each frame hook it has (FrameHook bit i's at i).
+    std::uint32_t hookIndex_[3] = {};
 };
 
 namespace detail {

@@ -1,6 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -26,6 +28,17 @@ Engine* g_current = nullptr;
 template <class F>
 void Deliver(Behaviour& b, const char* message, F&& f) {
     GuardedCall(message, b, std::forward<F>(f));
+}
+
+// One frame hook's walk over the behaviours that have it. By index up to the length it had: what
+// joins meanwhile waits for the next merge, and what leaves meanwhile has become nullptr.
+template <class F>
+void WalkHooked(const std::vector<Behaviour*>& list, const char* message, F call) {
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        if (Behaviour* b = list[i]) {
+            Deliver(*b, message, [b, &call] { call(b); });
+        }
+    }
 }
 
 }  // namespace
@@ -147,6 +160,15 @@ Engine::~Engine() {
     DestroyAllScenes();
     routines_.StopAll();
     while (!modules_.empty()) {
+        // Out of the slots and hook lists first: what it does as it goes no longer finds it, as
+        // before it was made. The last one made is the last in each list it is in.
+        EngineModule* last = modules_.back().second.get();
+        moduleSlots_[modules_.back().first] = nullptr;
+        for (std::vector<EngineModule*>& list : buffers_->moduleHooks) {
+            if (!list.empty() && list.back() == last) {
+                list.pop_back();
+            }
+        }
         modules_.pop_back();
     }
     resources_.reset();
@@ -162,6 +184,24 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() noexcept {
     return g_current;
+}
+
+std::size_t Engine::NextModuleSlot() noexcept {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Engine::AddModule(std::size_t slot, std::unique_ptr<EngineModule> module, std::uint8_t hooks) {
+    if (slot >= moduleSlots_.size()) {
+        moduleSlots_.resize(slot + 1, nullptr);
+    }
+    moduleSlots_[slot] = module.get();
+    for (int h = 0; h < EngineModule::kHookCount; ++h) {
+        if (hooks & (1u << h)) {
+            buffers_->moduleHooks[h].push_back(module.get());
+        }
+    }
+    modules_.emplace_back(slot, std::move(module));
 }
 
 void Engine::RunFrames(int count) {
@@ -190,45 +230,39 @@ void Engine::Frame(double seconds) {
     RunPhysicsSteps();
 
     // 3. input
-    CallModules(&EngineModule::OnReadInput);
+    CallModules(EngineModule::kReadInput, &EngineModule::OnReadInput);
 
     // 4. Start, then Update
     RunStarts();
     MergeLive();
-    for (std::size_t i = 0, n = buf.live.size(); i < n; ++i) {
-        if (Behaviour* b = buf.live[i]; b && (b->frameHooks_ & Behaviour::kUpdate)) {
-            Deliver(*b, "Update", [b] { b->Update(); });
-        }
-    }
+    WalkHooked(buf.hooked[0], "Update", [](Behaviour* b) { b->Update(); });
 
     // 5. frame routines
     routines_.ResumeReady();
 
     // 6. tweens and delayed calls
-    CallModules(&EngineModule::OnTweens);
+    CallModules(EngineModule::kTweens, &EngineModule::OnTweens);
 
     // 7. LateUpdate
     MergeLive();
-    for (std::size_t i = 0, n = buf.live.size(); i < n; ++i) {
-        if (Behaviour* b = buf.live[i]; b && (b->frameHooks_ & Behaviour::kLateUpdate)) {
-            Deliver(*b, "LateUpdate", [b] { b->LateUpdate(); });
-        }
-    }
+    WalkHooked(buf.hooked[1], "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
 
     // 8. render
-    CallModules(&EngineModule::OnRender);
+    CallModules(EngineModule::kRender, &EngineModule::OnRender);
 
     // 9. end of frame
     FlushDestroyed();
     AdvanceSceneOperations();
     FlushDestroyed();
-    CallModules(&EngineModule::OnEndOfFrame);
+    CallModules(EngineModule::kEndOfFrame, &EngineModule::OnEndOfFrame);
 }
 
-void Engine::CallModules(void (EngineModule::*hook)()) {
+void Engine::CallModules(EngineModule::Hook hook, void (EngineModule::*call)()) {
     // By index: a module may be created while the modules run.
-    for (std::size_t i = 0; i < modules_.size(); ++i) {
-        (modules_[i].second.get()->*hook)();
+    const std::vector<EngineModule*>& list =
+        buffers_->moduleHooks[std::countr_zero(static_cast<unsigned>(hook))];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        (list[i]->*call)();
     }
 }
 
@@ -246,13 +280,10 @@ void Engine::RunPhysicsSteps() {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         MergeLive();
-        for (std::size_t i = 0, n = buf.live.size(); i < n; ++i) {
-            if (Behaviour* b = buf.live[i]; b && (b->frameHooks_ & Behaviour::kFixedUpdate)) {
-                Deliver(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
-            }
-        }
-        for (std::size_t i = 0; i < modules_.size(); ++i) {
-            modules_[i].second->OnPhysicsStep(time_.fixedDeltaTime);
+        WalkHooked(buf.hooked[2], "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
+        const std::vector<EngineModule*>& stepped = buf.moduleHooks[0];
+        for (std::size_t i = 0; i < stepped.size(); ++i) {
+            stepped[i]->OnPhysicsStep(time_.fixedDeltaTime);
         }
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
@@ -285,9 +316,19 @@ void Engine::MergeLive() {
                             buf.pendingLive.end());
     buf.pendingLive.clear();
     buf.live.swap(buf.mergeScratch);
+    for (std::vector<Behaviour*>& list : buf.hooked) {
+        list.clear();
+    }
     for (std::size_t i = 0; i < buf.live.size(); ++i) {
-        buf.live[i]->listState_ = Behaviour::ListState::kListed;
-        buf.live[i]->listIndex_ = static_cast<std::uint32_t>(i);
+        Behaviour* b = buf.live[i];
+        b->listState_ = Behaviour::ListState::kListed;
+        b->listIndex_ = static_cast<std::uint32_t>(i);
+        for (std::size_t h = 0; h < std::size(buf.hooked); ++h) {
+            if (b->frameHooks_ & (1u << h)) {
+                b->hookIndex_[h] = static_cast<std::uint32_t>(buf.hooked[h].size());
+                buf.hooked[h].push_back(b);
+            }
+        }
     }
 }
 
@@ -459,6 +500,11 @@ void Engine::DisableBehaviour(Behaviour& b) {
         buf.pendingLive[b.listIndex_] = nullptr;
     } else if (b.listState_ == Behaviour::ListState::kListed) {
         buf.live[b.listIndex_] = nullptr;
+        for (std::size_t h = 0; h < std::size(buf.hooked); ++h) {
+            if (b.frameHooks_ & (1u << h)) {
+                buf.hooked[h][b.hookIndex_[h]] = nullptr;
+            }
+        }
         buf.liveHasHoles = true;
     }
     b.listState_ = Behaviour::ListState::kNone;

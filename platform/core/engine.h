@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -91,17 +90,13 @@ public:
         }
         auto owned = std::make_unique<M>();
         M& ref = *owned;
-        modules_.push_back({std::type_index(typeid(M)), std::move(owned)});
+        AddModule(ModuleSlot<M>(), std::move(owned), EngineModule::HooksOf<M>());
         return ref;
     }
     template <class M>
     [[nodiscard]] M* FindModule() const {
-        for (const auto& [type, module] : modules_) {
-            if (type == std::type_index(typeid(M))) {
-                return static_cast<M*>(module.get());
-            }
-        }
-        return nullptr;
+        const std::size_t slot = ModuleSlot<M>();
+        return slot < moduleSlots_.size() ? static_cast<M*>(moduleSlots_[slot]) : nullptr;
     }
 
     // Calls OnApplicationQuit on live components and the quit listeners; the app then stops.
@@ -190,6 +185,15 @@ public:
     [[nodiscard]] SceneState& scenes(EngineKey) { return *scenes_; }
 
 private:
+    // Each module type's place in moduleSlots_, numbered on its first look-up: a look-up is an
+    // index, not a comparison of type names.
+    template <class M>
+    static std::size_t ModuleSlot() {
+        static const std::size_t slot = NextModuleSlot();
+        return slot;
+    }
+    static std::size_t NextModuleSlot() noexcept;
+    void AddModule(std::size_t slot, std::unique_ptr<EngineModule> module, std::uint8_t hooks);
     void ActivateSubtree(SceneObject& root);
     void DeactivateSubtree(SceneObject& root);
     void EnableBehaviour(Behaviour& b);
@@ -203,7 +207,8 @@ private:
     // order, as a scene's walk gives them.
     template <class T, class Get>
     void SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get component);
-    void CallModules(void (EngineModule::*hook)());
+    // The modules whose type overrides `hook`, in the order they were made.
+    void CallModules(EngineModule::Hook hook, void (EngineModule::*call)());
     void RunPhysicsSteps();
     void MergeLive();
     void RunStarts();
@@ -227,7 +232,9 @@ private:
     TimeState time_;
     AppState app_;
     RoutineScheduler routines_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+    // The modules in the order they were made, each with its slot; and by slot (nullptr: not made).
+    std::vector<std::pair<std::size_t, std::unique_ptr<EngineModule>>> modules_;
+    std::vector<EngineModule*> moduleSlots_;
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<ResourceStore> resources_;
 
@@ -236,7 +243,7 @@ private:
     // to load. The room is counted in vectors so that it fits every standard library's; the
     // engine's constructor stops the build if they outgrow it.
     struct Buffers;
-    static constexpr std::size_t kBuffersSize = 16 * sizeof(std::vector<void*>) + 4 * sizeof(std::uint64_t);
+    static constexpr std::size_t kBuffersSize = 25 * sizeof(std::vector<void*>) + 4 * sizeof(std::uint64_t);
     detail::InPlace<Buffers, kBuffersSize, alignof(std::uint64_t)> buffers_;
     std::unique_ptr<SceneState> scenes_;
     Scene* keptScene_ = nullptr;

@@ -25,6 +25,12 @@ struct Engine::Buffers {
     std::vector<Behaviour*> pendingLive;
     std::vector<Behaviour*> mergeScratch;  // reused buffer
     bool liveHasHoles = false;
+    // The listed behaviours that have each frame hook (Behaviour::FrameHook bit i's at i), in the
+    // order of `live`: a frame's walk calls every entry, never reading a behaviour it does not call.
+    // Rebuilt with `live`; a leaver's entries become nullptr as its entry there does.
+    std::vector<Behaviour*> hooked[3];
+    // The modules that override each hook (EngineModule::Hook bit i's at i), in the order made.
+    std::vector<EngineModule*> moduleHooks[EngineModule::kHookCount];
     std::vector<Ref<Behaviour>> startQueue;
     std::vector<Ref<Behaviour>> startBatch;  // reused buffer
     struct DestroyRequest {

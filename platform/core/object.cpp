@@ -7,21 +7,20 @@
 namespace canopy {
 namespace {
 
-struct Slot {
-    std::uint32_t generation = 0;
-    bool live = false;
-};
-
 // Process-wide, main thread only. Slot 0 is never used so a default handle never reads as live.
+// A slot's generation changes when its object dies; `live` holds it while the object lives and 0
+// otherwise, so that a liveness test is one comparison (Object::IsAlive, inline).
 struct Registry {
-    std::vector<Slot> slots{Slot{}};
+    std::vector<std::uint32_t> generation{0};
+    std::vector<std::uint32_t> live{0};
     std::vector<std::uint32_t> free;
     InstanceId nextId = 1;
 };
 
+// Never destroyed: Refs held by other static objects may still ask about liveness at exit.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 }  // namespace
@@ -53,13 +52,14 @@ Object& Object::operator=(const Object& other) {
 
 Object::~Object() {
     auto& reg = TheRegistry();
-    Slot& slot = reg.slots[handle_.slot];
-    slot.live = false;
-    ++slot.generation;
-    if (slot.generation == 0) {
-        slot.generation = 1;
+    const std::uint32_t index = handle_.slot;
+    reg.live[index] = 0;
+    std::uint32_t& generation = reg.generation[index];
+    ++generation;
+    if (generation == 0) {
+        generation = 1;
     }
-    reg.free.push_back(handle_.slot);
+    reg.free.push_back(index);
 }
 
 void Object::Register() {
@@ -69,25 +69,19 @@ void Object::Register() {
         index = reg.free.back();
         reg.free.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(reg.slots.size());
-        reg.slots.push_back(Slot{1, false});
+        index = static_cast<std::uint32_t>(reg.generation.size());
+        reg.generation.push_back(1);
+        reg.live.push_back(0);
+        liveGenerations_ = reg.live.data();
+        liveSlotCount_ = static_cast<std::uint32_t>(reg.live.size());
     }
-    Slot& slot = reg.slots[index];
-    if (slot.generation == 0) {
-        slot.generation = 1;
+    std::uint32_t& generation = reg.generation[index];
+    if (generation == 0) {
+        generation = 1;
     }
-    slot.live = true;
-    handle_ = {index, slot.generation};
+    reg.live[index] = generation;
+    handle_ = {index, generation};
     id_ = reg.nextId++;
-}
-
-bool Object::IsAlive(ObjectHandle handle) noexcept {
-    const auto& reg = TheRegistry();
-    if (handle.generation == 0 || handle.slot >= reg.slots.size()) {
-        return false;
-    }
-    const Slot& slot = reg.slots[handle.slot];
-    return slot.live && slot.generation == handle.generation;
 }
 
 void Object::Destroy(Object* object) {

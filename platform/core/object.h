@@ -64,7 +64,11 @@ public:
     virtual void SetName(std::string name) { name_ = std::move(name); }
 
     // True while the object has not been destroyed (a pending Destroy still counts as alive).
-    [[nodiscard]] static bool IsAlive(ObjectHandle handle) noexcept;
+    // Inline: every Ref dereference asks, many times a frame.
+    [[nodiscard]] static bool IsAlive(ObjectHandle handle) noexcept {
+        return handle.slot < liveSlotCount_ && handle.generation != 0 &&
+               liveGenerations_[handle.slot] == handle.generation;
+    }
 
     // Deferred destruction: the object stays alive and reachable until the end of the frame.
     // Implemented by the engine for scene objects and components; data assets are owned by value.
@@ -80,6 +84,11 @@ protected:
 
 private:
     void Register();
+
+    // The slot table's live generations, one a slot (0 while the slot holds no live object), kept
+    // by object.cpp as the table grows; main thread only, as the table is.
+    static inline const std::uint32_t* liveGenerations_ = nullptr;
+    static inline std::uint32_t liveSlotCount_ = 0;
 
     std::string name_;
     InstanceId id_ = 0;

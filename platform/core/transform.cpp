@@ -51,7 +51,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
         const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
         if (const Transform* p = parent()) {
             world_ = p->localToWorldMatrix() * local;
-            worldRotation_ = p->rotation() * localRotation_;
+            worldRotation_ = p->worldRotation_ * localRotation_;  // the parent is clean now
         } else {
             world_ = local;
             worldRotation_ = localRotation_;
@@ -99,8 +99,18 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    // The same local values as SetPosition then SetRotation (neither depends on the other), with
+    // one walk below instead of two: a body's write-back does this for every moving body, every
+    // step.
+    if (const Transform* parentT = parent()) {
+        localPosition_ = parentT->InverseTransformPoint(p);
+        localRotation_ = Quaternion::Inverse(parentT->rotation()) * q;
+    } else {
+        localPosition_ = p;
+        localRotation_ = q;
+    }
+    OnLocalPositionSet();
+    Invalidate();
 }
 
 void Transform::Translate(Vector3 delta, Space relativeTo) {

@@ -16,6 +16,7 @@
 #include "platform/math/vector3.h"
 #include "platform/physics/bullet/body_builder.h"
 #include "platform/physics/bullet/contact_reader.h"
+#include "platform/physics/bullet/dynamics_world.h"
 #include "platform/physics/bullet/fixed_set.h"
 #include "platform/physics/bullet/membership.h"
 #include "platform/physics/bullet/object_state.h"
@@ -34,7 +35,7 @@ public:
     ContactReader::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<BodyState>> bodies;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/rect_transform.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/transform_watcher.h"
 #include "tests/support/engine_fixture.h"
 
 namespace canopy::testing {
@@ -35,6 +40,52 @@ TEST_F(Transforms, WorldPlacementComposesDownTheHierarchy) {
 
     parent.transform().SetPosition({0, 5, 0});
     ExpectNear(child.transform().position(), {2, 5, 0});  // moving the parent moves the child
+}
+
+TEST_F(Transforms, SettingPositionAndRotationTogetherIsSettingOneThenTheOther) {
+    // The same local values, bit for bit, as SetPosition then SetRotation, under a parent that
+    // turns, scales and moves; the children follow, and a watcher below hears of it once.
+    struct CountingWatcher final : TransformWatcher {
+        int heard = 0;
+        void OnTransformChanged(Transform&) override { ++heard; }
+    };
+    auto make = [](const char* name) -> Transform& {
+        auto& parent = SceneObject::Create(name);
+        parent.transform().SetPosition({3, -1, 2});
+        parent.transform().SetRotation(Quaternion::Euler(10, 70, -20));
+        parent.transform().SetLocalScale({2, 0.5f, 1.5f});
+        auto& self = SceneObject::Create("self", &parent.transform());
+        SceneObject::Create("child", &self.transform()).transform().SetLocalPosition({0, 1, 0});
+        return self.transform();
+    };
+    Transform& together = make("together");
+    Transform& apart = make("apart");
+    CountingWatcher watcher;
+    Transform& watched = together.GetChild(0);
+    watched.AddWatch(watcher);
+    const std::uint32_t before = together.version();
+    const Vector3 p{1.25f, 7.5f, -3.0f};
+    const Quaternion q = Quaternion::Euler(33, -12, 81);
+    together.SetPositionAndRotation(p, q);
+    apart.SetPosition(p);
+    apart.SetRotation(q);
+    auto bits = [](Vector3 v, Quaternion r) {
+        std::vector<std::uint32_t> out;
+        for (const float f : {v.x, v.y, v.z, r.x, r.y, r.z, r.w}) {
+            std::uint32_t b = 0;
+            std::memcpy(&b, &f, sizeof b);
+            out.push_back(b);
+        }
+        return out;
+    };
+    EXPECT_EQ(bits(together.localPosition(), together.localRotation()),
+              bits(apart.localPosition(), apart.localRotation()));
+    EXPECT_EQ(bits(together.GetChild(0).position(), together.GetChild(0).rotation()),
+              bits(apart.GetChild(0).position(), apart.GetChild(0).rotation()));
+    EXPECT_NE(together.version(), before);
+    EXPECT_TRUE(watched.hasChanged());
+    EXPECT_EQ(watcher.heard, 1);
+    watched.RemoveWatch();
 }
 
 TEST_F(Transforms, ReparentingKeepsWorldOrLocalPlacement) {
