@@ -105,7 +105,14 @@ void StepSync::RefreshStatic(ColliderState& cs, bool treeLater) {
         RebuildOwnShape(cs);
     }
     w_.membership.PlaceOwnObject(cs);
-    if (InFixedSet(*cs.object)) {
+    RefreshBounds(cs, treeLater);
+}
+
+void StepSync::RefreshBounds(ColliderState& cs, bool treeLater) {
+    // Bullet would move a static object of the fixed set that changed to the moving set and back two
+    // steps later, each way a tree node made and one freed (btDbvt keeps a single spare); kept in
+    // the fixed set, its leaf is moved in place.
+    if (!cs.listed && InFixedSet(*cs.object)) {
         MoveInFixedSet(w_.broadphase, *cs.object, treeLater);
     } else {
         w_.world.updateSingleAabb(cs.object.get());
@@ -190,7 +197,7 @@ void StepSync::RebuildOwnShape(ColliderState& cs) {
         if (cs.object) {
             membership.PlaceOwnObject(cs);
             if (!cs.pending) {  // a pending object gets its box when it joins the world
-                w_.world.updateSingleAabb(cs.object.get());
+                RefreshBounds(cs);
             }
         }
         return;
