@@ -14,6 +14,13 @@ namespace canopy::detail {
 void StepSync::SyncBeforeStep() {
     w_.membership.FlushLeaving();
     w_.membership.JoinPending();
+    // Room for every object in the broadphase to tell it moved (a transform tells once a step),
+    // made as a scene joins: a step that moves more of them than any before must not grow the list.
+    if (const auto objects =
+            static_cast<std::size_t>(w_.broadphase.m_sets[0].m_leaves + w_.broadphase.m_sets[1].m_leaves);
+        moved_.capacity() < objects) {
+        moved_.reserve(objects);
+    }
     for (auto& owned : w_.bodies) {
         BodyState& bs = *owned;
         Transform& t = bs.rb->transform();
