@@ -33,7 +33,7 @@ end
 run
 GDB
 CANOPY_BENCH_WATCH=1 gdb -batch -nx -x "$commands" --args build/release/bench/canopy_bench \
-    "--benchmark_filter=BM_HeadlessLevel/${level}\$" --benchmark_min_time=0.001 >"$trace" 2>&1 || { tail -20 "$trace" >&2; exit 1; }
+    "--benchmark_filter=BM_HeadlessLevel/${level}\$" --benchmark_min_time=${ALLOC_SITES_MIN_TIME:-0.001} >"$trace" 2>&1 || { tail -20 "$trace" >&2; exit 1; }
 python3 - "$trace" "$sites" "$phase" <<'PY'
 import collections, re, sys
 # The first frames of each stack that are ours: allocator and library frames say nothing.

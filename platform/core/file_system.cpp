@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/rename_no_replace.h"
@@ -238,6 +239,20 @@ void RemoveLeftovers(const std::string& dir, std::string_view prefix) {
     ::closedir(d);
 }
 
+// The randomly named temporaries of earlier versions beside the file whose temporary is `tmp`
+// (".NAME.tmp" in `dir`), swept at its first write in this run: nothing makes them since, and the
+// sweep's folder scan allocates.
+void SweepLeftoversOnce(const std::string& dir, const std::string& tmp) {
+    thread_local std::vector<std::string> swept;
+    if (std::find(swept.begin(), swept.end(), tmp) != swept.end()) {
+        return;
+    }
+    std::string prefix = tmp.substr(tmp.rfind('/') + 1);
+    prefix += '-';
+    RemoveLeftovers(dir, prefix);
+    swept.push_back(tmp);
+}
+
 // A link or an empty directory at our temporary name (left by a crash, or planted) would make
 // every write fail: a link is removed (never followed), an empty directory too. Anything else
 // there is refused, naming the temporary file.
@@ -260,10 +275,24 @@ std::error_code ClearTemporaryName(const std::string& tmp) {
 }  // namespace
 
 std::error_code WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    const std::filesystem::path target(path);
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-    const std::string name = target.filename().string();
-    std::string tmp = dir.string();
+    // The folder and the temporary file's name, in storage kept between writes: a save written
+    // again allocates nothing. The folder as std::filesystem::path's parent_path gives it, "." for
+    // a bare name.
+    thread_local std::string dir;
+    thread_local std::string tmp;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    if (slash == std::string::npos) {
+        dir.assign(".");
+    } else {
+        std::size_t end = slash;
+        while (end > 0 && path[end - 1] == '/') {
+            --end;
+        }
+        dir.assign(path, 0, end == 0 ? 1 : end);
+    }
+    tmp.assign(dir);
     tmp += "/.";
     tmp += name;
     tmp += ".tmp";
@@ -313,7 +342,7 @@ std::error_code WriteFileAtomic(const std::string& path, std::string_view bytes)
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    RemoveLeftovers(dir.string(), "." + name + ".tmp-");
+    SweepLeftoversOnce(dir, tmp);
     return {};
 }
 

@@ -50,6 +50,7 @@ void CameraManager::Awake() {
     if (!brain) {
         brain = GetComponent<canopy::CameraBrain>();
     }
+    static_cast<void>(MadeTransition());  // made with the scene, not when the first blend starts
 }
 
 void CameraManager::OnDestroy() {
@@ -151,9 +152,18 @@ void CameraManager::Transition(ManagedCameraT* _managedCamera, const TransitionT
     if (currentTransition) {
         currentTransition->Kill(false);
     }
-    currentTransition = canopy::Instantiate(*_transition);
+    // A copy that has played to its end is made again in its own storage; one cut short is dropped
+    // (its callback with it), and one still inside its Play (a callback starting this one) is left
+    // to that call.
+    if (currentTransition && currentTransition->Over() && playing_ == 0) {
+        currentTransition->Renew(*_transition);
+    } else {
+        currentTransition = canopy::Instantiate(*_transition);
+    }
     const canopy::Ref<TransitionT> played(currentTransition.get());
+    ++playing_;
     currentTransition->Play(currentManagedCamera.Get(), _managedCamera, std::move(_callback));
+    --playing_;
     // A callback that Play ran at once may have started a transition of its own; that one's
     // camera is then the current one.
     if (played && currentTransition.get() == played.Get()) {
@@ -167,14 +177,27 @@ void CameraManager::Transition(ManagedCameraT* _managedCamera, float _duration, 
 
 void CameraManager::Transition(ManagedCameraT* _managedCamera, float _duration, canopy::BlendStyle _style,
                                Callback _callback) {
-    const auto t = TransitionT::Create(_duration, _style);
-    Transition(_managedCamera, t.get(), std::move(_callback));
+    TransitionT& t = MadeTransition();
+    t.duration = _duration;
+    t.style = _style;
+    t.curve = canopy::AnimationCurve();
+    Transition(_managedCamera, &t, std::move(_callback));
 }
 
 void CameraManager::Transition(ManagedCameraT* _managedCamera, float _duration,
                                const canopy::AnimationCurve& _curve, Callback _callback) {
-    const auto t = TransitionT::Create(_duration, _curve);
-    Transition(_managedCamera, t.get(), std::move(_callback));
+    TransitionT& t = MadeTransition();
+    t.duration = _duration;
+    t.style = canopy::BlendStyle::Custom;
+    t.curve = _curve;
+    Transition(_managedCamera, &t, std::move(_callback));
+}
+
+CameraManager::TransitionT& CameraManager::MadeTransition() {
+    if (!madeTransition_) {
+        madeTransition_ = TransitionT::Create(0.5f, canopy::BlendStyle::EaseInOut);
+    }
+    return *madeTransition_;
 }
 
 void CameraManager::TransitionBySpeed(ManagedCameraT* _managedCamera, float _speed, Callback _callback) {

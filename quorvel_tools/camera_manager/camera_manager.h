@@ -151,7 +151,12 @@ private:
     void Subscribe();
     void Unsubscribe();
 
+    /// The asset the transitions given by a duration are played from, made once and set for each.
+    [[nodiscard]] TransitionT& MadeTransition();
+
     static inline canopy::Ref<CameraManager> registered_;
+    std::unique_ptr<TransitionT> madeTransition_;
+    int playing_ = 0;  // Play calls of the current transition under way (a callback may start another)
     canopy::Ref<canopy::CameraBrain> subscribedBrain_;
     canopy::ListenerToken brainListener_;
 };

@@ -49,6 +49,18 @@ std::unique_ptr<Transition> Transition::Create(float _duration, const canopy::An
     return t;
 }
 
+void Transition::Renew(const Transition& asset) {
+    duration = asset.duration;
+    style = asset.style;
+    curve = asset.curve;  // the keys' storage is reused
+    managedCameraOut.Reset();
+    managedCameraIn.Reset();
+    callback = nullptr;
+    callbackEndBlend = {};
+    routineOwner_.Reset();
+    progression = 0.0f;
+}
+
 void Transition::Play(ManagedCamera* _managedCameraOut, ManagedCamera* _managedCameraIn, Callback _callback) {
     managedCameraOut = _managedCameraOut;
     managedCameraIn = _managedCameraIn;

@@ -46,6 +46,12 @@ public:
                                                             const canopy::AnimationCurve& _curve);
     ///@}
 
+    /// A copy that has played to its end made again from `asset`, in its own storage: the asset's
+    /// duration, style and curve, and no run-time state. A copy that is still blending is not renewed.
+    void Renew(const Transition& asset);
+    /// Whether the blend has run to its end (or never had two cameras to blend between).
+    [[nodiscard]] bool Over() const { return progression >= 1.0f && !callbackEndBlend; }
+
     /// Blends from `_managedCameraOut` to `_managedCameraIn` (see the class); `_callback` runs once when the
     /// time is up.
     void Play(ManagedCamera* _managedCameraOut, ManagedCamera* _managedCameraIn, Callback _callback);

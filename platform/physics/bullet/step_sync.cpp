@@ -14,6 +14,13 @@ namespace canopy::detail {
 void StepSync::SyncBeforeStep() {
     w_.membership.FlushLeaving();
     w_.membership.JoinPending();
+    // Room for every object in the broadphase to tell it moved (a transform tells once a step),
+    // made as a scene joins: a step that moves more of them than any before must not grow the list.
+    if (const auto objects =
+            static_cast<std::size_t>(w_.broadphase.m_sets[0].m_leaves + w_.broadphase.m_sets[1].m_leaves);
+        moved_.capacity() < objects) {
+        moved_.reserve(objects);
+    }
     for (auto& owned : w_.bodies) {
         BodyState& bs = *owned;
         Transform& t = bs.rb->transform();
@@ -105,7 +112,14 @@ void StepSync::RefreshStatic(ColliderState& cs, bool treeLater) {
         RebuildOwnShape(cs);
     }
     w_.membership.PlaceOwnObject(cs);
-    if (InFixedSet(*cs.object)) {
+    RefreshBounds(cs, treeLater);
+}
+
+void StepSync::RefreshBounds(ColliderState& cs, bool treeLater) {
+    // Bullet would move a static object of the fixed set that changed to the moving set and back two
+    // steps later, each way a tree node made and one freed (btDbvt keeps a single spare); kept in
+    // the fixed set, its leaf is moved in place.
+    if (!cs.listed && InFixedSet(*cs.object)) {
         MoveInFixedSet(w_.broadphase, *cs.object, treeLater);
     } else {
         w_.world.updateSingleAabb(cs.object.get());
@@ -190,7 +204,7 @@ void StepSync::RebuildOwnShape(ColliderState& cs) {
         if (cs.object) {
             membership.PlaceOwnObject(cs);
             if (!cs.pending) {  // a pending object gets its box when it joins the world
-                w_.world.updateSingleAabb(cs.object.get());
+                RefreshBounds(cs);
             }
         }
         return;

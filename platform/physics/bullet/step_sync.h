@@ -39,6 +39,8 @@ private:
     void RefreshStatic(ColliderState& cs, bool treeLater);
     // A collider of a body: true when its shape or its placement in the body's frame changed.
     bool RefreshAttached(ColliderState& cs, BodyState& bs);
+    // New bounds for a collider's own object, placed already.
+    void RefreshBounds(ColliderState& cs, bool treeLater = false);
     static bool ResizeInPlace(ColliderState& cs);
 
     BulletWorld& w_;

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "quorvel_tools/core/save/file_configuration.h"
 #include "quorvel_tools/core/save/save_manager.h"
+#include "quorvel_tools/core/save/save_path_cache.h"
 #include "quorvel_tools/core/save/save_path_error.h"
 
 namespace QuorvelTools::Core::Save {
@@ -74,7 +75,7 @@ public:
     /// configuration.
     void Save() {
         OnBeforeSave();
-        const std::string path = RequireConfig().GetFilePath();
+        const std::string& path = pathCache_.PathOf(RequireConfig());
         SaveManager<T>::Save(*this, path, SaveManager<T>::ExistingFileResolveMode::Replace);
         OnAfterSave();
     }
@@ -86,7 +87,7 @@ public:
         const FileConfiguration& config = RequireConfig();
         bool ok = false;
         try {
-            ok = SaveManager<T>::LoadTo(*this, config.GetFilePath());
+            ok = SaveManager<T>::LoadTo(*this, pathCache_.PathOf(config));
         } catch (const SavePathError& e) {
             canopy::Log::Error("{}", e.what());
         }
@@ -137,6 +138,8 @@ private:
     }
 
     std::shared_ptr<FileConfiguration> saveFileConfig_;  // run time only, never in the file
+    // The file's path, kept from the load or the last save: saving again allocates nothing.
+    SavePathCache pathCache_;
 };
 
 }  // namespace QuorvelTools::Core::Save

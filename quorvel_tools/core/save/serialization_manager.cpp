@@ -476,9 +476,14 @@ void SerializationManager::DeleteFileAt(const std::string& filePath) {
 
 bool SerializationManager::ResolvePathConflict(const std::string& filePath, std::string& newFilePath,
                                                ExistingFileResolveMode fileResolveMode) {
-    const std::string directory = SavePaths::DirectoryName(filePath);
+    // Kept between saves: the directory is looked at before every write, and saving again should
+    // not allocate. Its name as DirectoryName gives it ("/" for a file at the root).
+    thread_local std::string directory;
+    const std::size_t slash = filePath.rfind('/');
+    directory.assign(filePath, 0, slash == std::string::npos ? 0 : slash == 0 ? 1 : slash);
     std::error_code ec;
-    if (!directory.empty() && !std::filesystem::is_directory(directory, ec)) {
+    struct stat st {};
+    if (!directory.empty() && !(::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
         std::filesystem::create_directories(directory, ec);
         std::error_code statError;
         if (ec || !std::filesystem::is_directory(directory, statError)) {
@@ -493,7 +498,6 @@ bool SerializationManager::ResolvePathConflict(const std::string& filePath, std:
 
 bool SerializationManager::ResolveExistingFile(ExistingFileResolveMode mode, const std::string& fullPath,
                                                std::string& newFullPath) {
-    const std::string ext = SavePaths::Extension(fullPath);
     newFullPath = fullPath;
     switch (mode) {
         case ExistingFileResolveMode::Replace:
@@ -503,6 +507,7 @@ bool SerializationManager::ResolveExistingFile(ExistingFileResolveMode mode, con
         default:
             return false;
     }
+    const std::string ext = SavePaths::Extension(fullPath);
     if (!SavePaths::FileExists(fullPath)) {
         return true;
     }
@@ -544,7 +549,7 @@ bool SerializationManager::WriteResolved(const std::string& filePath, ExistingFi
                         "save may hold",
                         filePath, bytes.size(), kMaxLoadBytes));
     }
-    std::string target;
+    thread_local std::string target;  // kept, as its storage is, for the next save
     if (!ResolvePathConflict(filePath, target, mode)) {
         canopy::Log::Error("[Save] Error, can not solve conflict with file path name {}", filePath);
         return false;
@@ -553,6 +558,26 @@ bool SerializationManager::WriteResolved(const std::string& filePath, ExistingFi
         throw std::system_error(ec, "[Save] Error writing the file at " + target);
     }
     return true;
+}
+
+std::string& SerializationManager::KeptText() {
+    thread_local std::string text;
+    return text;
+}
+
+bool SerializationManager::WriteKept(const std::string& filePath, ExistingFileResolveMode mode,
+                                     std::string& text) {
+    // A record's text is a few hundred bytes; one that grew a large buffer once gives it back.
+    constexpr std::size_t kKeptBytes = 64 * 1024;
+    struct Trim {
+        std::string& text;
+        ~Trim() {
+            if (text.capacity() > kKeptBytes) {
+                std::string().swap(text);
+            }
+        }
+    } trim{text};
+    return WriteResolved(filePath, mode, text);
 }
 
 std::string SerializationManager::ToBinary(const nlohmann::ordered_json& tree) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/core/layers.h"
+#include "platform/core/object_pool.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
@@ -278,6 +281,37 @@ TEST_F(ContactsTest, AScaledVolumeReachesAsFarAsItsScale) {
         SceneObject::DestroyImmediate(holder ? *holder : volume);
         Step();
     }
+}
+
+// A static volume that changes size step after step, then rests, then changes again (a collectable
+// shrinking away, one after another along a level) takes no new block once it has done so once:
+// its bounds move in place instead of its leaving the broadphase's tree of still objects and coming
+// back. It still meets the body it grows onto, every time.
+TEST_F(ContactsTest, AStaticVolumeResizedAgainAndAgainTakesNoNewBlocks) {
+    BoxCollider& volume = Volume("Volume", {0.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f});
+    auto& probe = volume.sceneObject().AddComponent<ContactProbe>();
+    probe.messages.reserve(256);
+    Rigidbody& ball = Ball("Ball", {1.5f, 1.0f, 0.0f}, 0.25f);
+    ball.SetIsKinematic(true);
+    Step(3);
+    auto cycle = [&] {
+        for (int i = 0; i <= 10; ++i) {  // grows onto the ball, then shrinks off it, a step each
+            const auto at = static_cast<float>(i);
+            volume.transform().SetLocalScale(Vector3::one() *
+                                             (i <= 5 ? 1.0f + 0.2f * at : 2.0f - 0.3f * (at - 5.0f)));
+            Step();
+        }
+        Step(4);  // at rest: long enough for a moved object to have gone back among the still ones
+    };
+    cycle();
+    EXPECT_EQ(probe.Count("TriggerEnter"), 1);
+    const std::uint64_t before = detail::PoolAllocationCount();
+    for (int round = 2; round <= 4; ++round) {
+        cycle();
+        EXPECT_EQ(probe.Count("TriggerEnter"), round);
+        EXPECT_EQ(probe.Count("TriggerExit"), round);
+    }
+    EXPECT_EQ(detail::PoolAllocationCount(), before);
 }
 
 // Many touching pairs at once, more than any small table holds, and colliders leaving from the

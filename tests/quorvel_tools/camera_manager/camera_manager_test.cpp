@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
@@ -143,6 +145,36 @@ TEST_F(CameraManagerTest, ATransitionDuringABlendDropsTheRunningCallbackAndStart
     EXPECT_EQ(PriorityOf(c), 1);
     Frames(120);
     EXPECT_EQ(calls, std::vector<char>{'c'});
+}
+
+// A blend after one that has played to its end is played in the same storage, with nothing of the
+// last one's run-time state: the only block it takes is its end-of-blend routine's. Each callback
+// runs once, and the blend takes its own duration and style.
+TEST_F(CameraManagerTest, ABlendAfterOneThatEndedReusesItsCopy) {
+    ManagedCamera& a = Managed("A");
+    ManagedCamera& b = Managed("B", {10, 0, 0});
+    ManagedCamera& c = Managed("C", {0, 10, 0});
+    a.Transition();
+    Frame();
+    std::vector<char> calls;
+    calls.reserve(4);
+    b.Transition(0.1f, canopy::BlendStyle::Linear, [&] { calls.push_back('b'); });
+    Frames(20);
+    ASSERT_EQ(calls, std::vector<char>{'b'});
+    const Transition* ended = manager->currentTransition.get();
+    const std::uint64_t before = canopy::detail::PoolAllocationCount();
+    c.Transition(0.2f, canopy::BlendStyle::HardIn, [&] { calls.push_back('c'); });
+    // At most: under AddressSanitizer the pool hands out nothing of its own.
+    EXPECT_LE(canopy::detail::PoolAllocationCount() - before, 1u) << "the end-of-blend routine's frame alone";
+    EXPECT_EQ(manager->currentTransition.get(), ended);
+    EXPECT_EQ(manager->currentTransition->Duration(), 0.2f);
+    EXPECT_EQ(manager->currentTransition->Style(), canopy::BlendStyle::HardIn);
+    EXPECT_EQ(manager->currentTransition->managedCameraOut.Get(), &b);
+    EXPECT_EQ(manager->currentTransition->managedCameraIn.Get(), &c);
+    EXPECT_LT(manager->currentTransition->progression, 1.0f);
+    Frames(30);
+    EXPECT_EQ(calls, (std::vector<char>{'b', 'c'}));
+    EXPECT_EQ(brain->ActiveVirtualCamera(), c.VirtualCameraBase());
 }
 
 TEST_F(CameraManagerTest, TheManagerPlaysACopyAndLeavesTheAssetAlone) {

@@ -297,6 +297,43 @@ TEST_F(SaveDataTest, APlaceOutsideTheDataFolderIsRefusedByEveryOperation) {
     EXPECT_EQ(Entries(dataDir()), (std::set<std::string>{"x.save"})) << "nothing made anywhere";
 }
 
+// The path a record keeps between saves is never stale: a directory on the way that has become a
+// link since is refused as on the first save, with nothing written through it; a changed
+// configuration or data folder is followed. A record with text JSON escapes saves the same bytes
+// as one without.
+TEST_F(SaveDataTest, APathKeptBetweenSavesIsCheckedAgainAndFollowsChanges) {
+    auto config = std::make_shared<FileConfiguration>(
+        FileConfiguration::DirectoryMode::RelativeToPersistentDataPath, "slots/one", "first", "save");
+    auto save = ProfileSave::Create(config);
+    save->Save();
+    EXPECT_EQ(ReadBytes(dataDir() + "/slots/one/first.save"), R"({"realLevelIndex":7,"name":"initial"})");
+
+    canopy::testing::TempDir outside;
+    std::filesystem::rename(dataDir() + "/slots/one", dataDir() + "/moved");
+    std::filesystem::create_symlink(outside.path(), dataDir() + "/slots/one");
+    save->name = "through the link";
+    EXPECT_THROW(save->Save(), SavePathError);
+    EXPECT_TRUE(Entries(outside.path()).empty()) << "nothing written where the link leads";
+    std::filesystem::remove(dataDir() + "/slots/one");
+    std::filesystem::rename(dataDir() + "/moved", dataDir() + "/slots/one");
+
+    save->name = "caf\xc3\xa9 \"quoted\"";
+    save->Save();
+    EXPECT_EQ(ReadBytes(dataDir() + "/slots/one/first.save"), SerializationManager::ToJsonText(*save));
+    save->name = "plain";
+    config->fileName = "second";
+    save->Save();
+    EXPECT_EQ(ReadBytes(dataDir() + "/slots/one/second.save"), R"({"realLevelIndex":7,"name":"plain"})");
+
+    canopy::Application::SetPersistentDataPath(dataDir() + "/other");
+    save->Save();
+    EXPECT_EQ(ReadBytes(dataDir() + "/other/slots/one/second.save"),
+              R"({"realLevelIndex":7,"name":"plain"})");
+    config->directory = "../out";
+    EXPECT_THROW(save->Save(), SavePathError);
+    EXPECT_EQ(Entries(dataDir()), (std::set<std::string>{"other", "slots"}));
+}
+
 // Restores the file-size limit and the signal it raises when a test is done with them.
 class FileSizeLimit {
 public:
