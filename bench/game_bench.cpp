@@ -259,7 +259,8 @@ void BM_HeadlessLevel(benchmark::State& state) {
 BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // Holds the steady frames of a level, start tap to the frame before the finish line's, after one
-// whole level played (the pools grown), at no allocation: one fails it with an error naming the
+// whole level played (the pools grown), at no allocation over three attempts in a row (a list that
+// grows only now and then shows in a later one): one fails it with an error naming the
 // counts (allocations, and the frames that made them), which the ctest of the same name catches.
 void BM_LevelSteadyFramesAllocateNothing(benchmark::State& state) {
     HeadlessGame game(static_cast<int>(state.range(0)) - 1);
@@ -299,6 +300,6 @@ void BM_LevelSteadyFramesAllocateNothing(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_LevelSteadyFramesAllocateNothing)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSteadyFramesAllocateNothing)->Arg(1)->Arg(12)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -300,8 +300,10 @@ void Engine::MergeLive() {
     const auto before = [](const Behaviour* x, const Behaviour* y) { return RunsBefore(x, y); };
     SortInRunOrder(buf.pendingLive, buf.mergeScratch, [](const Behaviour* b) { return b; });
     // One pass for any number of joiners and leavers: a whole scene joins at once after a load.
+    // The two lists swap at every merge: each is kept as large as the other, so that the one taken
+    // next never grows for a count the other has already held.
     buf.mergeScratch.clear();
-    buf.mergeScratch.reserve(buf.live.size() + buf.pendingLive.size());
+    buf.mergeScratch.reserve(std::max(buf.live.capacity(), buf.live.size() + buf.pendingLive.size()));
     std::size_t j = 0;
     for (Behaviour* b : buf.live) {
         if (!b) {
