@@ -104,7 +104,10 @@ void Engine::SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get c
         return;
     }
     if (!bucketable) {
-        std::stable_sort(list.begin(), list.end(),
+        // Creation indices are unique, so no two entries of different components compare equal:
+        // an unstable sort gives the stable order, and unlike std::stable_sort it takes no buffer
+        // from the heap (behaviours re-enabled in a level arrive here out of creation order).
+        std::sort(list.begin(), list.end(),
                          [&](const T& a, const T& b) { return RunsBefore(component(a), component(b)); });
         return;
     }
