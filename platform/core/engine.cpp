@@ -108,7 +108,7 @@ void Engine::SortInRunOrder(std::vector<T>& list, std::vector<T>& scratch, Get c
         // an unstable sort gives the stable order, and unlike std::stable_sort it takes no buffer
         // from the heap (behaviours re-enabled in a level arrive here out of creation order).
         std::sort(list.begin(), list.end(),
-                         [&](const T& a, const T& b) { return RunsBefore(component(a), component(b)); });
+                  [&](const T& a, const T& b) { return RunsBefore(component(a), component(b)); });
         return;
     }
     // Each order's entries keep their (creation) order; the orders go lowest first.
