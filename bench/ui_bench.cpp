@@ -44,7 +44,10 @@ void BuildCanvas() {
             o.rectTransform()->SetSizeDelta({50, 40});
             o.rectTransform()->SetAnchoredPosition({e * 52.0f - 210.0f, 0});
             if (e % 3 == 0) {
-                o.AddComponent<canopy::Text>().SetText("L" + std::to_string(e));
+                // Appended rather than "L" + to_string: GCC 12 warns falsely (-Wrestrict) on that.
+                std::string label = "L";
+                label += std::to_string(e);
+                o.AddComponent<canopy::Text>().SetText(label);
             } else {
                 auto& image = o.AddComponent<canopy::Image>();
                 image.SetType(canopy::Image::Type::Filled);
