@@ -17,6 +17,8 @@
 //   built again from content, then the frames up to the start tap.
 //   restart_heap_allocs: those of them made by the global allocator (malloc, new), not blocks of
 //   the engine pool, whose chunks stay from the last attempt.
+//   level_allocs, level_heap_allocs: all heap allocations of one attempt as a player plays it, the
+//   restart's frames and the attempt's together, and the global allocator's share of them.
 //   frames_per_level: the frames of one attempt, start tap to win screen.
 //   ui_walks_per_frame, ui_layouts_per_frame: how often the UI walked its canvases and laid its
 //   walk out again, per frame of the attempts (both well under 1: the UI changes only now and then).
@@ -204,6 +206,7 @@ void BM_HeadlessLevel(benchmark::State& state) {
     double cpuSeconds = 0.0;
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
+    std::uint64_t heapAllocations = 0;
     std::uint64_t finishAllocations = 0;
     std::uint64_t steadyAllocations = 0;
     HeadlessGame::Tally restart;
@@ -229,10 +232,12 @@ void BM_HeadlessLevel(benchmark::State& state) {
                 return;
             }
             const std::uint64_t before = canopy::bench::AllocationCount();
+            const std::uint64_t heapBefore = canopy::bench::HeapAllocationCount();
             HeadlessGame::Watch(true);
             game.Frame();
             HeadlessGame::Watch(false);
             const std::uint64_t made = canopy::bench::AllocationCount() - before;
+            heapAllocations += canopy::bench::HeapAllocationCount() - heapBefore;
             if (!finished && HeadlessGame::Finished()) {
                 finished = true;
                 finishAllocations += made;
@@ -260,6 +265,8 @@ void BM_HeadlessLevel(benchmark::State& state) {
     state.counters["steady_allocs"] = static_cast<double>(steadyAllocations) / levels;
     state.counters["restart_allocs"] = static_cast<double>(restart.allocations) / levels;
     state.counters["restart_heap_allocs"] = static_cast<double>(restart.heap) / levels;
+    state.counters["level_allocs"] = static_cast<double>(restart.allocations + allocations) / levels;
+    state.counters["level_heap_allocs"] = static_cast<double>(restart.heap + heapAllocations) / levels;
     state.counters["frames_per_level"] = static_cast<double>(frames) / levels;
     const double perFrame = frames ? 1.0 / static_cast<double>(frames) : 0.0;
     state.counters["ui_walks_per_frame"] = static_cast<double>(uiWalks) * perFrame;
