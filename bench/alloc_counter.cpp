@@ -44,6 +44,10 @@ std::uint64_t canopy::bench::AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed) + canopy::detail::PoolAllocationCount();
 }
 
+std::uint64_t canopy::bench::HeapAllocationCount() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
 // Bullet and C libraries allocate through malloc, calloc and realloc, not operator new: counting
 // there counts everything. operator new goes through malloc and is counted once, by it.
 extern "C" void* malloc(std::size_t size) {

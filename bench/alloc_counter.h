@@ -18,6 +18,9 @@ extern volatile std::uint64_t canopy_bench_watch_frame;
 namespace canopy::bench {
 
 [[nodiscard]] std::uint64_t AllocationCount();
+// The global allocator's share of AllocationCount(): malloc, calloc, realloc and aligned new,
+// without the engine pool's blocks (which come from chunks it keeps once they have been made).
+[[nodiscard]] std::uint64_t HeapAllocationCount();
 
 // While on, every malloc, calloc, realloc and aligned new calls AllocationWatched() first: a place
 // for a debugger's breakpoint, to show where the allocations a figure counts come from (pool

@@ -15,6 +15,10 @@
 //   (the save written, the camera blend begun).
 //   restart_allocs: heap allocations of the restart's frames, per level: scene 0 and the level
 //   built again from content, then the frames up to the start tap.
+//   restart_heap_allocs: those of them made by the global allocator (malloc, new), not blocks of
+//   the engine pool, whose chunks stay from the last attempt.
+//   level_allocs, level_heap_allocs: all heap allocations of one attempt as a player plays it, the
+//   restart's frames and the attempt's together, and the global allocator's share of them.
 //   frames_per_level: the frames of one attempt, start tap to win screen.
 //   ui_walks_per_frame, ui_layouts_per_frame: how often the UI walked its canvases and laid its
 //   walk out again, per frame of the attempts (both well under 1: the UI changes only now and then).
@@ -29,6 +33,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -70,6 +75,11 @@ bool Shown(const Menu* menu) {
 
 class HeadlessGame {
 public:
+    // Allocations counted over frames: all of them, and the global allocator's share.
+    struct Tally {
+        std::uint64_t allocations = 0;
+        std::uint64_t heap = 0;
+    };
     explicit HeadlessGame(int levelIndex)
         : levelIndex_(levelIndex),
           engine_(Options()),
@@ -84,7 +94,7 @@ public:
     // Back to the chosen level: the record says so, and scene 0 is loaded afresh; then the frames
     // up to the start tap, the title (first run only) tapped away as a player would. False when
     // the level never came.
-    [[nodiscard]] bool Restart(std::uint64_t& tally, bool watch = true) {
+    [[nodiscard]] bool Restart(Tally& tally, bool watch = true) {
         (void)canopy::FileSystem::WriteFileAtomic(dataDir_ + "/Save.save",
                                                   fmt::format(R"({{"realLevelIndex":{}}})", levelIndex_));
         canopy::SceneManager::LoadScene(0);
@@ -141,13 +151,14 @@ private:
         return canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
     }
     template <class F>
-    static void Counted(std::uint64_t& tally, bool watch, F&& frame) {
+    static void Counted(Tally& tally, bool watch, F&& frame) {
         const std::uint64_t before = canopy::bench::AllocationCount();
+        const std::uint64_t heapBefore = canopy::bench::HeapAllocationCount();
         Watch(watch, 1);
         frame();
         Watch(false);
-        const std::uint64_t made = canopy::bench::AllocationCount() - before;
-        tally += made;
+        tally.allocations += canopy::bench::AllocationCount() - before;
+        tally.heap += canopy::bench::HeapAllocationCount() - heapBefore;
     }
 
 public:
@@ -177,7 +188,7 @@ private:
 // One whole level first, so that every pool (tweens, contact records, effect history, touch
 // records) has grown to what the level needs; false, the benchmark told, when the bot cannot win it.
 bool PlayedOnce(HeadlessGame& game, benchmark::State& state) {
-    std::uint64_t allocations = 0;
+    HeadlessGame::Tally allocations;
     if (!game.Restart(allocations, false) || !game.PlayToTheWin()) {
         state.SkipWithError("the bot did not reach the win screen");
         return false;
@@ -195,9 +206,10 @@ void BM_HeadlessLevel(benchmark::State& state) {
     double cpuSeconds = 0.0;
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
+    std::uint64_t heapAllocations = 0;
     std::uint64_t finishAllocations = 0;
     std::uint64_t steadyAllocations = 0;
-    std::uint64_t restart = 0;
+    HeadlessGame::Tally restart;
     std::uint64_t uiWalks = 0;
     std::uint64_t uiLayouts = 0;
     for (auto _ : state) {
@@ -220,10 +232,12 @@ void BM_HeadlessLevel(benchmark::State& state) {
                 return;
             }
             const std::uint64_t before = canopy::bench::AllocationCount();
+            const std::uint64_t heapBefore = canopy::bench::HeapAllocationCount();
             HeadlessGame::Watch(true);
             game.Frame();
             HeadlessGame::Watch(false);
             const std::uint64_t made = canopy::bench::AllocationCount() - before;
+            heapAllocations += canopy::bench::HeapAllocationCount() - heapBefore;
             if (!finished && HeadlessGame::Finished()) {
                 finished = true;
                 finishAllocations += made;
@@ -249,7 +263,10 @@ void BM_HeadlessLevel(benchmark::State& state) {
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["finish_allocs"] = static_cast<double>(finishAllocations) / levels;
     state.counters["steady_allocs"] = static_cast<double>(steadyAllocations) / levels;
-    state.counters["restart_allocs"] = static_cast<double>(restart) / levels;
+    state.counters["restart_allocs"] = static_cast<double>(restart.allocations) / levels;
+    state.counters["restart_heap_allocs"] = static_cast<double>(restart.heap) / levels;
+    state.counters["level_allocs"] = static_cast<double>(restart.allocations + allocations) / levels;
+    state.counters["level_heap_allocs"] = static_cast<double>(restart.heap + heapAllocations) / levels;
     state.counters["frames_per_level"] = static_cast<double>(frames) / levels;
     const double perFrame = frames ? 1.0 / static_cast<double>(frames) : 0.0;
     state.counters["ui_walks_per_frame"] = static_cast<double>(uiWalks) * perFrame;
@@ -267,7 +284,7 @@ void BM_LevelSteadyFramesAllocateNothing(benchmark::State& state) {
     if (!PlayedOnce(game, state)) {
         return;
     }
-    std::uint64_t ignored = 0;
+    HeadlessGame::Tally ignored;
     for (auto _ : state) {
         if (!game.Restart(ignored, false)) {
             state.SkipWithError("the level did not come back after a restart");
@@ -301,5 +318,54 @@ void BM_LevelSteadyFramesAllocateNothing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelSteadyFramesAllocateNothing)->Arg(1)->Arg(12)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Holds the restart, scene 0 and the level built again up to the start tap, to what it allocates
+// now, over three restarts after one whole level (the second attempt's restart and later ones, the
+// kept buffers grown): the global allocator's share at most the second argument, all allocations,
+// the engine pool's blocks among them, at most the third. One over fails it with an error naming
+// the counts, which the ctest of the same name catches.
+void BM_LevelRestartAllocations(benchmark::State& state) {
+    HeadlessGame game(static_cast<int>(state.range(0)) - 1);
+    if (!PlayedOnce(game, state)) {
+        return;
+    }
+    const auto heapBound = static_cast<std::uint64_t>(state.range(1));
+    const auto allBound = static_cast<std::uint64_t>(state.range(2));
+    std::uint64_t mostHeap = 0;
+    std::uint64_t most = 0;
+    for (auto _ : state) {
+        HeadlessGame::Tally restart;
+        if (!game.Restart(restart, false)) {
+            state.SkipWithError("the level did not come back after a restart");
+            return;
+        }
+        mostHeap = std::max(mostHeap, restart.heap);
+        most = std::max(most, restart.allocations);
+        if (restart.heap > heapBound || restart.allocations > allBound) {
+            static std::string error;
+            error = fmt::format(
+                "the restart allocated {} times, {} of them from the global allocator "
+                "(at most {} and {})",
+                restart.allocations, restart.heap, allBound, heapBound);
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.PauseTiming();
+        if (!game.PlayToTheWin()) {
+            state.SkipWithError("the bot did not reach the win screen");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["restart_heap_allocs"] = static_cast<double>(mostHeap);
+    state.counters["restart_allocs"] = static_cast<double>(most);
+}
+// The bounds are today's counts (bench/results/2026-12-26-restart-reader-buffers.txt): scene 0's
+// objects and the level's copies are still made anew, as are their own containers and listeners.
+BENCHMARK(BM_LevelRestartAllocations)
+    ->Args({1, 257, 1377})
+    ->Args({12, 546, 3884})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,10 +50,10 @@ std::unique_ptr<SceneTemplate> ContentReader::ParseTemplate(const std::string& p
     // Prototypes are built in their own scene, which never loads.
     Engine::BuildScope into(Engine::Current(), prototypes);
 
-    std::vector<Ref<SceneObject>> made;
+    std::vector<Ref<SceneObject>>& made = ctx.made();
     try {
         ReadScope at(ctx, "root");
-        std::vector<PendingFields> pending;
+        std::vector<PendingFields>& pending = ctx.pending();
         SceneObject& root = BuildObject(doc["root"], nullptr, ctx, pending, made);
         ReadPending(pending, ctx);
         return std::make_unique<SceneTemplate>(path, root);
@@ -67,10 +67,10 @@ bool ContentReader::BuildScene(const std::string& path) {
     // Inside a scene build this nests in the engine's own batch; outside one it keeps Awake
     // until every field of the file has been read.
     Engine::ActivationBatch batch(Engine::Current());
-    std::vector<Ref<SceneObject>> made;
+    FileContext ctx(store_, path);
+    std::vector<Ref<SceneObject>>& made = ctx.made();
     try {
         const Json& doc = store_.SceneDocument(path);
-        FileContext ctx(store_, path);
         if (!doc.is_object() || !doc.contains("objects")) {
             ctx.Fail("expected a scene {\"objects\": [...]}");
         }
@@ -80,7 +80,7 @@ bool ContentReader::BuildScene(const std::string& path) {
         if (!objects.is_array()) {
             ctx.Fail("expected a list of scene objects");
         }
-        std::vector<PendingFields> pending;
+        std::vector<PendingFields>& pending = ctx.pending();
         for (std::size_t i = 0; i < objects.size(); ++i) {
             ReadScope item(ctx, i);
             BuildObject(objects[i], nullptr, ctx, pending, made);
@@ -105,9 +105,10 @@ const TypeInfo& ContentReader::ReadType(const Json& entry, ReadContext& ctx) {
     if (!name.is_string()) {
         ctx.Fail("expected a type name");
     }
-    const TypeInfo* type = TypeRegistry::Find(name.get<std::string>());
+    const std::string& typeName = name.get_ref<const std::string&>();
+    const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) {
-        ctx.Fail("unknown type \"" + name.get<std::string>() + "\"");
+        ctx.Fail("unknown type \"" + typeName + "\"");
     }
     if (!type->create) {
         ctx.Fail("\"" + type->name + "\" is abstract and cannot be made");
@@ -130,15 +131,15 @@ void ContentReader::ReadFields(const Json& fields, const TypeInfo& type, Object&
 }
 
 void ContentReader::ReadPending(std::vector<PendingFields>& pending, FileContext& ctx) {
-    std::vector<std::string> here = ctx.SavePointer();
+    const SavedPointer here = ctx.SavePointer();
     for (PendingFields& p : pending) {
-        ctx.RestorePointer(std::move(p.pointer));
+        ctx.RestorePointer(p.pointer);
         if (Component* c = p.component.Get()) {
             ReadFields(*p.fields, *p.type, *c, ctx);
             p.type->ValidateFields(*c, ctx);
         }
     }
-    ctx.RestorePointer(std::move(here));
+    ctx.RestorePointer(here);
 }
 
 // Name, layer, tag, active and placement, through the registry's SceneObject and transform types.

@@ -33,15 +33,6 @@ public:
     bool BuildScene(const std::string& path);
 
 private:
-    // Component fields are read after every object and component of the file exists, so that a
-    // reference may point forward.
-    struct PendingFields {
-        Ref<Component> component;
-        const TypeInfo* type = nullptr;
-        const Json* fields = nullptr;
-        std::vector<std::string> pointer;
-    };
-
     // The registered, creatable type named by the entry's "type".
     static const TypeInfo& ReadType(const Json& entry, ReadContext& ctx);
     static void ReadFields(const Json& fields, const TypeInfo& type, Object& target, ReadContext& ctx);

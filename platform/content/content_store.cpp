@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <new>
 
 #include "platform/content/content.h"
 #include "platform/content/content_file.h"
@@ -71,6 +72,24 @@ const Json& ContentStore::SceneDocument(const std::string& path) {
 ContentStore::~ContentStore() {
     // Templates first (they hold Refs to their prototypes), then the prototypes' scene.
     cache_.clear();
+}
+
+std::unique_ptr<ReadScratch> ContentStore::TakeScratch() {
+    if (scratch_.empty()) {
+        return std::make_unique<ReadScratch>();
+    }
+    std::unique_ptr<ReadScratch> kept = std::move(scratch_.back());
+    scratch_.pop_back();
+    return kept;
+}
+
+void ContentStore::GiveBack(std::unique_ptr<ReadScratch> scratch) noexcept {
+    scratch->Clear();
+    try {
+        scratch_.push_back(std::move(scratch));
+    } catch (const std::bad_alloc&) {
+        // Not kept: the next read makes its own.
+    }
 }
 
 ContentStore& ContentStore::Current() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/content/object_copier.h"
+#include "platform/content/read_scratch.h"
 #include "platform/content/type_registry_fwd.h"
 #include "platform/core/engine_module.h"
 #include "platform/core/ref.h"
@@ -43,6 +44,11 @@ public:
 
     [[nodiscard]] ObjectCopier& copier() { return copier_; }
 
+    // Buffers for reading one file, kept from an earlier read (a file read while another is, a
+    // template the scene names, takes a second set).
+    [[nodiscard]] std::unique_ptr<ReadScratch> TakeScratch();
+    void GiveBack(std::unique_ptr<ReadScratch> scratch) noexcept;
+
     // The parsed JSON of a scene file, kept while the file stays the same one (the same regular
     // file, size and modification time, the time well before it was read, as file times are only
     // as fine as the kernel's tick): loading a scene again walks it without reading and parsing it
@@ -69,6 +75,7 @@ private:
     std::map<std::string, Entry, std::less<>> cache_;
     std::vector<std::string> loading_;
     ObjectCopier copier_;
+    std::vector<std::unique_ptr<ReadScratch>> scratch_;
 };
 
 }  // namespace canopy

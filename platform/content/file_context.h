@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/content/read_scratch.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/ref.h"
 
@@ -18,7 +19,11 @@ class ContentStore;
 
 class FileContext final : public ReadContext {
 public:
-    FileContext(ContentStore& store, std::string file) : store_(store) { file_ = std::move(file); }
+    // Works in buffers the store keeps from its last read.
+    FileContext(ContentStore& store, std::string_view file);
+    ~FileContext() override;
+    FileContext(const FileContext&) = delete;
+    FileContext& operator=(const FileContext&) = delete;
 
     Object* ResolveLocal(std::int64_t id) override;
     // Loads (or finds) the asset or template file, refusing paths outside the content folder and
@@ -28,13 +33,18 @@ public:
     // Records the entry's "id", if it has one, as naming `object`.
     void DeclareLocal(const Json& entry, Object& object);
 
-    [[nodiscard]] std::vector<std::string> SavePointer() const { return pointer_; }
-    void RestorePointer(std::vector<std::string> pointer) { pointer_ = std::move(pointer); }
+    // The current place kept aside, and made current again.
+    [[nodiscard]] SavedPointer SavePointer();
+    void RestorePointer(SavedPointer saved);
     [[nodiscard]] const std::string& file() const { return file_; }
+
+    // The reader's lists for this file, emptied when the context ends (their room kept).
+    [[nodiscard]] std::vector<PendingFields>& pending() { return scratch_->pending; }
+    [[nodiscard]] std::vector<Ref<SceneObject>>& made() { return scratch_->made; }
 
 private:
     ContentStore& store_;
-    std::map<std::int64_t, Ref<Object>> locals_;
+    std::unique_ptr<ReadScratch> scratch_;
 };
 
 // Fails on the first key of `j` that is not `allowed`, naming `what` and the keys it may have.

@@ -1,5 +1,6 @@
 #include "platform/content/type_registry.h"
 
+#include <charconv>
 #include <optional>
 #include <stdexcept>
 
@@ -28,8 +29,7 @@ std::map<std::type_index, EnumRegistry::Names>& Enums() {
     return enums;
 }
 
-std::string EscapePointerToken(std::string_view token) {
-    std::string out;
+void AppendEscaped(std::string& out, std::string_view token) {
     for (char c : token) {
         if (c == '~') {
             out += "~0";
@@ -39,18 +39,26 @@ std::string EscapePointerToken(std::string_view token) {
             out += c;
         }
     }
-    return out;
 }
 
 }  // namespace
 
+void ReadContext::Push(std::string_view key) {
+    starts_.push_back(pointer_.size());
+    pointer_ += '/';
+    AppendEscaped(pointer_, key);
+}
+
+void ReadContext::Push(std::size_t index) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    starts_.push_back(pointer_.size());
+    pointer_ += '/';
+    pointer_.append(digits, end);
+}
+
 std::string ReadContext::Where() const {
-    std::string pointer;
-    for (const std::string& token : pointer_) {
-        pointer += '/';
-        pointer += EscapePointerToken(token);
-    }
-    return file_ + "#" + pointer;
+    return file_ + "#" + pointer_;
 }
 
 void ReadContext::Fail(std::string_view what) const {

@@ -93,9 +93,12 @@ public:
     [[noreturn]] void Fail(std::string_view what) const;
     [[nodiscard]] std::string Where() const;
 
-    void Push(std::string_view key) { pointer_.push_back(std::string(key)); }
-    void Push(std::size_t index) { pointer_.push_back(std::to_string(index)); }
-    void Pop() { pointer_.pop_back(); }
+    void Push(std::string_view key);
+    void Push(std::size_t index);
+    void Pop() {
+        pointer_.resize(starts_.back());
+        starts_.pop_back();
+    }
 
     // The object or component with this local id, or nullptr.
     [[nodiscard]] virtual Object* ResolveLocal(std::int64_t id) = 0;
@@ -105,7 +108,11 @@ public:
 
 protected:
     std::string file_;
-    std::vector<std::string> pointer_;
+    // The JSON pointer of the current place, its tokens escaped, and where each token's '/' is: a
+    // nested read appends and truncates, so that reading a file allocates only while its depth
+    // first grows.
+    std::string pointer_;
+    std::vector<std::size_t> starts_;
 };
 
 // Keeps the pointer balanced over one nested read.

@@ -548,6 +548,31 @@ TEST_F(ContentTest, BuildingOutsideASceneLoadWakesObjectsOnlyAfterTheirFields) {
     EXPECT_TRUE(ErrorMentions({"bad.json#/objects/1/components/0/fields/peer/ref", "dangling"})) << Errors();
 }
 
+// Reads work in buffers kept from the last one: after a file that failed midway (with ids declared
+// and its place in the file deep), the next file's ids, references and error places are its own.
+TEST_F(ContentTest, AReadAfterAFailedOneKeepsNothingOfIt) {
+    Write("bad.json", R"({"objects": [{"id": 1, "name": "C", "components": [{"id": 2, "type": "Linker",
+        "fields": {"target": {"ref": 1}}}]}, {"id": 3, "name": "D", "children": [{"name": "E",
+        "components": [{"type": "Linker", "fields": {"peer": {"ref": 9}}}]}]}]})");
+    EXPECT_FALSE(Content::BuildScene("bad.json"));
+    EXPECT_TRUE(ErrorMentions({"bad.json#/objects/1/children/0/components/0/fields/peer/ref", "dangling"}))
+        << Errors();
+
+    Write("good.json", R"({"objects": [{"id": 3, "name": "A", "components": [{"id": 1, "type": "Linker",
+        "fields": {"target": {"ref": 2}, "peer": {"ref": 1}}}]}, {"id": 2, "name": "B"}]})");
+    ASSERT_TRUE(Content::BuildScene("good.json")) << Errors();
+    const Linker* a = SceneObject::Find("A")->GetComponent<Linker>();
+    EXPECT_EQ(a->target.Get(), SceneObject::Find("B"))
+        << "id 2 is this file's object, not the last file's Linker";
+    EXPECT_EQ(a->peer.Get(), a);
+
+    Write("short.json", R"({"objects": [{"id": 1, "components": [{"type": "Linker",
+        "fields": {"target": {"ref": 3}}}]}]})");
+    EXPECT_FALSE(Content::BuildScene("short.json"));
+    EXPECT_TRUE(ErrorMentions({"short.json#/objects/0/components/0/fields/target/ref", "dangling"}))
+        << Errors();
+}
+
 // A scene's parsed file is kept for the next build while the file stays the same; changed in place
 // (even to the same size, at once), replaced, removed or turned into a link, it is read afresh and
 // checked as any file is.
