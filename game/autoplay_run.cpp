@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "game/attempt_watcher.h"
 #include "game/game_manager.h"
@@ -51,6 +52,33 @@ bool FindButton(canopy::Vector2& at) {
     return false;
 }
 
+// The engine's touch source while the bot plays through its own: the one it replaced (the app
+// window's, which the window keeps a reference to, to scale its pixels on a resize) stays alive
+// for the run and is put back at its end, instead of being destroyed under the window.
+class BorrowedInput {
+public:
+    BorrowedInput() = default;
+    BorrowedInput(const BorrowedInput&) = delete;
+    BorrowedInput& operator=(const BorrowedInput&) = delete;
+    ~BorrowedInput() {
+        canopy::Engine* engine = canopy::Engine::TryCurrent();
+        if (input_ && engine && engine->FindModule<canopy::InputModule>() == input_) {
+            static_cast<void>(input_->SetTouchSource(std::move(replaced_)));
+        }
+    }
+    canopy::ScriptedTouchSource& Take() {
+        input_ = &canopy::Input::module();
+        auto owned = std::make_unique<canopy::ScriptedTouchSource>();
+        canopy::ScriptedTouchSource& script = *owned;
+        replaced_ = input_->SetTouchSource(std::move(owned));
+        return script;
+    }
+
+private:
+    canopy::InputModule* input_ = nullptr;
+    std::unique_ptr<canopy::TouchSource> replaced_;
+};
+
 }  // namespace
 
 std::string DescribeAttempt(const AttemptResult& result) {
@@ -63,8 +91,9 @@ AutoplaySteps PlayAutoplay(AutoplayRunOptions options, std::function<void(const 
     if (!touches) {
         touches = dynamic_cast<canopy::ScriptedTouchSource*>(canopy::Input::module().touchSource());
     }
+    BorrowedInput borrowed;
     if (!touches) {
-        touches = &canopy::Input::UseTouchSource<canopy::ScriptedTouchSource>();
+        touches = &borrowed.Take();
     }
     AutoplayBot bot(*touches, options.mode);
     const int frameLimit = static_cast<int>(options.attemptLimitSeconds / options.frameSeconds);

@@ -39,10 +39,12 @@ struct AutoplayRunOptions {
 [[nodiscard]] std::string DescribeAttempt(const AttemptResult& result);
 
 // Plays `options.attempts` attempts on `engine`, whose scene 0 must already be loading, calling
-// `report` after each. The engine must use a scripted touch source (installed here when it does
-// not). A level that ends before the start tap (a finish line or a lose volume at the start) is
-// its attempt, reported with no frames of play. Returns false when an attempt got stuck (no win
-// or fail screen within the limit); a run ended by `stopRequested` returns true.
+// `report` after each. The engine must use a scripted touch source: when it does not, one is
+// installed for the run, and the source it replaces is kept alive and put back when the run ends
+// (the app's window holds a reference to its own). A level that ends before the start tap (a
+// finish line or a lose volume at the start) is its attempt, reported with no frames of play.
+// Returns false when an attempt got stuck (no win or fail screen within the limit); a run ended
+// by `stopRequested` returns true.
 bool RunAutoplay(canopy::Engine& engine, const AutoplayRunOptions& options,
                  const std::function<void(const AttemptResult&)>& report);
 

@@ -33,10 +33,12 @@ public:
     [[nodiscard]] static InputModule& module();
     [[nodiscard]] static TouchTracker& tracker() { return module().tracker(); }
 
-    static void SetTouchSource(std::unique_ptr<TouchSource> source) {
-        module().SetTouchSource(std::move(source));
+    // Installs `source` and hands back the one it replaces (see InputModule::SetTouchSource).
+    static std::unique_ptr<TouchSource> SetTouchSource(std::unique_ptr<TouchSource> source) {
+        return module().SetTouchSource(std::move(source));
     }
-    // Installs a new source of type S and returns it.
+    // Installs a new source of type S and returns it; the one it replaces is destroyed, and with it
+    // every reference to it, so this is for whoever owns the input (the app, a test).
     template <class S, class... Args>
     static S& UseTouchSource(Args&&... args) {
         auto owned = std::make_unique<S>(std::forward<Args>(args)...);

@@ -17,10 +17,10 @@ void InputModule::OnReadInput() {
     }
 }
 
-void InputModule::SetTouchSource(std::unique_ptr<TouchSource> source) {
+std::unique_ptr<TouchSource> InputModule::SetTouchSource(std::unique_ptr<TouchSource> source) {
     // The fingers of the old source cannot be lifted by the new one: end them as the system would.
     tracker_.CancelAll();
-    source_ = std::move(source);
+    return std::exchange(source_, std::move(source));
 }
 
 }  // namespace canopy

@@ -22,8 +22,10 @@ public:
     [[nodiscard]] const std::vector<Touch>& touches() const { return touches_; }
     [[nodiscard]] TouchTracker& tracker() { return tracker_; }
     [[nodiscard]] TouchSource* touchSource() const { return source_.get(); }
-    // Replaces the source; the contacts of the old one are canceled in the next frame.
-    void SetTouchSource(std::unique_ptr<TouchSource> source);
+    // Replaces the source; the contacts of the old one are canceled in the next frame. The old one
+    // is handed back: whoever borrows the input for a while keeps it alive for those who hold a
+    // reference to it, and puts it back after.
+    std::unique_ptr<TouchSource> SetTouchSource(std::unique_ptr<TouchSource> source);
 
     // The system's back key (Escape on a desktop): a press waits for the next input step, and
     // each frame takes at most one, so two quick presses are two frames' worth of toggling.

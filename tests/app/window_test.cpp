@@ -256,6 +256,17 @@ TEST_F(WindowAppTest, EscapePausesAndTheBackKeyResumes) {
     EXPECT_GT(openedResumed, 0.5f) << Read(out);
 }
 
+// The bot plays through a touch source of its own; the window keeps its own one, and a resize while
+// the bot plays writes the new pixel scale into it. The window's source must still be there (a
+// sanitizer build stops the game at a write into freed memory), and the game takes the new size.
+TEST_F(WindowAppTest, AResizeWhileTheBotPlaysReachesTheGame) {
+    const std::string out = dir_.File("resize.txt");
+    ASSERT_EQ(
+        RunInXvfb(Drive("--autoplay --levels 1", out, "sleep 1; xdotool windowsize $w 500 800; sleep 2")), 0)
+        << Read(out);
+    EXPECT_NE(Read(out).find("(500x800;"), std::string::npos) << Read(out);
+}
+
 // The first picture the window shows is already the title screen, not the empty sky of a frame
 // drawn before the first scene was built: most of it the title's deep blue, the game's name in
 // white over the upper half.

@@ -173,7 +173,9 @@ try {
     await page.close();
   }
 
-  // 2. The bot wins level 1 in the page; the level reached survives a reload.
+  // 2. The bot wins level 1 in the page and taps the win screen's button: the run ends two frames
+  // later, with scene 0 built again for the next level, so a fault in that restart shows here as a
+  // page error and no exit status. The level reached survives a reload.
   {
     const page = await phonePage(1);
     await open(page, '?autoplay&levels=1&stats');
@@ -181,11 +183,23 @@ try {
     if (await hasLine(page, started(1), 60000)) {
       await sleep(3000);
       await page.screenshot({ path: join(artifacts, 'bot.png') });
+      // The viewport changes while the bot plays (a phone turned, its address bar hidden): the
+      // window takes the new size while the bot's own touch source stands in for the window's.
+      await page.setViewport({ width: 390, height: 700, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      check(await waitFor(page, () => document.getElementById('canvas').height === 700, null, 20000),
+        'a resize while the bot plays reaches the game\'s window',
+        String(await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height])));
+      await page.screenshot({ path: join(artifacts, 'bot-resized.png') });
+      // And back, so the frame rate below is the phone's size's.
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await waitFor(page, () => document.getElementById('canvas').height === 844, null, 20000);
     }
     check(await hasLine(page, '^level 1: won', 120000), 'the bot wins level 1 in the page',
       (await lines(page)).filter((l) => /^level|rror/.test(l)).join(' | '));
     check(await waitFor(page, () => window.canopyPage.exitStatus !== null, null, 10000) &&
-      (await page.evaluate(() => window.canopyPage.exitStatus)) === 0, 'the bot\'s run ends with status 0');
+      (await page.evaluate(() => window.canopyPage.exitStatus)) === 0,
+      'the bot\'s run ends with status 0, after the restart that follows the win', page.pageErrors.join(' | '));
+    check(page.pageErrors.length === 0, 'no page errors through the win and the restart', page.pageErrors.join(' | '));
     const fps = (await lines(page)).map((l) => /frames after the first in [\d.]+ s: ([\d.]+) frames per second \((\d+)x(\d+)/.exec(l)).find(Boolean);
     if (fps) figures.pageFps = { fps: Number(fps[1]), size: `${fps[2]}x${fps[3]}` };
     await page.screenshot({ path: join(artifacts, 'end.png') });

@@ -560,6 +560,26 @@ bool SerializationManager::WriteResolved(const std::string& filePath, ExistingFi
     return true;
 }
 
+std::string& SerializationManager::KeptText() {
+    thread_local std::string text;
+    return text;
+}
+
+bool SerializationManager::WriteKept(const std::string& filePath, ExistingFileResolveMode mode,
+                                     std::string& text) {
+    // A record's text is a few hundred bytes; one that grew a large buffer once gives it back.
+    constexpr std::size_t kKeptBytes = 64 * 1024;
+    struct Trim {
+        std::string& text;
+        ~Trim() {
+            if (text.capacity() > kKeptBytes) {
+                std::string().swap(text);
+            }
+        }
+    } trim{text};
+    return WriteResolved(filePath, mode, text);
+}
+
 std::string SerializationManager::ToBinary(const nlohmann::ordered_json& tree) {
     const std::vector<std::uint8_t> payload = nlohmann::ordered_json::to_cbor(tree);
     std::string bytes(std::begin(kBinaryMagic), std::end(kBinaryMagic));

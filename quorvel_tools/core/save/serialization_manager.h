@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "quorvel_tools/core/save/json_text_writer.h"
 #include "quorvel_tools/core/save/save_fields.h"
 
 namespace QuorvelTools::Core::Save {
@@ -48,11 +49,16 @@ public:
     static constexpr std::size_t kMaxLoadedValues = std::size_t{1} << 20;
 
     /// True when written; false (with an error in the log, nothing written) when the resolve mode
-    /// refuses the path.
+    /// refuses the path. A record of plain fields is written without a JSON tree, into text storage
+    /// kept for the next save (json_text_writer.h): the same bytes, and no allocation once warm.
     template <FieldDescribed T>
     static bool SaveToJson(const T& dataToSave, const std::string& filePath,
                            ExistingFileResolveMode fileResolveMode) {
-        return WriteResolved(filePath, fileResolveMode, ToJsonText(dataToSave));
+        std::string& text = KeptText();
+        if (!WriteJsonText(dataToSave, text)) {
+            text = ToJsonText(dataToSave);
+        }
+        return WriteKept(filePath, fileResolveMode, text);
     }
 
     /// The file's JSON value, or nothing when it is missing or cannot be read and parsed.
@@ -147,6 +153,10 @@ private:
                                     std::string& newFullPath);
     static bool WriteResolved(const std::string& filePath, ExistingFileResolveMode mode,
                               std::string_view bytes);
+    /// This thread's text storage for SaveToJson, and WriteResolved of it, which gives back storage
+    /// grown past what saves usually need.
+    [[nodiscard]] static std::string& KeptText();
+    static bool WriteKept(const std::string& filePath, ExistingFileResolveMode mode, std::string& text);
     [[nodiscard]] static std::string ToBinary(const nlohmann::ordered_json& tree);
     [[nodiscard]] static std::optional<nlohmann::json> ReadBinary(const std::string& filePath,
                                                                   const FieldShape* shape);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "quorvel_tools/core/save/serialization_manager.h"
+#include "tests/quorvel_tools/core/save/save_files.h"
+#include "tests/support/engine_fixture.h"
 
 namespace QuorvelTools::Core::Save {
 namespace {
@@ -124,6 +126,29 @@ TEST(JsonTextWriter, LeavesToTheTreeWhatOnlyTheTreeWritesTheSame) {
         listed.tags = {"fine", name};
         ExpectSameTextOrRefused(listed, false);
     }
+}
+
+// Saves share one kept text: each file holds its own record's text whichever came before it, a
+// record the writer refuses (its tree's text then), one that grew the text past what is kept (given
+// back after), and a small one after that.
+TEST(JsonTextWriter, EachSaveThroughTheKeptTextWritesItsOwnRecord) {
+    const canopy::testing::TempDir dir;
+    const std::string path = dir.File("Save.save");
+    Plain large;
+    large.name.assign(100 * 1024, 'a');
+    large.tags = {"x", "y"};
+    Plain small;
+    small.level = 7;
+    const auto save = [&](const auto& record) {
+        ASSERT_TRUE(SerializationManager::SaveToJson(record, path,
+                                                     SerializationManager::ExistingFileResolveMode::Replace));
+        EXPECT_EQ(testing::ReadBytes(path), SerializationManager::ToJsonText(record));
+    };
+    save(large);
+    save(WithFloat{});
+    save(small);
+    save(large);
+    save(small);
 }
 
 }  // namespace
