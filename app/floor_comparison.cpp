@@ -84,18 +84,28 @@ double Ratio(double a, double b) {
 
 }  // namespace
 
-bool CompareWithFloor(const canopy::gl::DrawCapture& capture, int frames, const std::string& size,
-                      const FrameFigures& game) {
+bool FloorComparison::Find() {
     using namespace canopy;
-    const std::string program = FloorProgram();
-    if (program.empty() || access(program.c_str(), X_OK) != 0) {
+    program_ = FloorProgram();
+    if (program_.empty() || access(program_.c_str(), X_OK) != 0) {
         Log::Error("No floor program to compare with ({}); set CANOPY_FLOOR to bench/floor's canopy_floor",
-                   program.empty() ? "this build has none" : program + " cannot be run");
+                   program_.empty() ? "this build has none" : program_ + " cannot be run");
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool FloorComparison::Slice(const canopy::gl::DrawCapture& capture, int frames, double seconds,
+                            const std::string& size) {
+    using namespace canopy;
+    if (failed_ || program_.empty() || frames < 1 || capture.draws.empty()) {
         return false;
     }
     std::string directory;
     if (const std::error_code e = FileSystem::MakeTemporaryDirectory("canopy-floor", directory)) {
         Log::Error("No room for the floor's draw list: {}", e.message());
+        failed_ = true;
         return false;
     }
     const std::string file = FileSystem::Join(directory, "frame.draws");
@@ -105,7 +115,8 @@ bool CompareWithFloor(const canopy::gl::DrawCapture& capture, int frames, const 
     if (const std::error_code e = FileSystem::WriteFileAtomic(file, capture.Serialize())) {
         Log::Error("Cannot write the floor's draw list {}: {}", file, e.message());
     } else {
-        std::vector<std::string> args = {program, file, "--frames", std::to_string(std::max(frames, 1))};
+        // Its first frame is not timed, as the game's is not: one more than the game's slice.
+        std::vector<std::string> args = {program_, file, "--frames", std::to_string(frames + 1)};
         if (!size.empty()) {
             args.insert(args.end(), {"--size", size});
         }
@@ -118,17 +129,48 @@ bool CompareWithFloor(const canopy::gl::DrawCapture& capture, int frames, const 
     double peak = 0.0;
     if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
         !FigureAfter(output, "floor first frame shown ", first) || !FigureAfter(output, "s: ", fps) ||
-        !FigureAfter(output, "floor peak resident memory ", peak)) {
-        Log::Error("The floor program {} did not run through (status {}): {}", program, status, output);
+        !FigureAfter(output, "floor peak resident memory ", peak) || fps <= 0.0) {
+        Log::Error("The floor program {} did not run through (status {}): {}", program_, status, output);
+        failed_ = true;
         return false;
     }
+    if (slices_ < kSlicesListed) {
+        sliceGame_[slices_] = seconds > 0.0 ? frames / seconds : 0.0;
+        sliceFloor_[slices_] = fps;
+        sliceDraws_[slices_] = capture.draws.size();
+    }
+    if (slices_ == 0) {
+        floorFirstMs_ = first;
+    }
+    ++slices_;
+    gameSeconds_ += seconds;
+    floorFrames_ += frames;
+    floorSeconds_ += frames / fps;
+    floorPeakKib_ = std::max(floorPeakKib_, peak);
+    lastDraws_ = capture.draws.size();
+    lastTriangles_ = capture.Triangles();
+    return true;
+}
+
+bool FloorComparison::Report(const FrameFigures& game) const {
+    if (slices_ == 0 || floorSeconds_ <= 0.0) {
+        return false;
+    }
+    const double fps = floorFrames_ / floorSeconds_;
     std::printf(
-        "Floor (the same %zu draws, %lld triangles, a trivial shader): first frame shown %.1f ms after "
-        "start, %.1f frames per second, peak resident memory %.0f MiB\n",
-        capture.draws.size(), capture.Triangles(), first, fps, peak / 1024.0);
+        "Floor (the same draws, a trivial shader, %d slices of up to %d frames after each of the game's, the "
+        "last %zu draws, %lld triangles): first frame shown %.1f ms after start, %.1f frames per second, "
+        "peak "
+        "resident memory %.0f MiB\n",
+        slices_, kSliceFrames, lastDraws_, lastTriangles_, floorFirstMs_, fps, floorPeakKib_ / 1024.0);
+    std::printf("Slices, game/floor frames per second (draws replayed):");
+    for (int i = 0; i < std::min(slices_, kSlicesListed); ++i) {
+        std::printf(" %.0f/%.0f (%zu)", sliceGame_[i], sliceFloor_[i], sliceDraws_[i]);
+    }
+    std::printf("%s\n", slices_ > kSlicesListed ? " ..." : "");
     std::printf("Against the floor: frame rate %.2fx, first frame %.2fx, peak resident memory %.2fx\n",
-                Ratio(game.framesPerSecond, fps), Ratio(game.firstFrameMs, first),
-                Ratio(static_cast<double>(game.peakResidentKib), peak));
+                Ratio(game.framesPerSecond, fps), Ratio(game.firstFrameMs, floorFirstMs_),
+                Ratio(static_cast<double>(game.peakResidentKib), floorPeakKib_));
     std::fflush(stdout);
     return true;
 }

@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
             quit = quit || e.type == SDL_QUIT;
         }
     }
+    // As the game's slices end: with the last frame drawn, none left in the driver's queue.
+    window.Finish();
     const double seconds = MillisecondsSince(firstShown) / 1000.0;
     std::printf(
         "floor %d frames after the first in %.2f s: %.1f frames per second (%dx%d; %zu draws, %lld "
