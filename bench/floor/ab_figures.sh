@@ -20,6 +20,7 @@ run() {  # SIDE BUILD NAME ARGS...
         *" --autoplay "*) export SDL_AUDIODRIVER=disk ;;
         *) export SDL_AUDIODRIVER=dummy ;;
     esac
+    export CANOPY_FLOOR="$build/bench/canopy_floor"
     data="$tmp/data-$side"
     mkdir -p "$data"
     out=$(taskset -c "$cores" "$build/app/canopy" --data-dir "$data" --content-dir "$root/content" --bench "$@" \
