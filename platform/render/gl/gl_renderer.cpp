@@ -101,7 +101,9 @@ float FogScale(Vector3 fromEye, Vector3 forward, float radius, float cornerScale
 
 // Which mesh program draws an untextured mesh exactly, from where its view depth can lie (the
 // bounds' centre ± radius) against the fog's range: a mesh all before the start or all past the
-// end has one fog amount everywhere, and a faceted one then one colour a triangle. The margin keeps
+// end has one fog amount everywhere, and a faceted one then one colour a triangle; a faceted one
+// reaching into the fog still has one colour a triangle before the fog, so the fog's amount is all
+// the fragment needs interpolated (the sea under the track, the track's far end). The margin keeps
 // float rounding in the vertex shader on the same side of either end.
 GlRenderer::MeshShading ShadingFor(const Environment& env, float depth, float radius, float fogScale,
                                    bool faceted) {
@@ -111,7 +113,10 @@ GlRenderer::MeshShading ShadingFor(const Environment& env, float depth, float ra
     const float end = start + std::max(env.fogEnd - start, 0.001f);  // as the shader divides
     const float margin = 1e-3f * std::max({1.0f, std::fabs(start), std::fabs(end)});
     const bool even = !env.fog || farthest < start - margin || nearest > end + margin;
-    return even && faceted ? GlRenderer::kFlatFaces : GlRenderer::kFogPerPixel;
+    if (!faceted) {
+        return GlRenderer::kFogPerPixel;
+    }
+    return even ? GlRenderer::kFlatFaces : GlRenderer::kFlatFog;
 }
 
 // Whether every triangle's three vertices share one normal (boxes, planes): lit per vertex, each
@@ -251,8 +256,8 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
     cache.Load();
     GlProgramCache* use = shaderCachePath.empty() ? nullptr : &cache;
     // One source for every mesh program; each is told which it is after its version line.
-    constexpr std::array<const char*, kMeshShadings> kDefines = {"", "#define TEXTURED\n",
-                                                                 "#define FLAT_FACES\n"};
+    constexpr std::array<const char*, kMeshShadings> kDefines = {
+        "", "#define TEXTURED\n", "#define FLAT_FOG\n", "#define FLAT_FACES\n"};
     for (std::size_t i = 0; i < mesh_.size(); ++i) {
         if (!mesh_[i].program.Build(es, kDefines[i] + std::string(shaders::kMeshVertex),
                                     kDefines[i] + std::string(shaders::kMeshFragment), error, use)) {

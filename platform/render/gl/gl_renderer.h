@@ -8,8 +8,8 @@
 // distance, so that the depth test turns hidden pixels away before they are shaded; inside a band
 // by (shading, double-sided, texture, mesh), so that state changes happen once per run of equal
 // keys. An untextured mesh whose faces each have one colour (its normals say) and whose bounds lie
-// all before the fog's start or all past its end is drawn with no interpolation at all
-// (MeshShading). The
+// all before the fog's start or all past its end is drawn with no interpolation at all; one whose
+// bounds reach into the fog with the fog's amount its only interpolated value (MeshShading). The
 // sky after them, where they left the far plane; transparent meshes last, far to near. Every list is reused
 // between frames and GPU buffers are kept per mesh (and per blend-shape instance), so a steady
 // frame allocates nothing.
@@ -53,6 +53,7 @@ public:
     enum MeshShading : std::uint8_t {
         kFogPerPixel,  // the fog clamped and mixed per pixel: exact everywhere
         kTextured,     // the same, times a texture
+        kFlatFog,      // one colour a triangle, the fog per pixel: faceted, across the fog's range
         kFlatFaces,    // one colour a triangle: faceted, with one fog amount all over the mesh
         kMeshShadings
     };
@@ -75,7 +76,7 @@ public:
     bool Init(bool es, std::string& error, const std::string& shaderCachePath = {});
     // How many of its kProgramCount programs the last Init took from the shader cache.
     [[nodiscard]] int programsFromCache() const { return programsFromCache_; }
-    static constexpr int kProgramCount = 5;
+    static constexpr int kProgramCount = 6;
     [[nodiscard]] bool ready() const { return ready_; }
     // Frees every GL object; call while the context is still current (before the window closes).
     // The renderer then draws nothing until Init is called again.

@@ -197,8 +197,9 @@ TEST_F(GlRendererTest, FogOnOneLargeGroundQuadFollowsTheDistanceOfEachPixel) {
     EXPECT_GT(rows, 60);
 }
 
-// An untextured mesh whose faces are flat and whose fog is one amount all over it takes the program
-// with one colour a triangle; every other one the fog per pixel.
+// An untextured mesh whose faces are flat takes a program with one colour a triangle: the fog mixed
+// in per vertex where it is one amount all over the mesh, per pixel where the mesh reaches into its
+// range; a round, lit mesh the full program.
 TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
     using R = gl::GlRenderer;
     constexpr PrimitiveShape kBall{PrimitiveType::Sphere, {1, 1, 1}, 8, 4};
@@ -215,12 +216,13 @@ TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
         {"a lit box before the fog", kCube, true, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
         {"a lit ball before the fog", kBall, true, {0, 0, 5}, {1, 1, 1}, true, R::kFogPerPixel},
         {"an unlit ball before the fog", kBall, false, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
-        {"a box inside the fog", kCube, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerPixel},
+        {"a box inside the fog", kCube, true, {0, 0, 25}, {1, 1, 1}, true, R::kFlatFog},
         {"a box past the fog's end", kCube, true, {0, 0, 60}, {1, 1, 1}, true, R::kFlatFaces},
         {"a lit ball inside the fog", kBall, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerPixel},
         {"a lit ball past the fog's end", kBall, true, {0, 0, 60}, {1, 1, 1}, true, R::kFogPerPixel},
-        {"a box across the fog's start", kCube, true, {0, 0, 10}, {1, 1, 6}, true, R::kFogPerPixel},
-        {"a box across the fog's end", kCube, true, {0, 0, 40}, {1, 1, 6}, true, R::kFogPerPixel},
+        {"a box across the fog's start", kCube, true, {0, 0, 10}, {1, 1, 6}, true, R::kFlatFog},
+        {"a box across the fog's end", kCube, true, {0, 0, 40}, {1, 1, 6}, true, R::kFlatFog},
+        {"an unlit ball across the fog's end", kBall, false, {0, 0, 40}, {6, 6, 6}, true, R::kFlatFog},
         {"a box across the start, no fog", kCube, true, {0, 0, 10}, {1, 1, 6}, false, R::kFlatFaces},
     };
     RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
@@ -246,7 +248,7 @@ TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
     flat.material().lit = deep.material().lit = true;
     Draw();
     ASSERT_EQ(renderer_->stats().shadings[R::kFlatFaces], 1);
-    ASSERT_EQ(renderer_->stats().shadings[R::kFogPerPixel], 1);
+    ASSERT_EQ(renderer_->stats().shadings[R::kFlatFog], 1);
     const Vector3 a = Camera::main()->WorldToScreenPoint({-0.8f, 0, 4.5f});
     const Vector3 b = Camera::main()->WorldToScreenPoint({0.8f, 0, 4.5f});
     const Color fromFlat = Pixel(static_cast<int>(a.x), static_cast<int>(a.y));
