@@ -4,10 +4,13 @@
 // its own under the same pinning, and prints both and their ratios.
 //
 // The two are timed in alternating slices (FloorComparison::kSliceFrames of the game's frames,
-// then as many of the floor's on the last of them), and each side's frame rate is its frames over
-// its time summed over the slices. Timed one after the other, seconds apart, a change in the
-// machine's load between them moved one run's ratio by up to 0.15; slices half a second long see
-// nearly the same load on both sides.
+// then as many of the floor's on the last of them; the floor is one process, started at the first
+// slice and told each next one on its standard input), and each side's frame rate is its frames
+// over its time summed over the slices. Timed one after the other, seconds apart, a change in the
+// machine's load between them moved one run's ratio by up to 0.15; slices a fraction of a second
+// long see nearly the same load on both sides, and the floor replays frames near those timed.
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
@@ -24,7 +27,12 @@ struct FrameFigures {
 
 class FloorComparison {
 public:
-    static constexpr int kSliceFrames = 150;
+    FloorComparison() = default;
+    ~FloorComparison();
+    FloorComparison(const FloorComparison&) = delete;
+    FloorComparison& operator=(const FloorComparison&) = delete;
+
+    static constexpr int kSliceFrames = 50;
 
     // Whether the game's frame `shown` (1 the first shown) ends a slice of the game's.
     static bool EndsSlice(int shown) { return shown > 1 && (shown - 1) % kSliceFrames == 0; }
@@ -37,11 +45,21 @@ public:
     bool Slice(const canopy::gl::DrawCapture& capture, int frames, double seconds, const std::string& size);
     // The game's time over its slices, the floor's turns left out.
     [[nodiscard]] double gameSeconds() const { return gameSeconds_; }
-    // Prints the floor's figures and the game's against them; false when no slice of the floor ran.
-    bool Report(const FrameFigures& game) const;
+    // Ends the floor, prints its figures and the game's against them; false when no slice of the
+    // floor ran through.
+    bool Report(const FrameFigures& game);
 
 private:
+    bool Start(const std::string& file, int frames, const std::string& size);
+    // Closes the floor's input and waits for it: true when it ended well, its peak memory read.
+    bool End();
+
     std::string program_;
+    std::string directory_;  // where the slices' captures are written
+    pid_t child_ = 0;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string output_;  // what the floor has printed
     bool failed_ = false;
     int slices_ = 0;
     double gameSeconds_ = 0.0;
@@ -51,8 +69,8 @@ private:
     double floorPeakKib_ = 0.0;
     std::size_t lastDraws_ = 0;
     long long lastTriangles_ = 0;
-    // Each slice's frame rates, game and floor, for the report (a run of 600 frames has four).
-    static constexpr int kSlicesListed = 8;
+    // Each slice's frame rates, game and floor, for the report (a run of 600 frames has twelve).
+    static constexpr int kSlicesListed = 12;
     double sliceGame_[kSlicesListed] = {};
     double sliceFloor_[kSlicesListed] = {};
     std::size_t sliceDraws_[kSlicesListed] = {};
