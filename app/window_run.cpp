@@ -155,6 +155,14 @@ public:
                 canopy::Log::Info("No audio device ({}); the game plays silently", error);
             }
         }
+        if (shown == 2) {
+            // The program the first frame could do without, built once it shows (and counted in
+            // the frames after it).
+            std::string error;
+            if (!state->renderer.BuildDeferred(error)) {
+                canopy::Log::Warning("A mesh program was refused ({}); the full one draws its meshes", error);
+            }
+        }
         state->window.Swap();
         if (shown == 1) {
             firstShown = SteadyClock::now();
@@ -350,14 +358,14 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
     renderer_ = &engine_.Module<gl::GlRenderer>();
     // Compiled once: later starts take the linked programs from the data folder where the driver allows.
     const std::string shaderCache = FileSystem::Join(Application::persistentDataPath(), "shaders.cache");
-    if (!renderer_->Init(window_.isEs(), error, shaderCache)) {
+    if (!renderer_->Init(window_.isEs(), error, shaderCache, /*deferFlatFog=*/true)) {
         Log::Error("The graphics driver refused the game's shaders ({}). Use --headless to run without them.",
                    error);
         return 1;
     }
     Log::Info("Window: {}", window_.description());
-    Log::Info("Shaders: {} of {} from the cache {}", renderer_->programsFromCache(),
-              gl::GlRenderer::kProgramCount, shaderCache);
+    Log::Info("Shaders: {} of {} from the cache {} (one more after the first frame)",
+              renderer_->programsFromCache(), gl::GlRenderer::kProgramCount - 1, shaderCache);
     engine_.Module<EffectVisuals>();
     engine_.Module<UiModule>().UseFont(font_.Take());
     // A phone would vibrate; the desktop says so in the log.

@@ -243,7 +243,7 @@ void GlRenderer::Shutdown() {
     skyProgram_.Release();
 }
 
-bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCachePath) {
+bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCachePath, bool deferFlatFog) {
     es_ = es;
     // The cache is valid for this driver only: its name and version, and the API in use.
     std::string driver = es ? "es|" : "gl|";
@@ -252,18 +252,19 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
         driver += text ? text : "?";
         driver += '|';
     }
-    GlProgramCache cache(shaderCachePath, driver);
-    cache.Load();
-    GlProgramCache* use = shaderCachePath.empty() ? nullptr : &cache;
-    // One source for every mesh program; each is told which it is after its version line.
-    constexpr std::array<const char*, kMeshShadings> kDefines = {
-        "", "#define TEXTURED\n", "#define FLAT_FOG\n", "#define FLAT_FACES\n"};
+    cache_ = std::make_unique<GlProgramCache>(shaderCachePath, driver);
+    cache_->Load();
+    useCache_ = !shaderCachePath.empty();
+    GlProgramCache* use = useCache_ ? cache_.get() : nullptr;
     for (std::size_t i = 0; i < mesh_.size(); ++i) {
-        if (!mesh_[i].program.Build(es, kDefines[i] + std::string(shaders::kMeshVertex),
-                                    kDefines[i] + std::string(shaders::kMeshFragment), error, use)) {
+        if (i == kFlatFog && deferFlatFog) {
+            continue;  // BuildDeferred, after the first frame
+        }
+        if (!BuildMeshProgram(static_cast<MeshShading>(i), error, use)) {
             return false;
         }
     }
+    flatFogReady_ = !deferFlatFog;
     if (!colorProgram_.Build(es, shaders::kColorVertex, shaders::kColorFragment, error, use) ||
         !skyProgram_.Build(es, shaders::kSkyVertex, shaders::kSkyFragment, error, use)) {
         return false;
@@ -272,26 +273,7 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
     for (const MeshProgram& m : mesh_) {
         programsFromCache_ += int{m.program.fromCache()};
     }
-    (void)cache.Save();
-    for (MeshProgram& mp : mesh_) {
-        const GlProgram& m = mp.program;
-        mp.model = m.Uniform("uModel");
-        mp.normalMatrix = m.Uniform("uNormalMatrix");
-        mp.view = m.Uniform("uView");
-        mp.projection = m.Uniform("uProjection");
-        mp.color = m.Uniform("uColor");
-        mp.alpha = m.Uniform("uAlpha");
-        mp.texture = m.Uniform("uTexture");
-        mp.lit = m.Uniform("uLit");
-        mp.eyePosition = m.Uniform("uEyePosition");
-        mp.lightDirection = m.Uniform("uLightDirection");
-        mp.lightColor = m.Uniform("uLightColor");
-        mp.ambientSky = m.Uniform("uAmbientSky");
-        mp.ambientGround = m.Uniform("uAmbientGround");
-        mp.fogColor = m.Uniform("uFogColor");
-        mp.fog = m.Uniform("uFog");
-        mp.fogScale = m.Uniform("uFogScale");
-    }
+    (void)cache_->Save();
     colorMatrix_ = colorProgram_.Uniform("uMatrix");
     colorTexture_ = colorProgram_.Uniform("uTexture");
     skyInverse_ = skyProgram_.Uniform("uInverseViewProjection");
@@ -330,6 +312,53 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
     glBindVertexArray(0);
     ui_.Init();
     ready_ = true;
+    return true;
+}
+
+bool GlRenderer::BuildDeferred(std::string& error) {
+    if (!ready_ || flatFogReady_) {
+        return true;
+    }
+    GlProgramCache* use = useCache_ && cache_ ? cache_.get() : nullptr;
+    if (!BuildMeshProgram(kFlatFog, error, use)) {
+        return false;  // the meshes it would draw keep the full program
+    }
+    programsFromCache_ += int{mesh_[kFlatFog].program.fromCache()};
+    if (cache_) {
+        (void)cache_->Save();
+    }
+    flatFogReady_ = true;
+    return true;
+}
+
+bool GlRenderer::BuildMeshProgram(MeshShading shading, std::string& error, GlProgramCache* cache) {
+    // One source for every mesh program; each is told which it is after its version line.
+    constexpr std::array<const char*, kMeshShadings> kDefines = {
+        "", "#define TEXTURED\n", "#define FLAT_FOG\n", "#define FLAT_FACES\n"};
+    MeshProgram& mp = mesh_[shading];
+    if (!mp.program.Build(es_, kDefines[shading] + std::string(shaders::kMeshVertex),
+                          kDefines[shading] + std::string(shaders::kMeshFragment), error, cache)) {
+        return false;
+    }
+    {
+        const GlProgram& m = mp.program;
+        mp.model = m.Uniform("uModel");
+        mp.normalMatrix = m.Uniform("uNormalMatrix");
+        mp.view = m.Uniform("uView");
+        mp.projection = m.Uniform("uProjection");
+        mp.color = m.Uniform("uColor");
+        mp.alpha = m.Uniform("uAlpha");
+        mp.texture = m.Uniform("uTexture");
+        mp.lit = m.Uniform("uLit");
+        mp.eyePosition = m.Uniform("uEyePosition");
+        mp.lightDirection = m.Uniform("uLightDirection");
+        mp.lightColor = m.Uniform("uLightColor");
+        mp.ambientSky = m.Uniform("uAmbientSky");
+        mp.ambientGround = m.Uniform("uAmbientGround");
+        mp.fogColor = m.Uniform("uFogColor");
+        mp.fog = m.Uniform("uFog");
+        mp.fogScale = m.Uniform("uFogScale");
+    }
     return true;
 }
 
@@ -688,6 +717,9 @@ void GlRenderer::CollectItems(Camera& camera, const Matrix4x4& viewProjection, V
         item.shading = item.texture != whiteTexture_ ? kTextured
                                                      : ShadingFor(env, Vector3::Dot(center - eye, forward),
                                                                   radius, item.fogScale, faceted);
+        if (item.shading == kFlatFog && !flatFogReady_) {
+            item.shading = kFogPerPixel;  // the same pixels, until its own program is built
+        }
         const bool transparent = mat.color.a < 0.999f;
         const std::uint64_t band = DepthBand(item.depth);
         // Opaque with a texture after those without, each near to far in bands of distance, by

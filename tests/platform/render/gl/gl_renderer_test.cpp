@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/animation/skinned_mesh_renderer.h"
 #include "platform/content/content.h"
@@ -255,6 +258,46 @@ TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
     EXPECT_GT(fromFlat.r, 0.1f);
     EXPECT_LT(fromFlat.b, 0.9f);  // not the fog's blue
     EXPECT_TRUE(ColorNear(Pixel(static_cast<int>(b.x), static_cast<int>(b.y)), fromFlat, 0.01f));
+}
+
+// A start that leaves the program for faceted meshes in the fog until after its first frame draws
+// those meshes with the full program meanwhile, and the same pixels once it is built; a cache
+// written by that start holds it, and the next start takes every program from there.
+TEST_F(GlRendererTest, TheProgramBuiltAfterTheFirstFrameDrawsTheSamePixels) {
+    using R = gl::GlRenderer;
+    RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
+    env.environment.skyTopColor = env.environment.skyHorizonColor = {0, 0, 1, 1};
+    env.environment.fog = true;
+    env.environment.fogStart = 4;
+    env.environment.fogEnd = 30;
+    AddCamera();
+    MeshRenderer& deep = AddShape("Into", kCube, {1, 0.5f, 0.25f, 1}, {0, -1, 12});
+    deep.material().lit = true;
+    deep.transform().SetLocalScale({3, 1, 20});
+    TempDir dir;
+    const std::string cache = dir.File("shaders.cache");
+    std::string error;
+    for (const bool second : {false, true}) {
+        renderer_->Shutdown();
+        ASSERT_TRUE(renderer_->Init(window_.isEs(), error, cache, /*deferFlatFog=*/true)) << error;
+        Draw();
+        EXPECT_EQ(renderer_->stats().shadings[R::kFogPerPixel], 1);
+        const std::vector<std::uint8_t> before = pixels_;
+        ASSERT_TRUE(renderer_->BuildDeferred(error)) << error;
+        Draw();
+        EXPECT_EQ(renderer_->stats().shadings[R::kFlatFog], 1);
+        int differing = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            const int d = std::abs(int{pixels_[i]} - int{before[i]});
+            differing += d != 0 ? 1 : 0;
+            most = std::max(most, d);
+        }
+        EXPECT_LE(most, 1) << differing << " channels differ";
+        if (second && gl::GlProgram::BinariesSupported()) {
+            EXPECT_EQ(renderer_->programsFromCache(), R::kProgramCount);
+        }
+    }
 }
 
 // The sky's gradient covers every pixel nothing else does: the horizon's colour at eye level, the
