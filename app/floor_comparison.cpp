@@ -32,42 +32,33 @@ std::string FloorProgram() {
 #endif
 }
 
-// Runs the program and returns what it printed on its standard output; its standard error goes
-// where ours does.
-bool RunCapturingOutput(const std::vector<std::string>& args, std::string& output, int& status) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return false;
-    }
+// Reads from `fd` onto `output` until a line holding `key` at or after `from` has come whole;
+// false at the end of the output first.
+bool ReadUntil(int fd, const std::string& key, std::string& output, std::size_t from = 0) {
     char chunk[4096];
-    ssize_t n = 0;
-    while ((n = read(pipeEnds[0], chunk, sizeof(chunk))) != 0) {
+    for (;;) {
+        if (const std::size_t at = output.find(key, from);
+            at != std::string::npos && output.find('\n', at) != std::string::npos) {
+            return true;
+        }
+        const ssize_t n = read(fd, chunk, sizeof(chunk));
         if (n > 0) {
             output.append(chunk, static_cast<std::size_t>(n));
-        } else if (errno != EINTR) {
-            break;
+        } else if (n == 0 || errno != EINTR) {
+            return false;
         }
     }
-    close(pipeEnds[0]);
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            return false;
+        }
     }
     return true;
 }
@@ -84,51 +75,170 @@ double Ratio(double a, double b) {
 
 }  // namespace
 
-bool CompareWithFloor(const canopy::gl::DrawCapture& capture, int frames, const std::string& size,
-                      const FrameFigures& game) {
+bool FloorComparison::Find() {
     using namespace canopy;
-    const std::string program = FloorProgram();
-    if (program.empty() || access(program.c_str(), X_OK) != 0) {
+    program_ = FloorProgram();
+    if (program_.empty() || access(program_.c_str(), X_OK) != 0) {
         Log::Error("No floor program to compare with ({}); set CANOPY_FLOOR to bench/floor's canopy_floor",
-                   program.empty() ? "this build has none" : program + " cannot be run");
+                   program_.empty() ? "this build has none" : program_ + " cannot be run");
+        failed_ = true;
         return false;
     }
-    std::string directory;
-    if (const std::error_code e = FileSystem::MakeTemporaryDirectory("canopy-floor", directory)) {
-        Log::Error("No room for the floor's draw list: {}", e.message());
+    return true;
+}
+
+FloorComparison::~FloorComparison() {
+    End();
+    std::error_code ignored;
+    if (!directory_.empty()) {
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}
+
+bool FloorComparison::Start(const std::string& file, int frames, const std::string& size) {
+    int toChild[2];
+    int fromChild[2];
+    if (pipe(toChild) != 0) {
         return false;
     }
-    const std::string file = FileSystem::Join(directory, "frame.draws");
-    std::string output;
+    if (pipe(fromChild) != 0) {
+        close(toChild[0]);
+        close(toChild[1]);
+        return false;
+    }
+    // Its first frame is not timed, as the game's is not: one more than the game's slice.
+    std::vector<std::string> args = {program_, file, "--frames", std::to_string(frames + 1), "--serve"};
+    if (!size.empty()) {
+        args.insert(args.end(), {"--size", size});
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    const int spawned = posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    if (spawned != 0) {
+        child_ = 0;
+        close(toChild[1]);
+        close(fromChild[0]);
+        return false;
+    }
+    toChild_ = toChild[1];
+    fromChild_ = fromChild[0];
+    return true;
+}
+
+bool FloorComparison::End() {
+    if (child_ == 0) {
+        return false;
+    }
+    if (toChild_ >= 0) {
+        close(toChild_);  // no more slices: the floor prints its peak memory and ends
+        toChild_ = -1;
+    }
+    ReadUntil(fromChild_, "floor peak resident memory ", output_);
+    close(fromChild_);
+    fromChild_ = -1;
     int status = -1;
-    bool ran = false;
+    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+    child_ = 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           FigureAfter(output_, "floor peak resident memory ", floorPeakKib_);
+}
+
+bool FloorComparison::Slice(const canopy::gl::DrawCapture& capture, int frames, double seconds,
+                            const std::string& size) {
+    using namespace canopy;
+    gameSeconds_ += seconds;  // the game's figure stands whether or not the floor runs
+    if (failed_ || program_.empty() || frames < 1 || capture.draws.empty()) {
+        return false;
+    }
+    if (directory_.empty()) {
+        if (const std::error_code e = FileSystem::MakeTemporaryDirectory("canopy-floor", directory_)) {
+            Log::Error("No room for the floor's draw list: {}", e.message());
+            failed_ = true;
+            return false;
+        }
+    }
+    // The floor has read the last one before it answered: the file can be written over.
+    const std::string file = FileSystem::Join(directory_, "frame.draws");
     if (const std::error_code e = FileSystem::WriteFileAtomic(file, capture.Serialize())) {
         Log::Error("Cannot write the floor's draw list {}: {}", file, e.message());
-    } else {
-        std::vector<std::string> args = {program, file, "--frames", std::to_string(std::max(frames, 1))};
-        if (!size.empty()) {
-            args.insert(args.end(), {"--size", size});
-        }
-        ran = RunCapturingOutput(args, output, status);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-    double fps = 0.0;
-    double first = 0.0;
-    double peak = 0.0;
-    if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        !FigureAfter(output, "floor first frame shown ", first) || !FigureAfter(output, "s: ", fps) ||
-        !FigureAfter(output, "floor peak resident memory ", peak)) {
-        Log::Error("The floor program {} did not run through (status {}): {}", program, status, output);
+        failed_ = true;
         return false;
     }
+    const std::size_t from = output_.size();
+    const bool first = child_ == 0;
+    bool answered = false;
+    if (first) {
+        answered = Start(file, frames, size) && ReadUntil(fromChild_, "floor slice ", output_, from);
+    } else {
+        answered = WriteAll(toChild_, std::to_string(frames) + " " + file + "\n") &&
+                   ReadUntil(fromChild_, "floor slice ", output_, from);
+    }
+    const std::string reply = output_.substr(from);
+    double sliceSeconds = 0.0;
+    double firstMs = 0.0;
+    if (!answered || !FigureAfter(reply, " frames in ", sliceSeconds) || sliceSeconds <= 0.0 ||
+        (first && !FigureAfter(reply, "floor first frame shown ", firstMs))) {
+        End();
+        Log::Error("The floor program {} did not run through: {}", program_, output_);
+        failed_ = true;
+        return false;
+    }
+    if (first) {
+        floorFirstMs_ = firstMs;
+    }
+    const double fps = frames / sliceSeconds;
+    if (slices_ < kSlicesListed) {
+        sliceGame_[slices_] = seconds > 0.0 ? frames / seconds : 0.0;
+        sliceFloor_[slices_] = fps;
+        sliceDraws_[slices_] = capture.draws.size();
+    }
+    ++slices_;
+    floorFrames_ += frames;
+    floorSeconds_ += sliceSeconds;
+    lastDraws_ = capture.draws.size();
+    lastTriangles_ = capture.Triangles();
+    return true;
+}
+
+bool FloorComparison::Report(const FrameFigures& game) {
+    const bool ended = End();
+    std::error_code ignored;
+    if (!directory_.empty()) {
+        std::filesystem::remove_all(directory_, ignored);
+        directory_.clear();
+    }
+    if (!ended || failed_ || slices_ == 0 || floorSeconds_ <= 0.0) {
+        return false;
+    }
+    const double fps = floorFrames_ / floorSeconds_;
     std::printf(
-        "Floor (the same %zu draws, %lld triangles, a trivial shader): first frame shown %.1f ms after "
-        "start, %.1f frames per second, peak resident memory %.0f MiB\n",
-        capture.draws.size(), capture.Triangles(), first, fps, peak / 1024.0);
+        "Floor (the same draws, a trivial shader, %d slices of up to %d frames after each of the game's, the "
+        "last %zu draws, %lld triangles): first frame shown %.1f ms after start, %.1f frames per second, "
+        "peak "
+        "resident memory %.0f MiB\n",
+        slices_, kSliceFrames, lastDraws_, lastTriangles_, floorFirstMs_, fps, floorPeakKib_ / 1024.0);
+    std::printf("Slices, game/floor frames per second (draws replayed):");
+    for (int i = 0; i < std::min(slices_, kSlicesListed); ++i) {
+        std::printf(" %.0f/%.0f (%zu)", sliceGame_[i], sliceFloor_[i], sliceDraws_[i]);
+    }
+    std::printf("%s\n", slices_ > kSlicesListed ? " ..." : "");
     std::printf("Against the floor: frame rate %.2fx, first frame %.2fx, peak resident memory %.2fx\n",
-                Ratio(game.framesPerSecond, fps), Ratio(game.firstFrameMs, first),
-                Ratio(static_cast<double>(game.peakResidentKib), peak));
+                Ratio(game.framesPerSecond, fps), Ratio(game.firstFrameMs, floorFirstMs_),
+                Ratio(static_cast<double>(game.peakResidentKib), floorPeakKib_));
     std::fflush(stdout);
     return true;
 }

@@ -107,9 +107,12 @@ public:
     bool stop = false;  // the window was closed or the frame limit reached
     SteadyClock::time_point firstShown{};
     double firstShownMs = 0.0;
-    // --bench: the draw list of frame `captureAt` goes here, for the floor to replay.
+    // --bench: the draw list of the last frame of each slice of the game's (and of the last
+    // frame, where the limit says which) goes here, and the floor replays it after that slice.
     canopy::gl::DrawCapture* capture = nullptr;
-    int captureAt = 0;
+    FloorComparison* floor = nullptr;
+    SteadyClock::time_point sliceStart{};
+    int sliceShown = 1;  // the frame the slice being timed follows
 
     // The first scene is built at the end of the engine's first frame, so that frame draws an
     // empty sky: it is not shown, and the window's first picture is the game's (its title).
@@ -131,7 +134,7 @@ public:
             return;
         }
         ++shown;
-        if (capture && shown + 1 == captureAt) {
+        if (capture && (FloorComparison::EndsSlice(shown + 1) || shown + 1 == frames)) {
             state->renderer.CaptureNextFrame(capture);
         }
         ApplyCursor(state->window.sdlWindow(), cursorLock_, cursorVisible_);
@@ -152,17 +155,42 @@ public:
                 canopy::Log::Info("No audio device ({}); the game plays silently", error);
             }
         }
+        if (shown == 2) {
+            // The program the first frame could do without, built once it shows (and counted in
+            // the frames after it).
+            std::string error;
+            if (!state->renderer.BuildDeferred(error)) {
+                canopy::Log::Warning("A mesh program was refused ({}); the full one draws its meshes", error);
+            }
+        }
         state->window.Swap();
         if (shown == 1) {
             firstShown = SteadyClock::now();
             firstShownMs = MillisecondsSince(kProcessStart);
+            sliceStart = firstShown;
             if (stats) {
                 std::printf("First frame shown %.1f ms after start\n", firstShownMs);
                 std::fflush(stdout);  // a script driving the window waits for this line
             }
         }
+        if (floor && !last && FloorComparison::EndsSlice(shown)) {
+            EndSlice();
+        }
         PollEvents();
         stop = stop || last;
+    }
+
+    // The slice of the game's frames since the last ends here, and the floor takes its turn. The
+    // game's clock is the bot's fixed step or the system's; a system clock sees the floor's turn as
+    // one long frame, which the engine's longest step bounds.
+    void EndSlice() {
+        state->window.Finish();
+        const double seconds = std::chrono::duration<double>(SteadyClock::now() - sliceStart).count();
+        if (!floor->Slice(*capture, shown - sliceShown, seconds, options->size) && status == 0) {
+            status = 1;
+        }
+        sliceShown = shown;
+        sliceStart = SteadyClock::now();
     }
 
 private:
@@ -304,6 +332,7 @@ private:
     canopy::ScopedConnection haptics_;
     canopy::ScopedConnection sample_;
     canopy::gl::DrawCapture capture_;
+    FloorComparison floor_;
     FontBake font_;
     bool stats_ = false;
 #ifdef CANOPY_HAS_AUTOPLAY
@@ -329,14 +358,14 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
     renderer_ = &engine_.Module<gl::GlRenderer>();
     // Compiled once: later starts take the linked programs from the data folder where the driver allows.
     const std::string shaderCache = FileSystem::Join(Application::persistentDataPath(), "shaders.cache");
-    if (!renderer_->Init(window_.isEs(), error, shaderCache)) {
+    if (!renderer_->Init(window_.isEs(), error, shaderCache, /*deferFlatFog=*/true)) {
         Log::Error("The graphics driver refused the game's shaders ({}). Use --headless to run without them.",
                    error);
         return 1;
     }
     Log::Info("Window: {}", window_.description());
-    Log::Info("Shaders: {} of {} from the cache {}", renderer_->programsFromCache(),
-              gl::GlRenderer::kProgramCount, shaderCache);
+    Log::Info("Shaders: {} of {} from the cache {} (one more after the first frame)",
+              renderer_->programsFromCache(), gl::GlRenderer::kProgramCount - 1, shaderCache);
     engine_.Module<EffectVisuals>();
     engine_.Module<UiModule>().UseFont(font_.Take());
     // A phone would vibrate; the desktop says so in the log.
@@ -366,9 +395,10 @@ std::optional<int> WindowRun::Open(const canopy::gl::WindowSettings& settings, i
     presenter_->frames = frames;
     presenter_->stats = stats;
     if (options_.bench) {
-        // A frame well into the run (the level under way), or the last one of a shorter run.
         presenter_->capture = &capture_;
-        presenter_->captureAt = std::clamp(frames, 2, 600);
+        if (floor_.Find()) {
+            presenter_->floor = &floor_;
+        }
     }
 
     if (!autoplay.empty()) {
@@ -421,8 +451,13 @@ int WindowRun::Finish() {
     using namespace canopy;
     FrameFigures figures;
     figures.firstFrameMs = presenter_->firstShownMs;
+    if (presenter_->floor && presenter_->shown > presenter_->sliceShown) {
+        presenter_->EndSlice();  // the game's last slice, and the floor's after it
+    }
     if (stats_ && presenter_->shown > 1) {
-        const double seconds = MillisecondsSince(presenter_->firstShown) / 1000.0;
+        // With the floor's turns between the game's slices, the game's time is its slices' alone.
+        const double seconds =
+            presenter_->floor ? floor_.gameSeconds() : MillisecondsSince(presenter_->firstShown) / 1000.0;
         figures.framesPerSecond = seconds > 0 ? (presenter_->shown - 1) / seconds : 0.0;
         const gl::GlRenderer::Stats& s = renderer_->stats();
         std::printf(
@@ -441,8 +476,7 @@ int WindowRun::Finish() {
     }
     std::fflush(stdout);
     presenter_->capture = nullptr;
-    if (options_.bench && !capture_.draws.empty() &&
-        !CompareWithFloor(capture_, presenter_->shown, options_.size, figures) && presenter_->status == 0) {
+    if (options_.bench && (!presenter_->floor || !floor_.Report(figures)) && presenter_->status == 0) {
         presenter_->status = 1;
     }
     // The engine outlives the window: GL objects and the audio device go while they still can.

@@ -147,6 +147,48 @@ TEST_F(WindowAppTest, PeakMemoryStaysBoundedWhileTheDriverRasterisesOnThreads) {
     EXPECT_LT(mib, 800) << text;
 }
 
+// --bench times the game and the floor in alternating slices of 50 frames: 119 timed frames make
+// three slices (50, 50, 19), each listed with both rates. A floor that does not answer leaves the
+// game's own figures printed and the run failed.
+TEST_F(WindowAppTest, TheBenchTimesTheGameAndTheFloorInAlternatingSlices) {
+    const std::string env =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0 ";
+    const std::string out = dir_.File("bench.txt");
+    const int status =
+        Run(env + "timeout 120 " + App() + " --autoplay --bench --frames 120 > '" + out + "' 2>&1");
+    std::string text = Read(out);
+    if (text.find("No floor program") != std::string::npos) {
+        GTEST_SKIP() << "this build has no floor program";
+    }
+    ASSERT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("119 frames after the first"), std::string::npos) << text;
+    EXPECT_NE(text.find("3 slices of up to 50 frames"), std::string::npos) << text;
+    const std::size_t at = text.find("Slices, game/floor frames per second (draws replayed):");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::istringstream slices(text.substr(at, text.find('\n', at) - at));
+    std::string word;
+    int listed = 0;
+    while (slices >> word) {
+        double game = 0;
+        double floor = 0;
+        if (std::sscanf(word.c_str(), "%lf/%lf", &game, &floor) == 2) {
+            EXPECT_GT(game, 0) << word;
+            EXPECT_GT(floor, 0) << word;
+            ++listed;
+        }
+    }
+    EXPECT_EQ(listed, 3) << text;
+    EXPECT_NE(text.find("Against the floor: frame rate "), std::string::npos) << text;
+
+    EXPECT_EQ(Run(env + "CANOPY_FLOOR=/bin/true timeout 120 " + App() +
+                  " --autoplay --bench --frames 60 > '" + out + "' 2>&1"),
+              1);
+    text = Read(out);
+    EXPECT_NE(text.find("did not run through"), std::string::npos) << text;
+    EXPECT_NE(text.find("59 frames after the first"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Against the floor"), std::string::npos) << text;
+}
+
 TEST_F(WindowAppTest, AMouseDragReachesTheTouchListAsFingerZero) {
     const std::string out = dir_.File("touches.txt");
     // xdotool waits for the window, then drags 200 pixels upward.

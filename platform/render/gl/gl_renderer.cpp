@@ -101,7 +101,9 @@ float FogScale(Vector3 fromEye, Vector3 forward, float radius, float cornerScale
 
 // Which mesh program draws an untextured mesh exactly, from where its view depth can lie (the
 // bounds' centre ± radius) against the fog's range: a mesh all before the start or all past the
-// end has one fog amount everywhere, and a faceted one then one colour a triangle. The margin keeps
+// end has one fog amount everywhere, and a faceted one then one colour a triangle; a faceted one
+// reaching into the fog still has one colour a triangle before the fog, so the fog's amount is all
+// the fragment needs interpolated (the sea under the track, the track's far end). The margin keeps
 // float rounding in the vertex shader on the same side of either end.
 GlRenderer::MeshShading ShadingFor(const Environment& env, float depth, float radius, float fogScale,
                                    bool faceted) {
@@ -111,7 +113,10 @@ GlRenderer::MeshShading ShadingFor(const Environment& env, float depth, float ra
     const float end = start + std::max(env.fogEnd - start, 0.001f);  // as the shader divides
     const float margin = 1e-3f * std::max({1.0f, std::fabs(start), std::fabs(end)});
     const bool even = !env.fog || farthest < start - margin || nearest > end + margin;
-    return even && faceted ? GlRenderer::kFlatFaces : GlRenderer::kFogPerPixel;
+    if (!faceted) {
+        return GlRenderer::kFogPerPixel;
+    }
+    return even ? GlRenderer::kFlatFaces : GlRenderer::kFlatFog;
 }
 
 // Whether every triangle's three vertices share one normal (boxes, planes): lit per vertex, each
@@ -238,7 +243,7 @@ void GlRenderer::Shutdown() {
     skyProgram_.Release();
 }
 
-bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCachePath) {
+bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCachePath, bool deferFlatFog) {
     es_ = es;
     // The cache is valid for this driver only: its name and version, and the API in use.
     std::string driver = es ? "es|" : "gl|";
@@ -247,18 +252,19 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
         driver += text ? text : "?";
         driver += '|';
     }
-    GlProgramCache cache(shaderCachePath, driver);
-    cache.Load();
-    GlProgramCache* use = shaderCachePath.empty() ? nullptr : &cache;
-    // One source for every mesh program; each is told which it is after its version line.
-    constexpr std::array<const char*, kMeshShadings> kDefines = {"", "#define TEXTURED\n",
-                                                                 "#define FLAT_FACES\n"};
+    cache_ = std::make_unique<GlProgramCache>(shaderCachePath, driver);
+    cache_->Load();
+    useCache_ = !shaderCachePath.empty();
+    GlProgramCache* use = useCache_ ? cache_.get() : nullptr;
     for (std::size_t i = 0; i < mesh_.size(); ++i) {
-        if (!mesh_[i].program.Build(es, kDefines[i] + std::string(shaders::kMeshVertex),
-                                    kDefines[i] + std::string(shaders::kMeshFragment), error, use)) {
+        if (i == kFlatFog && deferFlatFog) {
+            continue;  // BuildDeferred, after the first frame
+        }
+        if (!BuildMeshProgram(static_cast<MeshShading>(i), error, use)) {
             return false;
         }
     }
+    flatFogReady_ = !deferFlatFog;
     if (!colorProgram_.Build(es, shaders::kColorVertex, shaders::kColorFragment, error, use) ||
         !skyProgram_.Build(es, shaders::kSkyVertex, shaders::kSkyFragment, error, use)) {
         return false;
@@ -267,26 +273,7 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
     for (const MeshProgram& m : mesh_) {
         programsFromCache_ += int{m.program.fromCache()};
     }
-    (void)cache.Save();
-    for (MeshProgram& mp : mesh_) {
-        const GlProgram& m = mp.program;
-        mp.model = m.Uniform("uModel");
-        mp.normalMatrix = m.Uniform("uNormalMatrix");
-        mp.view = m.Uniform("uView");
-        mp.projection = m.Uniform("uProjection");
-        mp.color = m.Uniform("uColor");
-        mp.alpha = m.Uniform("uAlpha");
-        mp.texture = m.Uniform("uTexture");
-        mp.lit = m.Uniform("uLit");
-        mp.eyePosition = m.Uniform("uEyePosition");
-        mp.lightDirection = m.Uniform("uLightDirection");
-        mp.lightColor = m.Uniform("uLightColor");
-        mp.ambientSky = m.Uniform("uAmbientSky");
-        mp.ambientGround = m.Uniform("uAmbientGround");
-        mp.fogColor = m.Uniform("uFogColor");
-        mp.fog = m.Uniform("uFog");
-        mp.fogScale = m.Uniform("uFogScale");
-    }
+    (void)cache_->Save();
     colorMatrix_ = colorProgram_.Uniform("uMatrix");
     colorTexture_ = colorProgram_.Uniform("uTexture");
     skyInverse_ = skyProgram_.Uniform("uInverseViewProjection");
@@ -325,6 +312,53 @@ bool GlRenderer::Init(bool es, std::string& error, const std::string& shaderCach
     glBindVertexArray(0);
     ui_.Init();
     ready_ = true;
+    return true;
+}
+
+bool GlRenderer::BuildDeferred(std::string& error) {
+    if (!ready_ || flatFogReady_) {
+        return true;
+    }
+    GlProgramCache* use = useCache_ && cache_ ? cache_.get() : nullptr;
+    if (!BuildMeshProgram(kFlatFog, error, use)) {
+        return false;  // the meshes it would draw keep the full program
+    }
+    programsFromCache_ += int{mesh_[kFlatFog].program.fromCache()};
+    if (cache_) {
+        (void)cache_->Save();
+    }
+    flatFogReady_ = true;
+    return true;
+}
+
+bool GlRenderer::BuildMeshProgram(MeshShading shading, std::string& error, GlProgramCache* cache) {
+    // One source for every mesh program; each is told which it is after its version line.
+    constexpr std::array<const char*, kMeshShadings> kDefines = {
+        "", "#define TEXTURED\n", "#define FLAT_FOG\n", "#define FLAT_FACES\n"};
+    MeshProgram& mp = mesh_[shading];
+    if (!mp.program.Build(es_, kDefines[shading] + std::string(shaders::kMeshVertex),
+                          kDefines[shading] + std::string(shaders::kMeshFragment), error, cache)) {
+        return false;
+    }
+    {
+        const GlProgram& m = mp.program;
+        mp.model = m.Uniform("uModel");
+        mp.normalMatrix = m.Uniform("uNormalMatrix");
+        mp.view = m.Uniform("uView");
+        mp.projection = m.Uniform("uProjection");
+        mp.color = m.Uniform("uColor");
+        mp.alpha = m.Uniform("uAlpha");
+        mp.texture = m.Uniform("uTexture");
+        mp.lit = m.Uniform("uLit");
+        mp.eyePosition = m.Uniform("uEyePosition");
+        mp.lightDirection = m.Uniform("uLightDirection");
+        mp.lightColor = m.Uniform("uLightColor");
+        mp.ambientSky = m.Uniform("uAmbientSky");
+        mp.ambientGround = m.Uniform("uAmbientGround");
+        mp.fogColor = m.Uniform("uFogColor");
+        mp.fog = m.Uniform("uFog");
+        mp.fogScale = m.Uniform("uFogScale");
+    }
     return true;
 }
 
@@ -683,6 +717,9 @@ void GlRenderer::CollectItems(Camera& camera, const Matrix4x4& viewProjection, V
         item.shading = item.texture != whiteTexture_ ? kTextured
                                                      : ShadingFor(env, Vector3::Dot(center - eye, forward),
                                                                   radius, item.fogScale, faceted);
+        if (item.shading == kFlatFog && !flatFogReady_) {
+            item.shading = kFogPerPixel;  // the same pixels, until its own program is built
+        }
         const bool transparent = mat.color.a < 0.999f;
         const std::uint64_t band = DepthBand(item.depth);
         // Opaque with a texture after those without, each near to far in bands of distance, by

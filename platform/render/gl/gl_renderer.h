@@ -8,8 +8,8 @@
 // distance, so that the depth test turns hidden pixels away before they are shaded; inside a band
 // by (shading, double-sided, texture, mesh), so that state changes happen once per run of equal
 // keys. An untextured mesh whose faces each have one colour (its normals say) and whose bounds lie
-// all before the fog's start or all past its end is drawn with no interpolation at all
-// (MeshShading). The
+// all before the fog's start or all past its end is drawn with no interpolation at all; one whose
+// bounds reach into the fog with the fog's amount its only interpolated value (MeshShading). The
 // sky after them, where they left the far plane; transparent meshes last, far to near. Every list is reused
 // between frames and GPU buffers are kept per mesh (and per blend-shape instance), so a steady
 // frame allocates nothing.
@@ -47,12 +47,15 @@ struct UiDrawList;
 
 namespace canopy::gl {
 
+class GlProgramCache;
+
 class GlRenderer final : public EngineModule {
 public:
     // The mesh programs, from the most a pixel does to the least (gl_shaders.h).
     enum MeshShading : std::uint8_t {
         kFogPerPixel,  // the fog clamped and mixed per pixel: exact everywhere
         kTextured,     // the same, times a texture
+        kFlatFog,      // one colour a triangle, the fog per pixel: faceted, across the fog's range
         kFlatFaces,    // one colour a triangle: faceted, with one fog amount all over the mesh
         kMeshShadings
     };
@@ -71,11 +74,17 @@ public:
 
     // Builds shaders and buffers; call once the context is current. False (with `error`) if the
     // driver refuses a shader. With `shaderCachePath`, linked programs are taken from and kept in
-    // that file where the driver hands out program binaries (GlProgramCache).
-    bool Init(bool es, std::string& error, const std::string& shaderCachePath = {});
-    // How many of its kProgramCount programs the last Init took from the shader cache.
+    // that file where the driver hands out program binaries (GlProgramCache). With `deferFlatFog`
+    // the kFlatFog program is left for BuildDeferred (its meshes take the full program, which draws
+    // the same pixels, until then): a start shows its first frame without waiting for it.
+    bool Init(bool es, std::string& error, const std::string& shaderCachePath = {},
+              bool deferFlatFog = false);
+    // Builds what Init left out (nothing when it left nothing); false with `error` when the driver
+    // refuses it, and the renderer goes on without it.
+    bool BuildDeferred(std::string& error);
+    // How many of its kProgramCount programs the last Init (and BuildDeferred) took from the shader cache.
     [[nodiscard]] int programsFromCache() const { return programsFromCache_; }
-    static constexpr int kProgramCount = 5;
+    static constexpr int kProgramCount = 6;
     [[nodiscard]] bool ready() const { return ready_; }
     // Frees every GL object; call while the context is still current (before the window closes).
     // The renderer then draws nothing until Init is called again.
@@ -136,6 +145,7 @@ private:
         float x, y, z, u, v, r, g, b, a;
     };
 
+    bool BuildMeshProgram(MeshShading shading, std::string& error, GlProgramCache* cache);
     void RenderCamera(Camera& camera, bool first);
     void CollectItems(Camera& camera, const Matrix4x4& viewProjection, Vector3 eye);
     // Draws items_[begin, end), opaque or blended as each item's key says.
@@ -190,6 +200,9 @@ private:
     DrawCapture* capture_ = nullptr;
     bool captureClearsDepth_ = false;  // the next captured draw follows a depth clear
     int programsFromCache_ = 0;
+    std::unique_ptr<GlProgramCache> cache_;  // kept for BuildDeferred
+    bool useCache_ = false;
+    bool flatFogReady_ = false;
     std::unordered_map<unsigned, std::uint32_t> capturedBuffers_;  // GL vertex array to capture buffer
 };
 

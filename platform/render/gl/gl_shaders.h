@@ -17,7 +17,11 @@ namespace canopy::gl::shaders {
 // The program built with FLAT_FACES leaves the fragment nothing but its colour, not even
 // interpolated, for the meshes where that is exact (the renderer knows from their bounds and
 // normals which those are): one colour a triangle (one normal a face, or unlit) and one fog amount
-// all over the mesh (all of it before the fog's start or past its end), mixed in per vertex.
+// all over the mesh (all of it before the fog's start or past its end), mixed in per vertex. The
+// program built with FLAT_FOG is for the same faces reaching into the fog: their colour is not
+// interpolated, the fog's amount (one value, not four) is, and clamped and mixed per pixel as in
+// the full program, which it matches but for the rounding of a colour interpolated between three
+// equal values.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,9 +39,12 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFog;              // start, end, on (0 or 1)
 uniform float uFogScale;        // distance over view depth for this mesh
-#ifdef FLAT_FACES
+#if defined(FLAT_FACES)
 uniform vec3 uFogColor;
 flat out vec3 vColor;           // colour times light, fogged
+#elif defined(FLAT_FOG)
+flat out vec3 vColor;           // colour times light
+out float vFog;                 // fog amount before its clamp
 #else
 out vec4 vShade;                // colour times light; fog amount before its clamp
 #endif
@@ -58,8 +65,11 @@ void main() {
         color *= ambient + uLightColor * diffuse;
     }
     float fog = uFog.z * (-eye.z * uFogScale - uFog.x) / max(uFog.y - uFog.x, 0.001);
-#ifdef FLAT_FACES
+#if defined(FLAT_FACES)
     vColor = mix(color, uFogColor, clamp(fog, 0.0, 1.0));
+#elif defined(FLAT_FOG)
+    vColor = color;
+    vFog = fog;
 #else
     vShade = vec4(color, fog);
 #endif
@@ -73,10 +83,17 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 uniform float uAlpha;
 out vec4 fragColor;
-#ifdef FLAT_FACES
+#if defined(FLAT_FACES)
 flat in vec3 vColor;
 void main() {
     fragColor = vec4(vColor, uAlpha);
+}
+#elif defined(FLAT_FOG)
+flat in vec3 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+void main() {
+    fragColor = vec4(mix(vColor, uFogColor, clamp(vFog, 0.0, 1.0)), uAlpha);
 }
 #else
 in vec4 vShade;

@@ -107,6 +107,12 @@ void GlWindow::Close() {
     }
 }
 
+void GlWindow::Finish() {
+    if (context_) {
+        glFinish();
+    }
+}
+
 void GlWindow::Swap() {
     SDL_GL_SwapWindow(window_);
     if constexpr (!kSwapWaitsForLastFrame) {

@@ -34,6 +34,9 @@ public:
     void Close();
 
     void Swap();
+    // Waits until the driver has drawn every frame handed to it: a timed stretch of frames ends
+    // with its last one on the screen, none left to run into what is timed next.
+    void Finish();
     // Drawable size in pixels, and the window's size in points (for mouse coordinates).
     void DrawableSize(int& width, int& height) const;
     void WindowSize(int& width, int& height) const;

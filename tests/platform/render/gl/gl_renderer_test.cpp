@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/animation/skinned_mesh_renderer.h"
 #include "platform/content/content.h"
@@ -197,8 +200,9 @@ TEST_F(GlRendererTest, FogOnOneLargeGroundQuadFollowsTheDistanceOfEachPixel) {
     EXPECT_GT(rows, 60);
 }
 
-// An untextured mesh whose faces are flat and whose fog is one amount all over it takes the program
-// with one colour a triangle; every other one the fog per pixel.
+// An untextured mesh whose faces are flat takes a program with one colour a triangle: the fog mixed
+// in per vertex where it is one amount all over the mesh, per pixel where the mesh reaches into its
+// range; a round, lit mesh the full program.
 TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
     using R = gl::GlRenderer;
     constexpr PrimitiveShape kBall{PrimitiveType::Sphere, {1, 1, 1}, 8, 4};
@@ -215,12 +219,13 @@ TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
         {"a lit box before the fog", kCube, true, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
         {"a lit ball before the fog", kBall, true, {0, 0, 5}, {1, 1, 1}, true, R::kFogPerPixel},
         {"an unlit ball before the fog", kBall, false, {0, 0, 5}, {1, 1, 1}, true, R::kFlatFaces},
-        {"a box inside the fog", kCube, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerPixel},
+        {"a box inside the fog", kCube, true, {0, 0, 25}, {1, 1, 1}, true, R::kFlatFog},
         {"a box past the fog's end", kCube, true, {0, 0, 60}, {1, 1, 1}, true, R::kFlatFaces},
         {"a lit ball inside the fog", kBall, true, {0, 0, 25}, {1, 1, 1}, true, R::kFogPerPixel},
         {"a lit ball past the fog's end", kBall, true, {0, 0, 60}, {1, 1, 1}, true, R::kFogPerPixel},
-        {"a box across the fog's start", kCube, true, {0, 0, 10}, {1, 1, 6}, true, R::kFogPerPixel},
-        {"a box across the fog's end", kCube, true, {0, 0, 40}, {1, 1, 6}, true, R::kFogPerPixel},
+        {"a box across the fog's start", kCube, true, {0, 0, 10}, {1, 1, 6}, true, R::kFlatFog},
+        {"a box across the fog's end", kCube, true, {0, 0, 40}, {1, 1, 6}, true, R::kFlatFog},
+        {"an unlit ball across the fog's end", kBall, false, {0, 0, 40}, {6, 6, 6}, true, R::kFlatFog},
         {"a box across the start, no fog", kCube, true, {0, 0, 10}, {1, 1, 6}, false, R::kFlatFaces},
     };
     RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
@@ -246,13 +251,53 @@ TEST_F(GlRendererTest, EachMeshTakesTheCheapestProgramThatDrawsItExactly) {
     flat.material().lit = deep.material().lit = true;
     Draw();
     ASSERT_EQ(renderer_->stats().shadings[R::kFlatFaces], 1);
-    ASSERT_EQ(renderer_->stats().shadings[R::kFogPerPixel], 1);
+    ASSERT_EQ(renderer_->stats().shadings[R::kFlatFog], 1);
     const Vector3 a = Camera::main()->WorldToScreenPoint({-0.8f, 0, 4.5f});
     const Vector3 b = Camera::main()->WorldToScreenPoint({0.8f, 0, 4.5f});
     const Color fromFlat = Pixel(static_cast<int>(a.x), static_cast<int>(a.y));
     EXPECT_GT(fromFlat.r, 0.1f);
     EXPECT_LT(fromFlat.b, 0.9f);  // not the fog's blue
     EXPECT_TRUE(ColorNear(Pixel(static_cast<int>(b.x), static_cast<int>(b.y)), fromFlat, 0.01f));
+}
+
+// A start that leaves the program for faceted meshes in the fog until after its first frame draws
+// those meshes with the full program meanwhile, and the same pixels once it is built; a cache
+// written by that start holds it, and the next start takes every program from there.
+TEST_F(GlRendererTest, TheProgramBuiltAfterTheFirstFrameDrawsTheSamePixels) {
+    using R = gl::GlRenderer;
+    RenderSettings& env = SceneObject::Create("Env").AddComponent<RenderSettings>();
+    env.environment.skyTopColor = env.environment.skyHorizonColor = {0, 0, 1, 1};
+    env.environment.fog = true;
+    env.environment.fogStart = 4;
+    env.environment.fogEnd = 30;
+    AddCamera();
+    MeshRenderer& deep = AddShape("Into", kCube, {1, 0.5f, 0.25f, 1}, {0, -1, 12});
+    deep.material().lit = true;
+    deep.transform().SetLocalScale({3, 1, 20});
+    TempDir dir;
+    const std::string cache = dir.File("shaders.cache");
+    std::string error;
+    for (const bool second : {false, true}) {
+        renderer_->Shutdown();
+        ASSERT_TRUE(renderer_->Init(window_.isEs(), error, cache, /*deferFlatFog=*/true)) << error;
+        Draw();
+        EXPECT_EQ(renderer_->stats().shadings[R::kFogPerPixel], 1);
+        const std::vector<std::uint8_t> before = pixels_;
+        ASSERT_TRUE(renderer_->BuildDeferred(error)) << error;
+        Draw();
+        EXPECT_EQ(renderer_->stats().shadings[R::kFlatFog], 1);
+        int differing = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            const int d = std::abs(int{pixels_[i]} - int{before[i]});
+            differing += d != 0 ? 1 : 0;
+            most = std::max(most, d);
+        }
+        EXPECT_LE(most, 1) << differing << " channels differ";
+        if (second && gl::GlProgram::BinariesSupported()) {
+            EXPECT_EQ(renderer_->programsFromCache(), R::kProgramCount);
+        }
+    }
 }
 
 // The sky's gradient covers every pixel nothing else does: the horizon's colour at eye level, the
