@@ -228,8 +228,7 @@ bool FloorComparison::Report(const FrameFigures& game) {
     std::printf(
         "Floor (the same draws, a trivial shader, %d slices of up to %d frames after each of the game's, the "
         "last %zu draws, %lld triangles): first frame shown %.1f ms after start, %.1f frames per second, "
-        "peak "
-        "resident memory %.0f MiB\n",
+        "peak resident memory %.0f MiB\n",
         slices_, kSliceFrames, lastDraws_, lastTriangles_, floorFirstMs_, fps, floorPeakKib_ / 1024.0);
     std::printf("Slices, game/floor frames per second (draws replayed):");
     for (int i = 0; i < std::min(slices_, kSlicesListed); ++i) {
