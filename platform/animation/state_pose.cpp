@@ -22,24 +22,14 @@ void StatePose::Evaluate(const std::string& state, float normalizedTime, Vector3
     position = restPosition_;
     rotation = restRotation_;
     for (const Pose& p : poses) {
-        if (p.state == state) {
-            Place(p, normalizedTime, position, rotation);
-            return;
+        if (p.state != state) {
+            continue;
         }
-    }
-}
-
-void StatePose::Place(const Pose& p, float normalizedTime, Vector3& position, Quaternion& rotation) const {
-    // A pose without swing or bob holds still: no sine to work out, and its rotation is the same
-    // each frame.
-    if (p.swing == Vector3::zero() && p.positionSwing == Vector3::zero()) {
-        position = restPosition_ + p.position;
-        rotation = restRotation_ * Quaternion::Euler(p.rotation);
+        const float s = std::sin(2.0f * std::numbers::pi_v<float> * (normalizedTime * p.cycles + p.phase));
+        position = restPosition_ + p.position + p.positionSwing * s;
+        rotation = restRotation_ * Quaternion::Euler(p.rotation + p.swing * s);
         return;
     }
-    const float s = std::sin(2.0f * std::numbers::pi_v<float> * (normalizedTime * p.cycles + p.phase));
-    position = restPosition_ + p.position + p.positionSwing * s;
-    rotation = restRotation_ * Quaternion::Euler(p.rotation + p.swing * s);
 }
 
 void StatePose::LateUpdate() {
@@ -63,11 +53,7 @@ void StatePose::LateUpdate() {
         position = Vector3::Lerp(fromPosition_, position, blend_);
         rotation = Quaternion::Slerp(fromRotation_, rotation, blend_);
     }
-    // A part held still stays where it is: writing it again would only mark its whole subtree
-    // moved.
-    if (position != t.localPosition() || rotation != t.localRotation()) {
-        t.SetLocalPositionAndRotation(position, rotation);
-    }
+    t.SetLocalPositionAndRotation(position, rotation);
 }
 
 // --- content: {"poses": [{"state": "Run", "swing": [40, 0, 0], ...}], "blendTime": 0.15} ---

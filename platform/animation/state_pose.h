@@ -51,8 +51,6 @@ protected:
     void LateUpdate() override;
 
 private:
-    void Place(const Pose& pose, float normalizedTime, Vector3& position, Quaternion& rotation) const;
-
     Ref<Animator> animator_;
     Vector3 restPosition_{};
     Quaternion restRotation_ = Quaternion::identity();
