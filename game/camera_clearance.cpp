@@ -82,6 +82,15 @@ Vector3 Upper(Vector3 a, Vector3 b) {
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
+// q * v, the same operations in the same order as Quaternion's own (so the same bits), here where
+// the framing search can have it inlined: it turns eight corners for each of a dozen aims a frame.
+Vector3 Rotate(Quaternion q, Vector3 v) {
+    const Vector3 uv{q.y * v.z - v.y * q.z, q.z * v.x - v.z * q.x, q.x * v.y - v.x * q.y};
+    const Vector3 uuv{q.y * uv.z - uv.y * q.z, q.z * uv.x - uv.z * q.x, q.x * uv.y - uv.x * q.y};
+    return {v.x + (uv.x * q.w + uuv.x) * 2.0f, v.y + (uv.y * q.w + uuv.y) * 2.0f,
+            v.z + (uv.z * q.w + uuv.z) * 2.0f};
+}
+
 float Distance(Vector3 p, const WorldBounds& b) {
     const float dy = std::max({b.min.y - p.y, 0.0f, p.y - b.max.y});
     const float h = FootprintDistance(p, b);
@@ -280,6 +289,9 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
         // rises above its top or the runner rises past its bottom (the aim then turns up to it):
         // going over instead would be a leap through the cloud.
         const WorldBounds& b = v.kept;
+        if (!(eye.y < b.max.y) && !v.under) {
+            continue;  // above it and not held under it: nothing to work out
+        }
         const float allowed = b.min.y + ceilingSlope * FootprintDistance(eye, b);
         if (eye.y < b.max.y || (v.under && allowed < eye.y)) {
             v.under = allowed < eye.y;
@@ -289,9 +301,12 @@ Vector3 CameraClearance::KeepOut(Vector3 eye, float runnerTop) {
         }
     }
     // Nearing a track or a step higher than the eye, it rises before it gets there, the same way.
+    // One whose top is not above the eye cannot lift it, however near (rounding never takes the
+    // top less a share of a distance above the top): its distance is not worked out.
+    const bool slopeDown = !(ceilingSlope < 0.0f);
     for (const Blocker& s : solids_) {
         const WorldBounds& b = s.kept;
-        if (eye.y >= b.min.y) {
+        if (eye.y >= b.min.y && !(slopeDown && b.max.y <= eye.y)) {
             eye.y = std::max(eye.y, b.max.y - ceilingSlope * FootprintDistance(eye, b));
         }
     }
@@ -431,7 +446,7 @@ bool CameraClearance::Framed(Vector3 eye, Quaternion aim, const WorldBounds& run
     for (int i = 0; i < 8; ++i) {
         const Vector3 corner{(i & 1) ? runner.max.x : runner.min.x, (i & 2) ? runner.max.y : runner.min.y,
                              (i & 4) ? runner.max.z : runner.min.z};
-        const Vector3 v = toView * (corner - eye);
+        const Vector3 v = Rotate(toView, corner - eye);
         if (v.z <= lens.nearPlane || std::fabs(v.x) > v.z * lens.tanX || std::fabs(v.y) > v.z * lens.tanY) {
             return false;
         }

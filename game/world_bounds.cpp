@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/core/transform.h"
@@ -89,9 +90,12 @@ WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
         hi[row] = std::max(ax, bx) + std::max(ay, by) + std::max(az, bz) + m[12 + row];
         // Not finite when any term is not: std::min and std::max would pass over one that is not
         // a number.
+        // Each test written as |x| <= the largest float (false for what is not finite), and all of
+        // them and-ed without a branch apiece: the runner's parts take this path every frame.
         const float every = ax + bx + ay + by + az + bz + m[12 + row];
-        plain = plain && std::isfinite(every) && std::isfinite(lo[row]) && std::isfinite(hi[row]) &&
-                lo[row] != 0.0f && hi[row] != 0.0f;
+        constexpr float kMost = std::numeric_limits<float>::max();
+        plain = plain & (std::fabs(every) <= kMost) & (std::fabs(lo[row]) <= kMost) &
+                (std::fabs(hi[row]) <= kMost) & (lo[row] != 0.0f) & (hi[row] != 0.0f);
     }
     if (plain) {
         return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, true};

@@ -57,19 +57,43 @@ void Canvas::OnDisable() {
     }
 }
 
+const CanvasScaler* Canvas::Scaler() {
+    // A scaler destroyed since (its Ref dead) may leave another one on the object.
+    if (!scalerKnown_ || (scaler_.GetUnchecked() && !scaler_.IsAlive())) {
+        scaler_ = Ref<CanvasScaler>(GetComponent<CanvasScaler>());
+        scalerKnown_ = true;
+    }
+    return scaler_.Get();
+}
+
 void Canvas::Fit() {
     RectTransform* rt = sceneObject().rectTransform();
     if (!rt) {
         return;
     }
-    const float w = static_cast<float>(Screen::width());
-    const float h = static_cast<float>(Screen::height());
-    const auto* scaler = GetComponent<CanvasScaler>();
-    float s = scaler && scaler->enabled() ? scaler->ScaleFor(w, h) : 1.0f;
-    if (!(s > 0.0f)) {
-        s = 1.0f;
+    FitInputs in;
+    in.width = Screen::width();
+    in.height = Screen::height();
+    if (const CanvasScaler* scaler = Scaler(); scaler && scaler->enabled()) {
+        // Its settings are plain fields, changed without a word: compared, not trusted.
+        in.scaler = scaler;
+        in.mode = static_cast<int>(scaler->uiScaleMode);
+        in.referenceResolution = scaler->referenceResolution;
+        in.match = scaler->matchWidthOrHeight;
+        in.factor = scaler->scaleFactor;
     }
-    scaleFactor_ = s;
+    const float w = static_cast<float>(in.width);
+    const float h = static_cast<float>(in.height);
+    // NaN settings never compare equal: those are worked out every time, as before.
+    const bool same = in == fitted_;
+    if (!same) {
+        float s = in.scaler ? in.scaler->ScaleFor(w, h) : 1.0f;
+        if (!(s > 0.0f)) {
+            s = 1.0f;
+        }
+        scaleFactor_ = s;
+    }
+    const float s = scaleFactor_;
     // Only what changed is written: every write lays the whole tree out again.
     const Vector2 centre{0.5f, 0.5f};
     const Vector2 size{w / s, h / s};
@@ -85,6 +109,10 @@ void Canvas::Fit() {
     if (rt->sizeDelta() != size) {
         rt->SetSizeDelta(size);
     }
+    if (same) {
+        return;  // the placement on screen is the one worked out from these inputs
+    }
+    fitted_ = in;
     // The canvas's centre sits at the screen's centre, one unit worth s pixels.
     const Matrix4x4 toScreen =
         Matrix4x4::TRS({w * 0.5f, h * 0.5f, 0.0f}, Quaternion::identity(), {s, s, 1.0f});

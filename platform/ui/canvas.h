@@ -11,10 +11,13 @@
 
 #include "platform/content/serializable.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 #include "platform/math/matrix4x4.h"
+#include "platform/math/vector2.h"
 
 namespace canopy {
 
+class CanvasScaler;
 class RectTransform;
 
 class Canvas : public Behaviour {
@@ -29,8 +32,11 @@ public:
     void SetOverrideSorting(bool value);
     [[nodiscard]] bool isRootCanvas() const;
 
-    // Fits the canvas rectangle to the screen; the UI does it every frame.
+    // Fits the canvas rectangle to the screen; the UI does it every frame. With the screen, the
+    // scaler's settings and the rectangle as they were at the last fit, it only compares them.
     void Fit();
+    // A scaler was added to this object: the next fit looks for the scaler again.
+    void ForgetScaler() { scalerKnown_ = false; }
     // Canvas units to screen pixels.
     [[nodiscard]] const Matrix4x4& canvasToScreen() const { return canvasToScreen_; }
 
@@ -43,6 +49,22 @@ protected:
 
 private:
     CANOPY_SERIALIZABLE(Canvas);
+    // What the last fit was worked out from: equal inputs give the same scale and placement.
+    struct FitInputs {
+        int width = -1;
+        int height = -1;
+        const CanvasScaler* scaler = nullptr;  // enabled, else nullptr
+        int mode = 0;
+        Vector2 referenceResolution{};
+        float match = 0.0f;
+        float factor = 0.0f;
+        bool operator==(const FitInputs&) const = default;
+    };
+    [[nodiscard]] const CanvasScaler* Scaler();
+
+    Ref<CanvasScaler> scaler_;  // the first scaler on this object, kept rather than looked up each fit
+    bool scalerKnown_ = false;
+    FitInputs fitted_{};
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
     float scaleFactor_ = 1.0f;

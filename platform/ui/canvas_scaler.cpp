@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/content/type_registry.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/canvas.h"
 
 namespace canopy {
 
@@ -16,6 +18,12 @@ CANOPY_REGISTER_TYPE(CanvasScaler, "CanvasScaler") {
     type.Field("referenceResolution", &CanvasScaler::referenceResolution);
     type.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
     type.Field("scaleFactor", &CanvasScaler::scaleFactor);
+}
+
+void CanvasScaler::Awake() {
+    if (Canvas* canvas = GetComponent<Canvas>()) {
+        canvas->ForgetScaler();
+    }
 }
 
 float CanvasScaler::ScaleFor(float screenWidth, float screenHeight) const {

@@ -23,6 +23,10 @@ public:
     // Screen pixels per canvas unit for a screen of this size.
     [[nodiscard]] float ScaleFor(float screenWidth, float screenHeight) const;
 
+protected:
+    // Tells the canvas on this object, which keeps the scaler it found.
+    void Awake() override;
+
 private:
     CANOPY_SERIALIZABLE(CanvasScaler);
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +190,51 @@ TEST_F(UiTest, ACopiedTemplateBindsItsListenersToItsOwnCopies) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].target.Get(),
                   copy->transform().GetChild(0).sceneObject().GetComponent<ClickCounter>());
+    }
+}
+
+// The fit keeps the scaler it found and skips the work while nothing it reads changed: each way
+// its inputs change, announced or not, must still reach the canvas.
+TEST_F(UiTest, CanvasRefitsWhenItsScalerOrTheScreenChanges) {
+    ASSERT_TRUE(Load(kScene));
+    Frame();
+    auto& canvas = *SceneObject::Find("Canvas")->GetComponent<Canvas>();
+    auto& overlay = *SceneObject::Find("Overlay")->GetComponent<Canvas>();
+    auto scaler = [] { return SceneObject::Find("Canvas")->GetComponent<CanvasScaler>(); };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        Canvas& canvas;
+        float scale;
+    } steps[] = {
+        {"reference resolution written",
+         [&] {
+             scaler()->referenceResolution = {540, 960};
+         },
+         canvas, 1.0f},
+        {"constant pixel size",
+         [&] {
+             scaler()->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+             scaler()->scaleFactor = 2.0f;
+         },
+         canvas, 2.0f},
+        {"factor written", [&] { scaler()->scaleFactor = 4.0f; }, canvas, 4.0f},
+        {"scaler disabled", [&] { scaler()->SetEnabled(false); }, canvas, 1.0f},
+        {"scaler enabled", [&] { scaler()->SetEnabled(true); }, canvas, 4.0f},
+        {"scaler destroyed", [&] { Object::Destroy(scaler()); }, canvas, 1.0f},
+        {"scaler added", [&] { overlay.sceneObject().AddComponent<CanvasScaler>(); }, overlay, 0.5f},
+        {"screen resized", [] { Screen::SetSize(1080, 1920); }, overlay, 1.0f},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        Frames(2);  // a destroyed scaler goes at the end of its frame
+        EXPECT_FLOAT_EQ(step.canvas.scaleFactor(), step.scale) << step.change;
+        const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+        EXPECT_EQ(step.canvas.sceneObject().rectTransform()->rect().size(), screen / step.scale)
+            << step.change;
+        EXPECT_FLOAT_EQ(step.canvas.canvasToScreen().MultiplyPoint3x4({1, 0, 0}).x - screen.x * 0.5f,
+                        step.scale)
+            << step.change;
     }
 }
 
