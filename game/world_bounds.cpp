@@ -78,7 +78,7 @@ WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
     const auto& m = matrix.m;
     float lo[3];
     float hi[3];
-    bool plain = true;
+    unsigned plain = 1;
     for (int row = 0; row < 3; ++row) {
         const float ax = m[row] * min.x;
         const float bx = m[row] * max.x;
@@ -94,8 +94,9 @@ WorldBounds WorldBounds::Transformed(const canopy::Matrix4x4& matrix) const {
         // them and-ed without a branch apiece: the runner's parts take this path every frame.
         const float every = ax + bx + ay + by + az + bz + m[12 + row];
         constexpr float kMost = std::numeric_limits<float>::max();
-        plain = plain & (std::fabs(every) <= kMost) & (std::fabs(lo[row]) <= kMost) &
-                (std::fabs(hi[row]) <= kMost) & (lo[row] != 0.0f) & (hi[row] != 0.0f);
+        const auto bit = [](bool b) { return static_cast<unsigned>(b); };
+        plain &= bit(std::fabs(every) <= kMost) & bit(std::fabs(lo[row]) <= kMost) &
+                 bit(std::fabs(hi[row]) <= kMost) & bit(lo[row] != 0.0f) & bit(hi[row] != 0.0f);
     }
     if (plain) {
         return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, true};
