@@ -25,6 +25,10 @@ namespace {
 
 Engine* g_current = nullptr;
 
+// The most memory a teardown walk asks for at once from one object to the next (prefetch.h's
+// PrefetchSpan): a root and its parts, a few dozen lines; farther apart, the parts alone.
+constexpr std::size_t kObjectSpan = 4096;
+
 template <class F>
 void Deliver(Behaviour& b, const char* message, F&& f) {
     GuardedCall(message, b, std::forward<F>(f));
@@ -532,8 +536,9 @@ void Engine::FlushDestroyed() {
     DetachBatch detach(*this);
     while (!buf.pendingDestroy.empty()) {
         buf.destroyBatch.swap(buf.pendingDestroy);
-        // A scene object, then (checked alive: it may have gone with an earlier entry) the arrays
-        // of its parts, then its behaviours.
+        // A scene object, then (checked alive: it may have gone with an earlier entry) the memory
+        // from it to the next one, its parts where the pool laid them out together (else the
+        // arrays of its parts), then its behaviours.
         detail::PipelinedWalk(
             buf.destroyBatch.size(),
             [&buf](std::size_t i) {
@@ -549,7 +554,11 @@ void Engine::FlushDestroyed() {
             [&buf](std::size_t i) {
                 if (const Buffers::DestroyRequest& r = buf.destroyBatch[i];
                     r.sceneObject && r.object.IsAlive()) {
-                    r.sceneObject->PrefetchParts();
+                    const SceneObject* next =
+                        i + 1 < buf.destroyBatch.size() ? buf.destroyBatch[i + 1].sceneObject : nullptr;
+                    if (!detail::PrefetchSpan(r.sceneObject, next, kObjectSpan)) {
+                        r.sceneObject->PrefetchParts();
+                    }
                 }
             },
             [&buf](std::size_t i) {
@@ -630,11 +639,17 @@ void Engine::ReleaseDetached() {
         // Freed last, in order, from a list of their own: destructors may run code that destroys
         // more (handled by the next round).
         buf.dying.swap(buf.graveyard);
-        // The object, then its arrays once the object has come.
+        // The object, then the memory from it to the next one (its parts, where the pool laid
+        // them out together) or else its arrays once the object has come.
         detail::PipelinedWalk(
             buf.dying.size(), [&buf](std::size_t i) { buf.dying[i].reset(); },
             [&buf](std::size_t i) { detail::Prefetch(buf.dying[i].get()); },
-            [&buf](std::size_t i) { buf.dying[i]->PrefetchParts(); });
+            [&buf](std::size_t i) {
+                const SceneObject* next = i + 1 < buf.dying.size() ? buf.dying[i + 1].get() : nullptr;
+                if (!detail::PrefetchSpan(buf.dying[i].get(), next, kObjectSpan)) {
+                    buf.dying[i]->PrefetchParts();
+                }
+            });
         buf.dying.clear();
     }
 }
@@ -787,6 +802,8 @@ void Engine::DestroyRootsNow(Scene& scene) {
     for (const auto& root : scene.roots_) {
         roots.emplace_back(root.get());
     }
+    // A root, then the memory up to the next one (or else its arrays), then its behaviours, as
+    // FlushDestroyed asks; a root already gone is not read beyond its handle.
     detail::PipelinedWalk(
         roots.size(),
         [this, &roots](std::size_t i) {
@@ -794,7 +811,20 @@ void Engine::DestroyRootsNow(Scene& scene) {
                 DestroyObjectNow(*o);
             }
         },
-        [&roots](std::size_t i) { detail::Prefetch(roots[i].GetUnchecked()); });
+        [&roots](std::size_t i) { detail::Prefetch(roots[i].GetUnchecked()); },
+        [&roots](std::size_t i) {
+            if (const SceneObject* o = roots[i].Get()) {
+                const SceneObject* next = i + 1 < roots.size() ? roots[i + 1].GetUnchecked() : nullptr;
+                if (!detail::PrefetchSpan(o, next, kObjectSpan)) {
+                    o->PrefetchParts();
+                }
+            }
+        },
+        [&roots](std::size_t i) {
+            if (const SceneObject* o = roots[i].Get()) {
+                o->PrefetchComponentsAndChildren(true);
+            }
+        });
 }
 
 void Engine::DestroyAllScenes() {

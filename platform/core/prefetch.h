@@ -6,10 +6,12 @@
 //
 // Used only where a kept benchmark shows that it pays (each site with and without, paired, in
 // bench/results/2026-12-26-prefetch-sites-paired.txt; the two teardown walks, which cover for each
-// other, together in 2026-12-26-teardown-prefetch-and-huge-threshold.txt); elsewhere a plain loop
-// reads better.
+// other, together in 2026-12-26-teardown-prefetch-and-huge-threshold.txt; the memory from one
+// object to the next, PrefetchSpan, in 2026-12-26-destroy-span-prefetch.txt); elsewhere a plain
+// loop reads better.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace canopy::detail {
 
@@ -29,6 +31,22 @@ inline void PrefetchBytes(const void* p, std::size_t bytes) noexcept {
         __builtin_prefetch(first + offset);
     }
     __builtin_prefetch(first + bytes - 1);  // the line it ends in, when it starts mid-line
+}
+
+// Every cache line from `p` up to `next`, when `next` lies after `p` and at most `most` bytes on;
+// false, asking for nothing, otherwise. The pool lays out what is made together in the order it
+// is made (object_pool.h), so a scene object's parts (its arrays, components and children) lie
+// between it and the object made next after them: asked for so, a whole object comes in one
+// stream of lines, which memory serves far faster than the chain of loads that finds each part
+// through the one before.
+inline bool PrefetchSpan(const void* p, const void* next, std::size_t most) noexcept {
+    const auto from = reinterpret_cast<std::uintptr_t>(p);
+    const auto to = reinterpret_cast<std::uintptr_t>(next);
+    if (to <= from || to - from > most) {
+        return false;
+    }
+    PrefetchBytes(p, to - from);
+    return true;
 }
 
 // Every cache line of `*p`: an object's fields spread over several lines.

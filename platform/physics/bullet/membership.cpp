@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/prefetch.h"
 #include "platform/core/transform.h"
 #include "platform/physics/bullet/bullet_shapes.h"
 #include "platform/physics/bullet/bullet_world.h"
@@ -9,6 +10,13 @@
 #include "platform/physics/bullet/object_state.h"
 
 namespace canopy::detail {
+namespace {
+
+// The most a state's walk asks for at once from one state to the next: its shape and Bullet's
+// object, a few lines.
+constexpr std::size_t kStateSpan = 1024;
+
+}  // namespace
 
 void Membership::AddOwnObject(ColliderState& cs) {
     auto obj = std::make_unique<btCollisionObject>();
@@ -110,6 +118,22 @@ void Membership::FlushLeaving() {
             RemoveStatic(w_.broadphase, w_.dispatcher, *o);
         }
     }
+    // Freed in order, each asked for a few ahead: a scene's worth is far more than the cache holds,
+    // and each free starts with a load of the object (its destructor) that nothing else brings in.
+    // A state, with its shape beside it where the pool made them together, then its shape's
+    // own line once the state has come.
+    PipelinedWalk(
+        leaving_.size(), [this](std::size_t i) { leaving_[i].reset(); },
+        [this](std::size_t i) { Prefetch(leaving_[i].get()); });
+    PipelinedWalk(
+        leavingStates_.size(), [this](std::size_t i) { leavingStates_[i].reset(); },
+        [this](std::size_t i) {
+            const ColliderState* next = i + 1 < leavingStates_.size() ? leavingStates_[i + 1].get() : nullptr;
+            if (!PrefetchSpan(leavingStates_[i].get(), next, kStateSpan)) {
+                Prefetch(leavingStates_[i].get());
+            }
+        },
+        [this](std::size_t i) { PrefetchLine(leavingStates_[i]->shape.get()); });
     leaving_.clear();
     leavingStates_.clear();
 }

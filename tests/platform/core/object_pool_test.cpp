@@ -253,5 +253,49 @@ TEST_F(PoolAcrossLoads, AReloadTakesNoNewMemoryAndASmallerLevelGivesItBack) {
                                           detail::kPoolKeepMin + 2 * kChunkBytes);
 }
 
+// The engine's teardown walks ask for the memory from one root to the next, which holds a root's
+// parts only if each reloaded root is made before its parts and the next root after them.
+TEST_F(PoolAcrossLoads, AReloadedLevelLiesRootByRootEachBeforeItsParts) {
+    if (!PoolInUse()) {
+        GTEST_SKIP() << "the pool is bypassed in this build";
+    }
+    for (int i = 0; i < 3; ++i) {
+        Load(0);
+    }
+    const auto roots = SceneManager::GetActiveScene().roots();
+    ASSERT_EQ(roots.size(), 40000u);
+    std::vector<const void*> parts;
+    auto collect = [&parts](const SceneObject& o, auto& self) -> void {
+        parts.push_back(o.components().data());
+        for (const auto& c : o.components()) {
+            parts.push_back(c.get());
+        }
+        if (!o.children().empty()) {
+            parts.push_back(o.children().data());
+        }
+        for (const auto& child : o.children()) {
+            parts.push_back(child.get());
+            self(*child, self);
+        }
+    };
+    // Roots made in a chunk the scene before still partly held take its freed blocks, in the order
+    // they went back: a chunk or two of the level's twenty may lie out of order, no more.
+    std::size_t outside = 0;
+    for (std::size_t i = 0; i + 1 < roots.size(); ++i) {
+        const auto from = reinterpret_cast<std::uintptr_t>(roots[i].get());
+        const auto to = reinterpret_cast<std::uintptr_t>(roots[i + 1].get());
+        parts.clear();
+        collect(*roots[i], collect);
+        for (const void* part : parts) {
+            const auto at = reinterpret_cast<std::uintptr_t>(part);
+            if (at <= from || at >= to) {
+                ++outside;
+                break;
+            }
+        }
+    }
+    EXPECT_LE(outside, roots.size() / 10);
+}
+
 }  // namespace
 }  // namespace canopy::testing
